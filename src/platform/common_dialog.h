@@ -1,0 +1,32 @@
+#pragma once
+// The window's one file dialog. Its settings stay on the object from one showing
+// to the next; a showing reads them and leaves the chosen file in FileName and
+// FileTitle (both empty when the user cancels).
+
+#include <cstdint>
+#include <string>
+
+namespace ramure {
+
+// Hides the read-only check box; the only flag the editor sets.
+inline constexpr std::int32_t DialogFlagHideReadOnly = 4;
+
+class CommonDialog {
+public:
+    virtual ~CommonDialog() = default;
+
+    std::int32_t Flags = 0;
+    // Pairs of display text and pattern, every element separated by "|".
+    std::string Filter;
+    std::string InitDir;
+    std::string DialogTitle;
+    // 1-based pair of Filter selected when the dialog opens.
+    std::int32_t FilterIndex = 0;
+    std::string FileName;  // full path of the chosen file
+    std::string FileTitle; // its name without the folder
+
+    virtual void ShowOpen() = 0;
+    virtual void ShowSave() = 0;
+};
+
+} // namespace ramure

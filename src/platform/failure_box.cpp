@@ -1,0 +1,22 @@
+#include "platform/failure_box.h"
+
+#include "platform/failures.h"
+
+namespace ramure {
+
+std::string FailureBoxTitle(std::int32_t number)
+{
+    return "ERREUR n\u00B0" + std::to_string(number);
+}
+
+void ShowFailureBox(Toolkit& toolkit, std::int32_t number, const std::string& description)
+{
+    toolkit.ShowMessageBox(description, MessageBoxCritical, FailureBoxTitle(number));
+}
+
+void ShowFailureBox(Toolkit& toolkit, const Failure& failure)
+{
+    ShowFailureBox(toolkit, failure.Number(), failure.Description());
+}
+
+} // namespace ramure

@@ -1,0 +1,71 @@
+#include "platform/failures.h"
+
+namespace ramure {
+
+const char* DescribeFailure(FailureCode code)
+{
+    switch (code) {
+    case FailureCode::EmptyHandle: return "No node is given";
+    case FailureCode::NodeRemoved: return "The node is no longer in the tree";
+    case FailureCode::KeyInUse: return "Another node already has this key";
+    case FailureCode::RelativeNotFound: return "No node has the relative key";
+    case FailureCode::RelationshipNotSupported: return "This relationship is not supported";
+    case FailureCode::KeyNotFound: return "No node has this key";
+    case FailureCode::EmptyKey: return "An empty key names no node";
+    case FailureCode::IndexOutOfRange: return "No node has this index";
+    case FailureCode::RelativeNotInTree: return "The relative node belongs to another tree";
+    case FailureCode::TreeTooLarge: return "The tree cannot hold more nodes";
+    case FailureCode::PathEmpty: return "No file name is given";
+    case FailureCode::FileNotFound: return "The file does not exist";
+    case FailureCode::CannotOpen: return "The file cannot be opened";
+    case FailureCode::CannotCreate: return "The file cannot be created";
+    case FailureCode::CannotWrite: return "The file cannot be written";
+    case FailureCode::CannotRead: return "The file cannot be read";
+    case FailureCode::CannotClose: return "The file cannot be closed";
+    case FailureCode::ReadPastEnd: return "Nothing is left to read";
+    case FailureCode::StreamClosed: return "The file is already closed";
+    case FailureCode::NotAFile: return "The path names a folder, not a file";
+    case FailureCode::DialogFailed: return "The file dialog failed";
+    case FailureCode::LineTooFewFields: return "The line has fewer than five fields";
+    case FailureCode::EmptyTreeFile: return "The file holds no line";
+    case FailureCode::BadImageNumber: return "The image number is not a number";
+    case FailureCode::UnknownParent: return "No earlier line has the parent key";
+    case FailureCode::DuplicateKey: return "An earlier line already has this key";
+    case FailureCode::ListKeyInUse: return "The list already holds a record under this key";
+    case FailureCode::ListPositionOutOfRange: return "The list has no record at this position";
+    case FailureCode::ListKeyNotFound: return "The list has no record under this key";
+    case FailureCode::KeyHasNoUrl: return "The key has no URL part";
+    case FailureCode::NodeCountOverflow: return "The node counter cannot go higher";
+    case FailureCode::NothingCopied: return "No node is copied";
+    case FailureCode::MoveParentMissing: return "A moved node's parent would not exist";
+    case FailureCode::MoveKeyCollision: return "A moved node's key is already taken";
+    }
+    return "Unknown failure";
+}
+
+Failure::Failure(FailureCode code)
+    : Failure(code, DescribeFailure(code))
+{
+}
+
+Failure::Failure(FailureCode code, const std::string& description)
+    : Failure(static_cast<std::int32_t>(code), description)
+{
+}
+
+Failure::Failure(std::int32_t number, const std::string& description)
+    : std::runtime_error(description), number_(number)
+{
+}
+
+void Fail(FailureCode code)
+{
+    throw Failure(code);
+}
+
+void Fail(FailureCode code, const std::string& detail)
+{
+    throw Failure(code, std::string(DescribeFailure(code)) + ": " + detail);
+}
+
+} // namespace ramure

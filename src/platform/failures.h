@@ -1,0 +1,79 @@
+#pragma once
+// Every failure the system raises: its number and its description.
+// Numbers are grouped by the layer that raises them; 0 is never a failure.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace ramure {
+
+enum class FailureCode : std::int32_t {
+    // Tree control
+    EmptyHandle = 1001,
+    NodeRemoved = 1002,
+    KeyInUse = 1003,
+    RelativeNotFound = 1004,
+    RelationshipNotSupported = 1005,
+    KeyNotFound = 1006,
+    EmptyKey = 1007,
+    IndexOutOfRange = 1008,
+    RelativeNotInTree = 1009,
+    TreeTooLarge = 1010,
+
+    // Text files and dialogs
+    PathEmpty = 2001,
+    FileNotFound = 2002,
+    CannotOpen = 2003,
+    CannotCreate = 2004,
+    CannotWrite = 2005,
+    CannotRead = 2006,
+    CannotClose = 2007,
+    ReadPastEnd = 2008,
+    StreamClosed = 2009,
+    NotAFile = 2010,
+    DialogFailed = 2011,
+
+    // Tree file
+    LineTooFewFields = 3001,
+    EmptyTreeFile = 3002,
+    BadImageNumber = 3003,
+    UnknownParent = 3004,
+    DuplicateKey = 3005,
+
+    // Captured node list
+    ListKeyInUse = 4001,
+    ListPositionOutOfRange = 4002,
+    ListKeyNotFound = 4003,
+
+    // Editor
+    KeyHasNoUrl = 5001,
+    NodeCountOverflow = 5002,
+    NothingCopied = 5003,
+
+    // Subtree move
+    MoveParentMissing = 6001,
+    MoveKeyCollision = 6002,
+};
+
+// The fixed description of a failure code, in English.
+const char* DescribeFailure(FailureCode code);
+
+// A failure as it travels: a number and the description the user may see.
+class Failure : public std::runtime_error {
+public:
+    explicit Failure(FailureCode code);
+    Failure(FailureCode code, const std::string& description);
+    Failure(std::int32_t number, const std::string& description);
+
+    std::int32_t Number() const noexcept { return number_; }
+    std::string Description() const { return what(); }
+
+private:
+    std::int32_t number_;
+};
+
+[[noreturn]] void Fail(FailureCode code);
+[[noreturn]] void Fail(FailureCode code, const std::string& detail);
+
+} // namespace ramure

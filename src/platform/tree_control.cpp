@@ -1,0 +1,455 @@
+#include "platform/tree_control.h"
+
+#include "platform/failures.h"
+
+#include <algorithm>
+#include <deque>
+#include <limits>
+#include <string_view>
+#include <unordered_map>
+
+namespace ramure {
+
+namespace {
+constexpr std::uint32_t kNoSlot = std::numeric_limits<std::uint32_t>::max();
+}
+
+struct NodeData {
+    std::string text;
+    std::string key;
+    std::optional<std::int32_t> selectedImage;
+    std::int32_t image = 0;
+    std::int32_t index = 0; // 1-based place in byIndex
+    std::int32_t row = 0;   // place among its siblings
+    std::uint32_t parent = kNoSlot;
+    std::uint32_t generation = 0;
+    bool alive = false;
+    bool expanded = false;
+    std::vector<std::uint32_t> children;
+};
+
+// The shared state behind a tree and its handles. Slots live in a deque, so a
+// node's key string never moves and the key map can view it in place.
+struct TreeStore : std::enable_shared_from_this<TreeStore> {
+    std::deque<NodeData> slots;
+    std::vector<std::uint32_t> freeSlots;
+    std::vector<std::uint32_t> byIndex; // index - 1 -> slot
+    std::vector<std::uint32_t> roots;
+    std::unordered_map<std::string_view, std::uint32_t> byKey;
+    std::uint32_t selected = kNoSlot;
+    std::uint32_t dropHighlight = kNoSlot;
+    std::vector<TreeObserver*> observers;
+    int bulkDepth = 0;
+
+    Node Handle(std::uint32_t slot)
+    {
+        if (slot == kNoSlot)
+            return {};
+        return Node(shared_from_this(), slot, slots[slot].generation);
+    }
+
+    NodeData& Live(std::uint32_t slot, std::uint32_t generation)
+    {
+        NodeData& data = slots[slot];
+        if (!data.alive || data.generation != generation)
+            Fail(FailureCode::NodeRemoved);
+        return data;
+    }
+
+    std::vector<std::uint32_t>& SiblingsOf(const NodeData& data)
+    {
+        return data.parent == kNoSlot ? roots : slots[data.parent].children;
+    }
+
+    template <typename Notify>
+    void Tell(Notify notify)
+    {
+        if (bulkDepth > 0)
+            return;
+        for (TreeObserver* observer : observers)
+            notify(*observer);
+    }
+
+    std::uint32_t NewSlot()
+    {
+        if (!freeSlots.empty()) {
+            std::uint32_t slot = freeSlots.back();
+            freeSlots.pop_back();
+            return slot;
+        }
+        slots.emplace_back();
+        return static_cast<std::uint32_t>(slots.size() - 1);
+    }
+
+    void Release(std::uint32_t slot)
+    {
+        NodeData& data = slots[slot];
+        if (!data.key.empty())
+            byKey.erase(data.key);
+        data.alive = false;
+        ++data.generation;
+        std::string().swap(data.text);
+        std::string().swap(data.key);
+        std::vector<std::uint32_t>().swap(data.children);
+        data.selectedImage.reset();
+        data.expanded = false;
+        data.parent = kNoSlot;
+        if (selected == slot)
+            selected = kNoSlot;
+        if (dropHighlight == slot)
+            dropHighlight = kNoSlot;
+        freeSlots.push_back(slot);
+    }
+
+    void ReleaseAll()
+    {
+        for (std::uint32_t slot : byIndex)
+            Release(slot);
+        byIndex.clear();
+        roots.clear();
+        byKey.clear();
+    }
+
+    std::uint32_t SlotOfKey(const std::string& key) const
+    {
+        auto found = byKey.find(key);
+        return found == byKey.end() ? kNoSlot : found->second;
+    }
+};
+
+// ---- Node --------------------------------------------------------------------
+
+NodeData& Node::Live() const
+{
+    if (!store_)
+        Fail(FailureCode::EmptyHandle);
+    return store_->Live(slot_, generation_);
+}
+
+bool Node::IsInTree() const noexcept
+{
+    if (!store_)
+        return false;
+    const NodeData& data = store_->slots[slot_];
+    return data.alive && data.generation == generation_;
+}
+
+std::string Node::Text() const { return Live().text; }
+
+void Node::SetText(std::string text) const
+{
+    NodeData& data = Live();
+    if (data.text == text)
+        return;
+    data.text = std::move(text);
+    store_->Tell([this](TreeObserver& o) { o.NodeChanged(*this); });
+}
+
+std::string Node::Key() const { return Live().key; }
+
+void Node::SetKey(std::string key) const
+{
+    NodeData& data = Live();
+    if (data.key == key)
+        return;
+    if (!key.empty() && store_->byKey.count(key) > 0)
+        Fail(FailureCode::KeyInUse, "\"" + key + "\"");
+    if (!data.key.empty())
+        store_->byKey.erase(data.key);
+    data.key = std::move(key);
+    if (!data.key.empty())
+        store_->byKey.emplace(data.key, slot_);
+    store_->Tell([this](TreeObserver& o) { o.NodeChanged(*this); });
+}
+
+std::int32_t Node::Image() const { return Live().image; }
+
+void Node::SetImage(std::int32_t image) const
+{
+    NodeData& data = Live();
+    if (data.image == image)
+        return;
+    data.image = image;
+    store_->Tell([this](TreeObserver& o) { o.NodeChanged(*this); });
+}
+
+std::optional<std::int32_t> Node::SelectedImage() const { return Live().selectedImage; }
+
+void Node::SetSelectedImage(std::optional<std::int32_t> image) const
+{
+    NodeData& data = Live();
+    if (data.selectedImage == image)
+        return;
+    data.selectedImage = image;
+    store_->Tell([this](TreeObserver& o) { o.NodeChanged(*this); });
+}
+
+std::string Node::Tag() const
+{
+    (void)Live();
+    return {};
+}
+
+Node Node::Parent() const { return store_->Handle(Live().parent); }
+
+Node Node::Child() const
+{
+    const NodeData& data = Live();
+    return data.children.empty() ? Node() : store_->Handle(data.children.front());
+}
+
+Node Node::Next() const
+{
+    const NodeData& data = Live();
+    const auto& siblings = store_->SiblingsOf(data);
+    auto next = static_cast<std::size_t>(data.row) + 1;
+    return next < siblings.size() ? store_->Handle(siblings[next]) : Node();
+}
+
+Node Node::LastSibling() const
+{
+    const NodeData& data = Live();
+    return store_->Handle(store_->SiblingsOf(data).back());
+}
+
+std::int32_t Node::Children() const
+{
+    return static_cast<std::int32_t>(Live().children.size());
+}
+
+std::int32_t Node::Index() const { return Live().index; }
+
+bool Node::Expanded() const { return Live().expanded; }
+
+void Node::SetExpanded(bool expanded) const
+{
+    NodeData& data = Live();
+    if (data.expanded == expanded)
+        return;
+    data.expanded = expanded;
+    store_->Tell([this](TreeObserver& o) { o.NodeChanged(*this); });
+}
+
+std::int32_t Node::Row() const { return Live().row; }
+
+Node Node::ChildAt(std::int32_t row) const
+{
+    const NodeData& data = Live();
+    if (row < 0 || static_cast<std::size_t>(row) >= data.children.size())
+        Fail(FailureCode::IndexOutOfRange);
+    return store_->Handle(data.children[static_cast<std::size_t>(row)]);
+}
+
+// ---- NodeCollection ----------------------------------------------------------
+
+Node NodeCollection::Add(const Relative& relative, std::optional<std::int32_t> relationship,
+                         std::string key, std::string text, std::optional<std::int32_t> image,
+                         std::optional<std::int32_t> selectedImage)
+{
+    TreeStore& store = *store_;
+    std::uint32_t parent = kNoSlot;
+    const bool hasRelative = !std::holds_alternative<std::monostate>(relative);
+    if (hasRelative != relationship.has_value())
+        Fail(FailureCode::RelationshipNotSupported);
+    if (relationship && *relationship != RelationshipChild)
+        Fail(FailureCode::RelationshipNotSupported, std::to_string(*relationship));
+    if (const Node* node = std::get_if<Node>(&relative)) {
+        if (node->IsEmpty())
+            Fail(FailureCode::EmptyHandle);
+        if (node->store_ != store_)
+            Fail(FailureCode::RelativeNotInTree);
+        store.Live(node->slot_, node->generation_);
+        parent = node->slot_;
+    } else if (const std::string* relativeKey = std::get_if<std::string>(&relative)) {
+        parent = relativeKey->empty() ? kNoSlot : store.SlotOfKey(*relativeKey);
+        if (parent == kNoSlot)
+            Fail(FailureCode::RelativeNotFound, "\"" + *relativeKey + "\"");
+    }
+    if (!key.empty() && store.byKey.count(key) > 0)
+        Fail(FailureCode::KeyInUse, "\"" + key + "\"");
+    if (store.byIndex.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+        Fail(FailureCode::TreeTooLarge);
+
+    auto& siblings = parent == kNoSlot ? store.roots : store.slots[parent].children;
+    const auto row = static_cast<std::int32_t>(siblings.size());
+    Node parentHandle = store.Handle(parent);
+    store.Tell([&](TreeObserver& o) { o.NodeAboutToBeAdded(parentHandle, row); });
+
+    const std::uint32_t slot = store.NewSlot();
+    NodeData& data = store.slots[slot];
+    data.text = std::move(text);
+    data.key = std::move(key);
+    data.image = image.value_or(0);
+    data.selectedImage = selectedImage;
+    data.parent = parent;
+    data.row = row;
+    data.alive = true;
+    store.byIndex.push_back(slot);
+    data.index = static_cast<std::int32_t>(store.byIndex.size());
+    // Growing the deque moves no slot, so siblings still refers to the right vector.
+    siblings.push_back(slot);
+    if (!data.key.empty())
+        store.byKey.emplace(data.key, slot);
+
+    Node added = store.Handle(slot);
+    store.Tell([&](TreeObserver& o) { o.NodeAdded(added); });
+    return added;
+}
+
+void NodeCollection::Remove(std::int32_t index)
+{
+    TreeStore& store = *store_;
+    if (index < 1 || static_cast<std::size_t>(index) > store.byIndex.size())
+        Fail(FailureCode::IndexOutOfRange, std::to_string(index));
+    const std::uint32_t top = store.byIndex[static_cast<std::size_t>(index) - 1];
+    Node topHandle = store.Handle(top);
+    const std::uint32_t selectedBefore = store.selected;
+    store.Tell([&](TreeObserver& o) { o.NodeAboutToBeRemoved(topHandle); });
+
+    // Take the node out of its siblings and close the gap in their rows.
+    NodeData& topData = store.slots[top];
+    auto& siblings = store.SiblingsOf(topData);
+    siblings.erase(siblings.begin() + topData.row);
+    for (std::size_t row = static_cast<std::size_t>(topData.row); row < siblings.size(); ++row)
+        store.slots[siblings[row]].row = static_cast<std::int32_t>(row);
+
+    // Release the subtree, remembering the lowest index that goes.
+    std::int32_t lowest = topData.index;
+    std::vector<std::uint32_t> pending{top};
+    while (!pending.empty()) {
+        const std::uint32_t slot = pending.back();
+        pending.pop_back();
+        NodeData& data = store.slots[slot];
+        lowest = std::min(lowest, data.index);
+        pending.insert(pending.end(), data.children.begin(), data.children.end());
+        store.byIndex[static_cast<std::size_t>(data.index) - 1] = kNoSlot;
+        store.Release(slot);
+    }
+
+    // Renumber the nodes after the first gap.
+    auto first = store.byIndex.begin() + (lowest - 1);
+    store.byIndex.erase(std::remove(first, store.byIndex.end(), kNoSlot), store.byIndex.end());
+    for (std::size_t i = static_cast<std::size_t>(lowest) - 1; i < store.byIndex.size(); ++i)
+        store.slots[store.byIndex[i]].index = static_cast<std::int32_t>(i + 1);
+
+    store.Tell([](TreeObserver& o) { o.NodeRemoved(); });
+    if (store.selected == kNoSlot && selectedBefore != kNoSlot)
+        store.Tell([](TreeObserver& o) { o.SelectionChanged(); });
+}
+
+void NodeCollection::Clear()
+{
+    TreeStore& store = *store_;
+    store.Tell([](TreeObserver& o) { o.BulkChangeBegun(); });
+    ++store.bulkDepth;
+    store.ReleaseAll();
+    --store.bulkDepth;
+    store.Tell([](TreeObserver& o) { o.BulkChangeEnded(); });
+}
+
+std::int32_t NodeCollection::Count() const noexcept
+{
+    return static_cast<std::int32_t>(store_->byIndex.size());
+}
+
+Node NodeCollection::Item(std::int32_t index) const
+{
+    if (index < 1 || static_cast<std::size_t>(index) > store_->byIndex.size())
+        Fail(FailureCode::IndexOutOfRange, std::to_string(index));
+    return store_->Handle(store_->byIndex[static_cast<std::size_t>(index) - 1]);
+}
+
+Node NodeCollection::Item(const std::string& key) const
+{
+    if (key.empty())
+        Fail(FailureCode::EmptyKey);
+    const std::uint32_t slot = store_->SlotOfKey(key);
+    if (slot == kNoSlot)
+        Fail(FailureCode::KeyNotFound, "\"" + key + "\"");
+    return store_->Handle(slot);
+}
+
+std::int32_t NodeCollection::RootCount() const noexcept
+{
+    return static_cast<std::int32_t>(store_->roots.size());
+}
+
+Node NodeCollection::RootAt(std::int32_t row) const
+{
+    if (row < 0 || static_cast<std::size_t>(row) >= store_->roots.size())
+        Fail(FailureCode::IndexOutOfRange);
+    return store_->Handle(store_->roots[static_cast<std::size_t>(row)]);
+}
+
+// ---- TreeControl -------------------------------------------------------------
+
+TreeControl::TreeControl()
+    : store_(std::make_shared<TreeStore>()), nodes_(store_)
+{
+}
+
+TreeControl::~TreeControl()
+{
+    // Handles may outlive the control; they must find their nodes gone.
+    store_->observers.clear();
+    store_->ReleaseAll();
+}
+
+namespace {
+std::uint32_t SlotIn(const std::shared_ptr<TreeStore>& store, const Node& node,
+                     const std::shared_ptr<TreeStore>& nodeStore, std::uint32_t slot,
+                     std::uint32_t generation)
+{
+    if (node.IsEmpty())
+        return kNoSlot;
+    if (nodeStore != store)
+        Fail(FailureCode::RelativeNotInTree);
+    store->Live(slot, generation);
+    return slot;
+}
+} // namespace
+
+Node TreeControl::SelectedItem() const { return store_->Handle(store_->selected); }
+
+void TreeControl::SetSelectedItem(const Node& node)
+{
+    const std::uint32_t slot = SlotIn(store_, node, node.store_, node.slot_, node.generation_);
+    if (slot == store_->selected)
+        return;
+    store_->selected = slot;
+    store_->Tell([](TreeObserver& o) { o.SelectionChanged(); });
+}
+
+Node TreeControl::DropHighlight() const { return store_->Handle(store_->dropHighlight); }
+
+void TreeControl::SetDropHighlight(const Node& node)
+{
+    const std::uint32_t slot = SlotIn(store_, node, node.store_, node.slot_, node.generation_);
+    if (slot == store_->dropHighlight)
+        return;
+    Node previous = store_->Handle(store_->dropHighlight);
+    store_->dropHighlight = slot;
+    store_->Tell([&](TreeObserver& o) { o.DropHighlightChanged(previous); });
+}
+
+void TreeControl::AddObserver(TreeObserver* observer) { store_->observers.push_back(observer); }
+
+void TreeControl::RemoveObserver(TreeObserver* observer)
+{
+    auto& list = store_->observers;
+    list.erase(std::remove(list.begin(), list.end(), observer), list.end());
+}
+
+void TreeControl::BeginBulkChange()
+{
+    store_->Tell([](TreeObserver& o) { o.BulkChangeBegun(); });
+    ++store_->bulkDepth;
+}
+
+void TreeControl::EndBulkChange()
+{
+    --store_->bulkDepth;
+    store_->Tell([](TreeObserver& o) { o.BulkChangeEnded(); });
+}
+
+} // namespace ramure

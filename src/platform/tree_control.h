@@ -1,0 +1,170 @@
+#pragma once
+// The tree control: the document of the editor. It holds the outline nodes,
+// numbers them in order of adding, finds them by index and by key in O(1), and
+// tells its observers (the view) of every change.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace ramure {
+
+class TreeControl;
+struct TreeStore;
+struct NodeData;
+
+// Adds the new node as the last child of its relative.
+inline constexpr std::int32_t RelationshipChild = 4;
+
+// A light handle on a node. Copies are cheap and may outlive the node: reading or
+// writing through the handle of a removed node, or through an empty handle, raises
+// a Failure. Two handles are equal when they name the same node.
+class Node {
+public:
+    Node() = default;
+
+    bool IsEmpty() const noexcept { return !store_; }
+    // True while the node named is part of its tree.
+    bool IsInTree() const noexcept;
+
+    std::string Text() const;
+    void SetText(std::string text) const;
+    // An empty key means the node has no key.
+    std::string Key() const;
+    // Fails when another node has the key; setting the node's own key succeeds.
+    void SetKey(std::string key) const;
+    // 0 when the node was given no image.
+    std::int32_t Image() const;
+    void SetImage(std::int32_t image) const;
+    // Empty until a selected image is given.
+    std::optional<std::int32_t> SelectedImage() const;
+    void SetSelectedImage(std::optional<std::int32_t> image) const;
+    // Outline nodes never carry a tag.
+    std::string Tag() const;
+
+    Node Parent() const;      // empty for a root
+    Node Child() const;       // first child, or empty
+    Node Next() const;        // next sibling, or empty
+    Node LastSibling() const; // the last of the node's siblings, itself if last
+    std::int32_t Children() const;
+    // Place in the tree's node collection, 1 to Count, in order of adding.
+    std::int32_t Index() const;
+    bool Expanded() const;
+    void SetExpanded(bool expanded) const;
+
+    // Position among its siblings, from 0, and the child at a position: what a view needs.
+    std::int32_t Row() const;
+    Node ChildAt(std::int32_t row) const;
+
+    friend bool operator==(const Node& a, const Node& b) noexcept
+    {
+        return a.store_ == b.store_ && a.slot_ == b.slot_ && a.generation_ == b.generation_;
+    }
+
+private:
+    friend class TreeControl;
+    friend class NodeCollection;
+    friend struct TreeStore;
+    Node(std::shared_ptr<TreeStore> store, std::uint32_t slot, std::uint32_t generation)
+        : store_(std::move(store)), slot_(slot), generation_(generation)
+    {
+    }
+    // The node's data; fails on an empty handle or a removed node.
+    NodeData& Live() const;
+
+    std::shared_ptr<TreeStore> store_;
+    std::uint32_t slot_ = 0;
+    std::uint32_t generation_ = 0;
+};
+
+// What a relative of Add may be: nothing, a node, or a node key.
+using Relative = std::variant<std::monostate, Node, std::string>;
+
+// Follows the tree's changes. Between BulkChangeBegun and BulkChangeEnded (a load,
+// a clear) no single-node notification comes: the whole tree is to be read anew.
+class TreeObserver {
+public:
+    virtual ~TreeObserver() = default;
+    // parent is empty for a root; row is the new node's position among its siblings.
+    virtual void NodeAboutToBeAdded(const Node& parent, std::int32_t row) = 0;
+    virtual void NodeAdded(const Node& node) = 0;
+    virtual void NodeAboutToBeRemoved(const Node& node) = 0;
+    virtual void NodeRemoved() = 0;
+    // Text, key, images or expanded state changed.
+    virtual void NodeChanged(const Node& node) = 0;
+    virtual void BulkChangeBegun() = 0;
+    virtual void BulkChangeEnded() = 0;
+    virtual void SelectionChanged() {}
+    virtual void DropHighlightChanged(const Node& previous) { (void)previous; }
+};
+
+// The node collection of a tree.
+class NodeCollection {
+public:
+    // Adds a node: with a relative and RelationshipChild as its last child, with
+    // neither after the last root. Fails and adds nothing on a key in use, a relative
+    // no node matches, or another relationship.
+    Node Add(const Relative& relative = {}, std::optional<std::int32_t> relationship = {},
+             std::string key = {}, std::string text = {}, std::optional<std::int32_t> image = {},
+             std::optional<std::int32_t> selectedImage = {});
+    // Removes the node at index with its whole subtree; later indexes close the gap.
+    void Remove(std::int32_t index);
+    void Clear();
+    std::int32_t Count() const noexcept;
+    Node Item(std::int32_t index) const;
+    Node Item(const std::string& key) const;
+    // The roots, for a view.
+    std::int32_t RootCount() const noexcept;
+    Node RootAt(std::int32_t row) const;
+
+private:
+    friend class TreeControl;
+    explicit NodeCollection(std::shared_ptr<TreeStore> store) : store_(std::move(store)) {}
+    std::shared_ptr<TreeStore> store_;
+};
+
+class TreeControl {
+public:
+    TreeControl();
+    ~TreeControl();
+    TreeControl(const TreeControl&) = delete;
+    TreeControl& operator=(const TreeControl&) = delete;
+
+    NodeCollection& Nodes() noexcept { return nodes_; }
+    const NodeCollection& Nodes() const noexcept { return nodes_; }
+
+    Node SelectedItem() const;
+    // An empty handle clears the selection.
+    void SetSelectedItem(const Node& node);
+    Node DropHighlight() const;
+    // An empty handle clears the drop highlight.
+    void SetDropHighlight(const Node& node);
+
+    void AddObserver(TreeObserver* observer);
+    void RemoveObserver(TreeObserver* observer);
+
+    // Groups many changes into one bulk change for the observers. Nests.
+    void BeginBulkChange();
+    void EndBulkChange();
+
+private:
+    std::shared_ptr<TreeStore> store_;
+    NodeCollection nodes_;
+};
+
+// Scope of a bulk change.
+class BulkChange {
+public:
+    explicit BulkChange(TreeControl& tree) : tree_(tree) { tree_.BeginBulkChange(); }
+    ~BulkChange() { tree_.EndBulkChange(); }
+    BulkChange(const BulkChange&) = delete;
+    BulkChange& operator=(const BulkChange&) = delete;
+
+private:
+    TreeControl& tree_;
+};
+
+} // namespace ramure

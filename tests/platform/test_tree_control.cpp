@@ -1,0 +1,325 @@
+#include "platform/failures.h"
+#include "platform/tree_control.h"
+#include "support/tree_text.h"
+
+#include <QtTest>
+
+#include <functional>
+
+using namespace ramure;
+using namespace ramure::testing;
+
+namespace {
+
+// Runs call and returns the number of the failure it raised, 0 when none.
+std::int32_t FailureOf(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const Failure& failure) {
+        return failure.Number();
+    }
+    return 0;
+}
+
+std::int32_t Code(FailureCode code) { return static_cast<std::int32_t>(code); }
+
+// Records what a view would be told, one word per notification.
+struct Recorder : TreeObserver {
+    QStringList events;
+    void NodeAboutToBeAdded(const Node& parent, std::int32_t row) override
+    {
+        events << QString("add? %1 %2").arg(parent.IsEmpty() ? "-" : QString::fromStdString(parent.Text())).arg(row);
+    }
+    void NodeAdded(const Node& node) override { events << "added " + QString::fromStdString(node.Text()); }
+    void NodeAboutToBeRemoved(const Node& node) override { events << "remove? " + QString::fromStdString(node.Text()); }
+    void NodeRemoved() override { events << "removed"; }
+    void NodeChanged(const Node& node) override { events << "changed " + QString::fromStdString(node.Text()); }
+    void BulkChangeBegun() override { events << "bulk{"; }
+    void BulkChangeEnded() override { events << "}bulk"; }
+    void SelectionChanged() override { events << "selection"; }
+    void DropHighlightChanged(const Node&) override { events << "highlight"; }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::function<void(TreeControl&)>)
+Q_DECLARE_METATYPE(std::function<ramure::Node(TreeControl&)>)
+
+class TestTreeControl : public QObject {
+    Q_OBJECT
+private slots:
+    void addBuildsRootsAndChildrenInOrder()
+    {
+        TreeControl tree;
+        Node r = tree.Nodes().Add({}, {}, "r_", "R", 1, 2);
+        Node a = tree.Nodes().Add(r, RelationshipChild, "a_", "A", 3);
+        Node b = tree.Nodes().Add(std::string("r_"), RelationshipChild, "b_", "B", 3);
+        Node b1 = tree.Nodes().Add(b, RelationshipChild, "b1_", "B1");
+        Node r2 = tree.Nodes().Add();
+
+        QCOMPARE(TreeText(tree).c_str(), "R(A B(B1)) ");
+        QCOMPARE(tree.Nodes().Count(), 5);
+        QCOMPARE(IndexOrder(tree).c_str(), "R A B B1 ");
+        QVERIFY(r.Parent().IsEmpty());
+        QVERIFY(b1.Parent() == b);
+        QVERIFY(r.Child() == a);
+        QVERIFY(a.Next() == b);
+        QVERIFY(b.Next().IsEmpty());
+        QVERIFY(a.LastSibling() == b && b.LastSibling() == b);
+        QVERIFY(r.LastSibling() == r2 && r.Next() == r2);
+        QCOMPARE(r.Children(), 2);
+        QCOMPARE(b1.Children(), 0);
+        QCOMPARE(b1.Index(), 4);
+        QVERIFY(tree.Nodes().Item(3) == b);
+        QVERIFY(tree.Nodes().Item("b1_") == b1);
+
+        // Attributes a node has before anything sets them.
+        QCOMPARE(b1.Image(), 0);
+        QVERIFY(!b1.SelectedImage().has_value());
+        QCOMPARE(r.SelectedImage().value(), 2);
+        QVERIFY(r2.Key().empty() && r2.Text().empty() && r2.Tag().empty());
+        QVERIFY(!r.Expanded());
+        r.SetExpanded(true);
+        QVERIFY(r.Expanded());
+        b1.SetSelectedImage(0);
+        QCOMPARE(b1.SelectedImage().value(), 0);
+    }
+
+    void refusedAddAddsNothing_data()
+    {
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<std::function<void(TreeControl&)>>("add");
+        using Call = std::function<void(TreeControl&)>;
+        QTest::newRow("key in use") << Code(FailureCode::KeyInUse)
+                                    << Call([](TreeControl& t) { t.Nodes().Add({}, {}, "r_", "X"); });
+        QTest::newRow("keys compare exactly") << 0 << Call([](TreeControl& t) { t.Nodes().Add({}, {}, "R_", "X"); });
+        QTest::newRow("relative key nobody has") << Code(FailureCode::RelativeNotFound)
+            << Call([](TreeControl& t) { t.Nodes().Add(std::string("nobody"), RelationshipChild, "x_", "X"); });
+        QTest::newRow("empty relative key") << Code(FailureCode::RelativeNotFound)
+            << Call([](TreeControl& t) { t.Nodes().Add(std::string(), RelationshipChild, "x_", "X"); });
+        QTest::newRow("unused relationship") << Code(FailureCode::RelationshipNotSupported)
+            << Call([](TreeControl& t) { t.Nodes().Add(std::string("r_"), 2, "x_", "X"); });
+        QTest::newRow("relative without relationship") << Code(FailureCode::RelationshipNotSupported)
+            << Call([](TreeControl& t) { t.Nodes().Add(std::string("r_"), {}, "x_", "X"); });
+        QTest::newRow("relationship without relative") << Code(FailureCode::RelationshipNotSupported)
+            << Call([](TreeControl& t) { t.Nodes().Add({}, RelationshipChild, "x_", "X"); });
+        QTest::newRow("empty relative handle") << Code(FailureCode::EmptyHandle)
+            << Call([](TreeControl& t) { t.Nodes().Add(Node(), RelationshipChild, "x_", "X"); });
+        QTest::newRow("removed relative") << Code(FailureCode::NodeRemoved) << Call([](TreeControl& t) {
+            Node gone = t.Nodes().Add({}, {}, "gone_", "G");
+            t.Nodes().Remove(gone.Index());
+            t.Nodes().Add(gone, RelationshipChild, "x_", "X");
+        });
+        QTest::newRow("relative of another tree") << Code(FailureCode::RelativeNotInTree) << Call([](TreeControl& t) {
+            TreeControl other;
+            t.Nodes().Add(other.Nodes().Add({}, {}, "o_", "O"), RelationshipChild, "x_", "X");
+        });
+    }
+
+    void refusedAddAddsNothing()
+    {
+        QFETCH(int, expected);
+        QFETCH(std::function<void(TreeControl&)>, add);
+        TreeControl tree;
+        tree.Nodes().Add({}, {}, "r_", "R");
+        QCOMPARE(FailureOf([&] { add(tree); }), expected);
+        QCOMPARE(tree.Nodes().Count(), expected == 0 ? 2 : 1);
+        QCOMPARE(TreeText(tree).c_str(), expected == 0 ? "R X" : "R");
+    }
+
+    void keylessNodesAndKeyChanges()
+    {
+        TreeControl tree;
+        Node a = tree.Nodes().Add({}, {}, "", "A");
+        Node b = tree.Nodes().Add({}, {}, "", "B");
+        Node c = tree.Nodes().Add({}, {}, "c_", "C");
+        QCOMPARE(tree.Nodes().Count(), 3);
+        QCOMPARE(FailureOf([&] { tree.Nodes().Item(""); }), Code(FailureCode::EmptyKey));
+        QCOMPARE(FailureOf([&] { tree.Nodes().Item("a_"); }), Code(FailureCode::KeyNotFound));
+
+        QCOMPARE(FailureOf([&] { c.SetKey("c_"); }), 0);             // its own key
+        QCOMPARE(FailureOf([&] { a.SetKey("c_"); }), Code(FailureCode::KeyInUse));
+        QVERIFY(a.Key().empty());
+        QCOMPARE(FailureOf([&] { a.SetKey("a_"); }), 0);
+        QVERIFY(tree.Nodes().Item("a_") == a);
+        QCOMPARE(FailureOf([&] { c.SetKey(""); }), 0);              // gives up its key
+        QCOMPARE(FailureOf([&] { tree.Nodes().Item("c_"); }), Code(FailureCode::KeyNotFound));
+        QCOMPARE(FailureOf([&] { b.SetKey("c_"); }), 0);            // now free
+        QCOMPARE(FailureOf([&] { tree.Nodes().Add({}, {}, "a_", "X"); }), Code(FailureCode::KeyInUse));
+        // A removed node's key is free again.
+        tree.Nodes().Remove(a.Index());
+        QCOMPARE(FailureOf([&] { tree.Nodes().Add({}, {}, "a_", "X"); }), 0);
+    }
+
+    void removeTakesTheSubtreeAndRenumbers_data()
+    {
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("indexOrder");
+        QTest::newRow("leaf") << "R(A B(B1)) S" << 2 << "R(B(B1)) S" << "R B B1 S";
+        QTest::newRow("subtree") << "R(A B(B1)) S" << 3 << "R(A) S" << "R A S";
+        QTest::newRow("first root") << "R(A B(B1)) S" << 1 << "S" << "S";
+        QTest::newRow("last node") << "R(A B(B1)) S" << 5 << "R(A B(B1))" << "R A B B1";
+        QTest::newRow("only node") << "R" << 1 << "" << "";
+    }
+
+    void removeTakesTheSubtreeAndRenumbers()
+    {
+        QFETCH(QString, shape);
+        QFETCH(int, index);
+        TreeControl tree;
+        BuildTree(tree, shape.toStdString());
+        tree.Nodes().Remove(index);
+        QTEST(QString::fromStdString(TreeText(tree)), "after");
+        QTEST(QString::fromStdString(IndexOrder(tree)), "indexOrder");
+        for (std::int32_t i = 1; i <= tree.Nodes().Count(); ++i)
+            QCOMPARE(tree.Nodes().Item(i).Index(), i);
+    }
+
+    void removeRenumbersNodesAddedInAnyOrder()
+    {
+        // Indexes follow the order of adding, not the tree: a child added late keeps a high index.
+        TreeControl tree;
+        Node a = tree.Nodes().Add({}, {}, "a_", "A");
+        Node b = tree.Nodes().Add({}, {}, "b_", "B");
+        Node a1 = tree.Nodes().Add(a, RelationshipChild, "a1_", "A1");
+        Node b1 = tree.Nodes().Add(b, RelationshipChild, "b1_", "B1");
+        QCOMPARE(b.Index(), 2);
+        tree.Nodes().Remove(a.Index());
+        QCOMPARE(b.Index(), 1);
+        QCOMPARE(b1.Index(), 2);
+        QVERIFY(!a1.IsInTree());
+        QCOMPARE(FailureOf([&] { tree.Nodes().Remove(3); }), Code(FailureCode::IndexOutOfRange));
+        QCOMPARE(FailureOf([&] { tree.Nodes().Remove(0); }), Code(FailureCode::IndexOutOfRange));
+        QCOMPARE(FailureOf([&] { tree.Nodes().Item(1 + tree.Nodes().Count()); }), Code(FailureCode::IndexOutOfRange));
+    }
+
+    void deadHandlesFailAndNeverCrash_data()
+    {
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<std::function<Node(TreeControl&)>>("make");
+        using Make = std::function<Node(TreeControl&)>;
+        QTest::newRow("empty handle") << Code(FailureCode::EmptyHandle) << Make([](TreeControl&) { return Node(); });
+        QTest::newRow("removed alone") << Code(FailureCode::NodeRemoved) << Make([](TreeControl& t) {
+            Node n = t.Nodes().Item("B1_");
+            t.Nodes().Remove(n.Index());
+            return n;
+        });
+        QTest::newRow("removed with ancestor") << Code(FailureCode::NodeRemoved) << Make([](TreeControl& t) {
+            Node n = t.Nodes().Item("B1_");
+            t.Nodes().Remove(1);
+            return n;
+        });
+        QTest::newRow("cleared") << Code(FailureCode::NodeRemoved) << Make([](TreeControl& t) {
+            Node n = t.Nodes().Item("A_");
+            t.Nodes().Clear();
+            return n;
+        });
+        QTest::newRow("slot reused by a new node") << Code(FailureCode::NodeRemoved) << Make([](TreeControl& t) {
+            Node n = t.Nodes().Item("A_");
+            t.Nodes().Remove(n.Index());
+            t.Nodes().Add({}, {}, "new_", "New");
+            return n;
+        });
+    }
+
+    void deadHandlesFailAndNeverCrash()
+    {
+        QFETCH(int, expected);
+        QFETCH(std::function<Node(TreeControl&)>, make);
+        TreeControl tree;
+        BuildTree(tree, "R(A B(B1))");
+        Node node = make(tree);
+        QVERIFY(!node.IsInTree());
+        const std::vector<std::function<void()>> uses = {
+            [&] { node.Text(); }, [&] { node.SetText("x"); }, [&] { node.Key(); },
+            [&] { node.SetKey("x"); }, [&] { node.Image(); }, [&] { node.SetImage(1); },
+            [&] { node.SelectedImage(); }, [&] { node.SetSelectedImage(2); }, [&] { node.Tag(); },
+            [&] { node.Parent(); }, [&] { node.Child(); }, [&] { node.Next(); },
+            [&] { node.LastSibling(); }, [&] { node.Children(); }, [&] { node.Index(); },
+            [&] { node.Expanded(); }, [&] { node.SetExpanded(true); }, [&] { node.Row(); },
+            [&] { node.ChildAt(0); },
+        };
+        for (const auto& use : uses)
+            QCOMPARE(FailureOf(use), expected);
+        const std::int32_t count = tree.Nodes().Count();
+        if (!node.IsEmpty())
+            QCOMPARE(FailureOf([&] { tree.SetSelectedItem(node); }), expected);
+        QCOMPARE(tree.Nodes().Count(), count);
+    }
+
+    void handleOutlivesItsTree()
+    {
+        Node survivor;
+        {
+            TreeControl tree;
+            survivor = tree.Nodes().Add({}, {}, "A_", "A");
+        }
+        QVERIFY(!survivor.IsInTree());
+        QCOMPARE(FailureOf([&] { survivor.Text(); }), Code(FailureCode::NodeRemoved));
+    }
+
+    void selectionAndDropHighlight()
+    {
+        TreeControl tree;
+        BuildTree(tree, "R(A B(B1))");
+        Node b1 = tree.Nodes().Item("B1_");
+        QVERIFY(tree.SelectedItem().IsEmpty());
+        tree.SetSelectedItem(b1);
+        tree.SetDropHighlight(b1);
+        QVERIFY(tree.SelectedItem() == b1 && tree.DropHighlight() == b1);
+        tree.SetDropHighlight(Node());
+        QVERIFY(tree.DropHighlight().IsEmpty());
+        tree.SetDropHighlight(b1);
+        // Removing the selected node's ancestor leaves nothing selected or highlighted.
+        tree.Nodes().Remove(tree.Nodes().Item("B_").Index());
+        QVERIFY(tree.SelectedItem().IsEmpty());
+        QVERIFY(tree.DropHighlight().IsEmpty());
+        tree.SetSelectedItem(tree.Nodes().Item(1));
+        tree.SetSelectedItem(Node());
+        QVERIFY(tree.SelectedItem().IsEmpty());
+    }
+
+    void observersFollowEveryChange()
+    {
+        TreeControl tree;
+        Recorder recorder;
+        tree.AddObserver(&recorder);
+        Node r = tree.Nodes().Add({}, {}, "r_", "R");
+        tree.Nodes().Add(r, RelationshipChild, "a_", "A");
+        r.SetText("R");   // no change, no word
+        r.SetText("Root");
+        tree.SetSelectedItem(r);
+        tree.Nodes().Remove(1);
+        {
+            BulkChange bulk(tree);
+            tree.Nodes().Clear();
+            tree.Nodes().Add({}, {}, "x_", "X");
+        }
+        tree.Nodes().Clear();
+        tree.RemoveObserver(&recorder);
+        tree.Nodes().Add();
+        QCOMPARE(recorder.events.join(", "),
+                 QString("add? - 0, added R, add? R 0, added A, changed Root, selection, remove? Root, removed, "
+                         "selection, bulk{, }bulk, bulk{, }bulk"));
+    }
+
+    void largeTreesAreNotCapped()
+    {
+        // Indexes are 32-bit: more nodes than a 16-bit count could hold.
+        TreeControl tree;
+        Node root = tree.Nodes().Add({}, {}, "root_", "Root");
+        for (int i = 0; i < 40000; ++i)
+            tree.Nodes().Add(root, RelationshipChild, "k" + std::to_string(i), "N");
+        QCOMPARE(tree.Nodes().Count(), 40001);
+        QCOMPARE(tree.Nodes().Item("k39999").Index(), 40001);
+        QCOMPARE(root.Children(), 40000);
+        QVERIFY(root.ChildAt(39999).Next().IsEmpty());
+    }
+};
+
+
+QTEST_APPLESS_MAIN(TestTreeControl)
+#include "test_tree_control.moc"

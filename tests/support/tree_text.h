@@ -1,0 +1,83 @@
+#pragma once
+// Whole trees as one line of text, so a test compares a tree in one QCOMPARE.
+//   TreeText:   "R(A B(B1)) R2"               texts, children in brackets
+//   TreeDetail: "R[k_ 1/2](A[a_ 3/-])"        texts, keys and images ("-": no selected image)
+
+#include "platform/tree_control.h"
+
+#include <string>
+
+namespace ramure::testing {
+
+inline void AppendNodes(std::string& out, ramure::Node node, bool detail)
+{
+    bool first = true;
+    for (; !node.IsEmpty(); node = node.Next()) {
+        if (!first)
+            out += ' ';
+        first = false;
+        out += node.Text();
+        if (detail) {
+            auto selected = node.SelectedImage();
+            out += '[' + node.Key() + ' ' + std::to_string(node.Image()) + '/'
+                + (selected ? std::to_string(*selected) : std::string("-")) + ']';
+        }
+        if (node.Children() > 0) {
+            out += '(';
+            AppendNodes(out, node.Child(), detail);
+            out += ')';
+        }
+    }
+}
+
+inline std::string TreeText(const ramure::TreeControl& tree, bool detail = false)
+{
+    std::string out;
+    if (tree.Nodes().RootCount() > 0)
+        AppendNodes(out, tree.Nodes().RootAt(0), detail);
+    return out;
+}
+
+inline std::string TreeDetail(const ramure::TreeControl& tree) { return TreeText(tree, true); }
+
+// Texts of the nodes in index order: "R A B".
+inline std::string IndexOrder(const ramure::TreeControl& tree)
+{
+    std::string out;
+    for (std::int32_t i = 1; i <= tree.Nodes().Count(); ++i)
+        out += (i > 1 ? " " : "") + tree.Nodes().Item(i).Text();
+    return out;
+}
+
+// Builds a tree from "R(A B(B1)) R2": each node's key is its text + "_".
+inline void BuildTree(ramure::TreeControl& tree, const std::string& shape)
+{
+    std::vector<ramure::Node> parents;
+    std::string name;
+    ramure::Node last;
+    auto flush = [&] {
+        if (name.empty())
+            return;
+        if (parents.empty())
+            last = tree.Nodes().Add({}, {}, name + "_", name, 1, 2);
+        else
+            last = tree.Nodes().Add(parents.back(), ramure::RelationshipChild, name + "_", name, 3);
+        name.clear();
+    };
+    for (char c : shape) {
+        if (c == '(') {
+            flush();
+            parents.push_back(last);
+        } else if (c == ')') {
+            flush();
+            parents.pop_back();
+        } else if (c == ' ') {
+            flush();
+        } else {
+            name += c;
+        }
+    }
+    flush();
+}
+
+} // namespace ramure::testing
