@@ -39,6 +39,7 @@ const char* DescribeFailure(FailureCode code)
     case FailureCode::NothingCopied: return "No node is copied";
     case FailureCode::MoveParentMissing: return "A moved node's parent would not exist";
     case FailureCode::MoveKeyCollision: return "A moved node's key is already taken";
+    case FailureCode::MoveNodeNotInTree: return "The dragged node is not in this tree";
     }
     return "Unknown failure";
 }

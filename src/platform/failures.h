@@ -54,6 +54,7 @@ enum class FailureCode : std::int32_t {
     // Subtree move
     MoveParentMissing = 6001,
     MoveKeyCollision = 6002,
+    MoveNodeNotInTree = 6003,
 };
 
 // The fixed description of a failure code, in English.
