@@ -369,6 +369,20 @@ Node NodeCollection::Item(const std::string& key) const
     return store_->Handle(slot);
 }
 
+Node NodeCollection::ItemById(std::uint64_t id) const noexcept
+{
+    if (id == 0)
+        return {};
+    const auto slot = static_cast<std::uint32_t>((id - 1) >> 32);
+    const auto generation = static_cast<std::uint32_t>(id - 1);
+    if (slot >= store_->slots.size())
+        return {};
+    const NodeData& data = store_->slots[slot];
+    if (!data.alive || data.generation != generation)
+        return {};
+    return store_->Handle(slot);
+}
+
 std::int32_t NodeCollection::RootCount() const noexcept
 {
     return static_cast<std::int32_t>(store_->roots.size());

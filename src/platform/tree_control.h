@@ -59,6 +59,12 @@ public:
     std::int32_t Row() const;
     Node ChildAt(std::int32_t row) const;
 
+    // An identity token for views, stable while the node is in the tree; 0 for an empty handle.
+    std::uint64_t Id() const noexcept
+    {
+        return store_ ? (std::uint64_t{slot_} << 32 | generation_) + 1 : 0;
+    }
+
     friend bool operator==(const Node& a, const Node& b) noexcept
     {
         return a.store_ == b.store_ && a.slot_ == b.slot_ && a.generation_ == b.generation_;
@@ -116,6 +122,8 @@ public:
     std::int32_t Count() const noexcept;
     Node Item(std::int32_t index) const;
     Node Item(const std::string& key) const;
+    // The node whose Id is given, or empty when it has left the tree.
+    Node ItemById(std::uint64_t id) const noexcept;
     // The roots, for a view.
     std::int32_t RootCount() const noexcept;
     Node RootAt(std::int32_t row) const;

@@ -1,0 +1,303 @@
+#include "editor/form1.h"
+
+#include "editor/node_key.h"
+#include "platform/failure_box.h"
+#include "platform/failures.h"
+#include "platform/qt/code_page_validator.h"
+#include "platform/text_stream.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+
+#include <limits>
+
+namespace ramure {
+
+namespace {
+
+// Positions and sizes are kept in twips, 15 to a pixel at 96 dots per inch.
+constexpr int Px(int twips) { return twips / 15; }
+
+void Place(QWidget* widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(Px(left), Px(top), Px(width), Px(height));
+}
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+std::string S(const QLineEdit* box) { return box->text().toStdString(); }
+
+// Runs one step whose failure is passed over, as the selection sync and Delete want.
+template <typename Step>
+void IgnoringFailure(Step step)
+{
+    try {
+        step();
+    } catch (const Failure&) {
+    }
+}
+
+} // namespace
+
+Form1::Form1(Toolkit& toolkit, MenuPopup& popup, CommonDialog& dialog, QWidget* parent)
+    : QMainWindow(parent),
+      ImageList1(MakeNodeImages()),
+      ILdrag(MakeDragImages()),
+      CommonDialog1(dialog),
+      toolkit_(toolkit),
+      popup_(popup)
+{
+    setWindowTitle("Ramure");
+    // A fixed border with a close button only.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+    BuildControls();
+    BuildMenus();
+    ConnectEvents();
+    TimerOpenNode.setInterval(1000);
+    TimerOpenNode.setSingleShot(false);
+    adjustSize();
+    setFixedSize(sizeHint());
+    TXTtext->setFocus();
+}
+
+Form1::~Form1() = default;
+
+void Form1::BuildControls()
+{
+    auto* client = new QWidget(this);
+    client->setFixedSize(Px(9180), Px(7185));
+    setCentralWidget(client);
+
+    auto makeBox = [client](const QString& name, const QString& text, int top) {
+        auto* box = new QLineEdit(text, client);
+        box->setObjectName(name);
+        box->setValidator(new CodePageValidator(box));
+        // Long texts are the user's business; the default cap would cut them silently.
+        box->setMaxLength(std::numeric_limits<int>::max());
+        Place(box, 3480, top, 5595, 315);
+        return box;
+    };
+    auto makeButton = [client](const QString& name, const QString& caption, int left) {
+        auto* button = new QPushButton(caption, client);
+        button->setObjectName(name);
+        button->setAutoDefault(false);
+        Place(button, left, 2220, 855, 555);
+        return button;
+    };
+    auto makeLabel = [client](const QString& name, const QString& caption, int top) {
+        auto* label = new QLabel(caption, client);
+        label->setObjectName(name);
+        label->move(Px(3480), Px(top));
+        label->adjustSize();
+        return label;
+    };
+
+    TXTtext = makeBox("TXTtext", "New Node", 420);
+    TXTurl = makeBox("TXTurl", "", 1080);
+    TXTmessage = makeBox("TXTmessage", "", 1800);
+    BTadd = makeButton("BTadd", "ADD", 3480);
+    TV = new TreeView(ImageList1, client);
+    Place(TV, 60, 60, 3315, 7035);
+    BTupdate = makeButton("BTupdate", "UPdate", 4440);
+    BTdelete = makeButton("BTdelete", "Delete", 5400);
+    Label3 = makeLabel("Label3", "Text :", 180);
+    Label1 = makeLabel("Label1", "URL :", 840);
+    Label2 = makeLabel("Label2", "Message :", 1560);
+
+    QWidget* order[] = {TXTtext, TXTurl, TXTmessage, BTadd, TV, BTupdate, BTdelete};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(order[i], order[i + 1]);
+}
+
+void Form1::BuildMenus()
+{
+    auto entry = [this](QMenu* menu, const QString& name, const QString& caption) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(name);
+        return action;
+    };
+    MNfile = menuBar()->addMenu("File");
+    MNfile->setObjectName("MNfile");
+    MNfileNew = entry(MNfile, "MNfileNew", "New");
+    MNfileLoad = entry(MNfile, "MNfileLoad", "Load");
+    MNfileSave = entry(MNfile, "MNfileSave", "Save");
+    MNfile->addSeparator()->setObjectName("MNfileSep");
+    MNfileOvrel = entry(MNfile, "MNfileOvrel", "Save for Ovrel use");
+
+    MNnode = menuBar()->addMenu("Node");
+    MNnode->setObjectName("MNnode");
+    MNnodeAdd = entry(MNnode, "MNnodeAdd", "Add");
+    MNnodeUpdate = entry(MNnode, "MNnodeUpdate", "Update");
+    MNnodeDelete = entry(MNnode, "MNnodeDelete", "Delete");
+    MNnode->addSeparator()->setObjectName("MNnodeSep");
+    MNnodeCopy = entry(MNnode, "MNnodeCopy", "Copy");
+    MNnodePaste = entry(MNnode, "MNnodePaste", "paste as child");
+    MNnodeOver = entry(MNnode, "MNnodeOver", "Over write");
+}
+
+void Form1::ConnectEvents()
+{
+    auto deleteSelected = [this] { TV_KeyUp(KeyCodeDelete, 0); };
+    connect(BTadd, &QPushButton::clicked, this, &Form1::AddNode);
+    connect(BTupdate, &QPushButton::clicked, this, &Form1::UpdateNode);
+    connect(BTdelete, &QPushButton::clicked, this, deleteSelected);
+    connect(MNnodeAdd, &QAction::triggered, this, &Form1::AddNode);
+    connect(MNnodeUpdate, &QAction::triggered, this, &Form1::UpdateNode);
+    connect(MNnodeDelete, &QAction::triggered, this, deleteSelected);
+    connect(MNnodeCopy, &QAction::triggered, this, &Form1::CopyNode);
+    connect(MNnodePaste, &QAction::triggered, this, &Form1::PasteAsChild);
+    connect(MNnodeOver, &QAction::triggered, this, &Form1::OverWrite);
+    connect(MNfileNew, &QAction::triggered, this, &Form1::NewTree);
+    connect(MNfileLoad, &QAction::triggered, this, &Form1::LoadDocument);
+    connect(MNfileSave, &QAction::triggered, this, &Form1::SaveDocument);
+    connect(MNfileOvrel, &QAction::triggered, this, &Form1::ExportMenuScript);
+
+    connect(TV, &TreeView::KeyUp, this, &Form1::TV_KeyUp);
+    connect(TV, &TreeView::MouseDown, this, &Form1::TV_MouseDown);
+    connect(TV, &TreeView::MouseMove, this, &Form1::TV_MouseMove);
+    connect(TV, &TreeView::MouseUp, this, &Form1::TV_MouseUp);
+    connect(TV, &TreeView::DragOver, this, &Form1::TV_DragOver);
+    connect(TV, &TreeView::DragDrop, this, &Form1::TV_DragDrop);
+    connect(&TimerOpenNode, &QTimer::timeout, this, &Form1::TimerOpenNode_Timer);
+}
+
+void Form1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (centred_)
+        return;
+    centred_ = true;
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void Form1::ShowFailure(std::int32_t number, const std::string& description)
+{
+    ShowFailureBox(toolkit_, number, description);
+}
+
+// ---- Editing -----------------------------------------------------------------
+
+void Form1::AddNode()
+{
+    try {
+        const Node selected = TV->SelectedItem();
+        const std::string key = EncodeKey(S(TXTurl), S(TXTmessage), AddKeySpaces);
+        if (selected.IsEmpty()) {
+            TV->Nodes().Add({}, {}, key, S(TXTtext), 1, 2);
+        } else {
+            TV->Nodes().Add(selected, RelationshipChild, key, S(TXTtext), 3);
+            selected.SetImage(1);
+            selected.SetSelectedImage(2);
+        }
+        TXTmessage->setText("Message");
+        if (NodeCount == std::numeric_limits<std::int32_t>::max())
+            Fail(FailureCode::NodeCountOverflow);
+        ++NodeCount;
+        TXTtext->setText("New Node" + QString::number(NodeCount));
+        TXTurl->setText("file" + QString::number(NodeCount) + ".html");
+        TXTtext->setFocus();
+    } catch (const Failure&) {
+        toolkit_.Beep();
+    }
+}
+
+void Form1::UpdateNode()
+{
+    try {
+        const Node selected = TV->SelectedItem();
+        selected.SetText(S(TXTtext));
+        selected.SetKey(EncodeKey(S(TXTurl), S(TXTmessage), UpdateKeySpaces));
+        if (selected.Children() > 0) {
+            selected.SetImage(1);
+            selected.SetSelectedImage(2);
+        } else {
+            selected.SetImage(3);
+        }
+    } catch (const Failure&) {
+        toolkit_.Beep();
+    }
+}
+
+void Form1::TV_KeyUp(int keyCode, int)
+{
+    if (keyCode != KeyCodeDelete)
+        return;
+    IgnoringFailure([&] { TV->Nodes().Remove(TV->SelectedItem().Index()); });
+}
+
+void Form1::NewTree() { TV->Nodes().Clear(); }
+
+void Form1::TV_MouseUp(int button, int, double x, double y)
+{
+    if (!TV->SelectedItem().IsEmpty()) {
+        // A release over blank space names no node; the selection then stays as it is.
+        IgnoringFailure([&] {
+            const Node hit = TV->HitTest(x, y);
+            if (!hit.IsEmpty())
+                TV->SetSelectedItem(hit);
+        });
+        IgnoringFailure([&] { TXTtext->setText(Q(TV->SelectedItem().Text())); });
+        IgnoringFailure([&] {
+            const std::string key = TV->SelectedItem().Key();
+            const KeyParts parts = SplitKey(key);
+            if (!parts.hasUrl)
+                Fail(FailureCode::KeyHasNoUrl);
+            TXTurl->setText(Q(parts.url));
+        });
+        IgnoringFailure([&] {
+            const std::string key = TV->SelectedItem().Key();
+            TXTmessage->setText(Q(SplitKey(key).message));
+        });
+    }
+    if (button == ButtonRight)
+        popup_.Popup(*MNnode, TV->viewport()->mapToGlobal(QPoint(static_cast<int>(x), static_cast<int>(y))));
+}
+
+// ---- Node clipboard ----------------------------------------------------------
+
+void Form1::CopyNode()
+{
+    IgnoringFailure([&] { CopiedNode = TV->SelectedItem(); });
+}
+
+void Form1::PasteAsChild()
+{
+    const Node selected = TV->SelectedItem();
+    if (selected.IsEmpty())
+        return;
+    try {
+        const std::string key = CopiedNode.Key();
+        const std::string text = CopiedNode.Text();
+        TV->Nodes().Add(selected, RelationshipChild, key + std::string(PasteKeySpaces, ' '), text, 3);
+    } catch (const Failure&) {
+        toolkit_.Beep();
+    }
+}
+
+void Form1::OverWrite()
+{
+    const Node selected = TV->SelectedItem();
+    if (selected.IsEmpty())
+        return;
+    try {
+        const std::string text = CopiedNode.Text();
+        // The key first: a refused key leaves the node's text as it was.
+        selected.SetKey(CopiedNode.Key() + std::string(OverWriteKeySpaces, ' '));
+        selected.SetText(text);
+    } catch (const Failure&) {
+        toolkit_.Beep();
+    }
+}
+
+} // namespace ramure

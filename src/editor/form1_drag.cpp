@@ -1,0 +1,76 @@
+// The drag gesture on the tree: a press picks the node, a left-button move onto
+// another node begins the drag, drag-over moves the drop highlight and opens a
+// collapsed node after a second, and the drop moves the subtree.
+
+#include "dragdrop/mod_dragdroptv.h"
+#include "editor/form1.h"
+#include "platform/failures.h"
+
+namespace ramure {
+
+void Form1::TV_MouseDown(int, int, double x, double y)
+{
+    // A press outside every node ends the gesture: no earlier node can be dragged by it.
+    const Node pressed = TV->HitTest(x, y);
+    DragNode = pressed;
+    if (!pressed.IsEmpty())
+        TV->SetDropHighlight(pressed);
+}
+
+void Form1::TV_MouseMove(int button, int, double x, double y)
+{
+    if (button != ButtonLeft || !DragNode.IsInTree())
+        return;
+    const Node over = TV->HitTest(x, y);
+    if (over.IsEmpty() || over == DragNode)
+        return;
+    TV->SetDragIcon(ILdrag.Picture("BOOK"));
+    TV->Drag(1);
+}
+
+void Form1::TV_DragOver(QObject* source, double x, double y, int)
+{
+    if (TreeView::TagOf(source) != "TV" || TV->Nodes().Count() <= 1)
+        return;
+    TV->SetDropHighlight(TV->HitTest(x, y));
+    const Node highlighted = TV->DropHighlight();
+    if (highlighted.IsEmpty())
+        return;
+    TimerOpenNode.stop();
+    if (!highlighted.Expanded())
+        TimerOpenNode.start();
+}
+
+void Form1::TimerOpenNode_Timer()
+{
+    try {
+        const Node highlighted = TV->DropHighlight();
+        if (!highlighted.IsEmpty())
+            highlighted.SetExpanded(true);
+    } catch (const Failure&) {
+    }
+    TimerOpenNode.stop();
+}
+
+void Form1::TV_DragDrop(QObject*, double x, double y)
+{
+    StartWork();
+    // A drop outside every node moves nothing: an earlier drop target is never reused.
+    DropNode = TV->HitTest(x, y);
+    if (!DragNode.IsEmpty() && !DropNode.IsEmpty()) {
+        MoveNode(TV->Document(), DragNode, DropNode, toolkit_);
+    }
+    TV->SetDropHighlight(Node());
+    TimerOpenNode.stop();
+    StopWork();
+}
+
+void Form1::StartWork() { toolkit_.SetMousePointer(MousePointerHourglass); }
+
+void Form1::StopWork()
+{
+    toolkit_.DoEvents();
+    toolkit_.SetMousePointer(MousePointerDefault);
+}
+
+} // namespace ramure

@@ -1,0 +1,67 @@
+// File, Save / Load and "Save for Ovrel use". A cancelled dialog does nothing and
+// says nothing; any other failure shows the failure box, and the tree is only
+// replaced once a file to load is open.
+
+#include "editor/form1.h"
+#include "export/menu_script.h"
+#include "files/fichiers.h"
+#include "platform/text_stream.h"
+#include "treefile/mod_tv.h"
+
+namespace ramure {
+
+void Form1::SaveDocument()
+{
+    std::string bareFileName;
+    std::int32_t dialogError = 0;
+    const std::string path = Fichiers::AskSaveFile(CommonDialog1, "TV", bareFileName, "", dialogError);
+    if (path.empty())
+        return;
+    FileError error;
+    if (MOD_tv::SaveTree(TV->Document(), path, &error) != 0)
+        ShowFailure(error.number, error.description);
+}
+
+void Form1::LoadDocument()
+{
+    std::string bareFileName;
+    std::int32_t dialogError = 0;
+    const std::string path = Fichiers::AskOpenFile(CommonDialog1, toolkit_, "tv", bareFileName, "", dialogError);
+    if (path.empty())
+        return;
+    LoadDocumentFrom(path);
+}
+
+bool Form1::LoadDocumentFrom(const std::string& path)
+{
+    FileError error;
+    if (MOD_tv::LoadTree(TV->Document(), path, &error) == 0)
+        return true;
+    ShowFailure(error.number, error.description);
+    return false;
+}
+
+void Form1::ExportMenuScript()
+{
+    std::string bareFileName;
+    std::int32_t dialogError = 0;
+    const std::string path = Fichiers::AskSaveFile(CommonDialog1, "TXT", bareFileName, "", dialogError);
+    if (path.empty())
+        return;
+    std::unique_ptr<TextStream> stream;
+    FileError error;
+    if (Fichiers::CreateTextStream(path, stream, error) != 0) {
+        ShowFailure(error.number, error.description);
+        return;
+    }
+    ExportStream = std::move(stream);
+    if (WriteMenuScript(TV->Document(), *ExportStream, &error) != 0) {
+        // Closing a stream whose write failed keeps the file that was there.
+        Fichiers::CloseTextStream(*ExportStream);
+        ShowFailure(error.number, error.description);
+    } else if (Fichiers::CloseTextStream(*ExportStream, error) != 0) {
+        ShowFailure(error.number, error.description);
+    }
+}
+
+} // namespace ramure

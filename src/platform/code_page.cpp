@@ -1,0 +1,105 @@
+#include "platform/code_page.h"
+
+#include <array>
+#include <cstdint>
+
+namespace ramure {
+
+namespace {
+
+// Characters of bytes 0x80 to 0x9F; the undefined ones map to themselves.
+constexpr std::array<char16_t, 32> kHighControls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+constexpr char32_t CharacterOf(unsigned char byte) noexcept
+{
+    return byte >= 0x80 && byte <= 0x9F ? kHighControls[byte - 0x80] : byte;
+}
+
+// The byte of a character, or -1.
+int ByteOf(char32_t character) noexcept
+{
+    if (character < 0x80 || (character >= 0xA0 && character <= 0xFF))
+        return static_cast<int>(character);
+    for (std::size_t i = 0; i < kHighControls.size(); ++i)
+        if (kHighControls[i] == character)
+            return static_cast<int>(0x80 + i);
+    return -1;
+}
+
+void AppendUtf8(char32_t c, std::string& out)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+} // namespace
+
+bool CodePageHolds(char32_t character) noexcept { return ByteOf(character) >= 0; }
+
+void AppendFromCodePage(std::string_view bytes, std::string& utf8)
+{
+    utf8.reserve(utf8.size() + bytes.size());
+    for (char byte : bytes) {
+        const auto b = static_cast<unsigned char>(byte);
+        if (b < 0x80)
+            utf8 += byte;
+        else
+            AppendUtf8(CharacterOf(b), utf8);
+    }
+}
+
+std::string FromCodePage(std::string_view bytes)
+{
+    std::string utf8;
+    AppendFromCodePage(bytes, utf8);
+    return utf8;
+}
+
+bool AppendToCodePage(std::string_view utf8, std::string& bytes)
+{
+    bool complete = true;
+    bytes.reserve(bytes.size() + utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        if (lead < 0x80) {
+            bytes += static_cast<char>(lead);
+            ++i;
+            continue;
+        }
+        std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+        if (length == 0 || lead > 0xF4 || i + length > utf8.size()) {
+            complete = false;
+            ++i;
+            continue;
+        }
+        char32_t c = lead & (0x7F >> length);
+        bool valid = true;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(utf8[i + k]);
+            valid = valid && (next & 0xC0) == 0x80;
+            c = (c << 6) | (next & 0x3F);
+        }
+        const int byte = valid ? ByteOf(c) : -1;
+        if (byte < 0)
+            complete = false;
+        else
+            bytes += static_cast<char>(byte);
+        i += valid ? length : 1;
+    }
+    return complete;
+}
+
+} // namespace ramure

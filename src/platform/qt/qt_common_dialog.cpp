@@ -1,0 +1,70 @@
+#include "platform/qt/qt_common_dialog.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace ramure {
+
+namespace {
+
+// Each letter of a pattern matches either case: "*.TV" -> "*.[tT][vV]".
+QString CaseBlind(const QString& pattern)
+{
+    QString out;
+    for (QChar c : pattern) {
+        if (c.isLetter() && c.toLower() != c.toUpper())
+            out += QString("[%1%2]").arg(c.toLower(), c.toUpper());
+        else
+            out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+QStringList NameFiltersOf(const std::string& filter)
+{
+    const QStringList parts = QString::fromStdString(filter).split('|');
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns;
+        for (const QString& pattern : parts[i + 1].split(';', Qt::SkipEmptyParts))
+            patterns << CaseBlind(pattern.trimmed());
+        filters << QString("%1 (%2)").arg(parts[i], patterns.join(' '));
+    }
+    return filters;
+}
+
+void QtCommonDialog::ShowOpen() { Show(false); }
+
+void QtCommonDialog::ShowSave() { Show(true); }
+
+void QtCommonDialog::Show(bool save)
+{
+    QFileDialog dialog(parent_);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // The letter-for-letter patterns stay out of sight; the display text says enough.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!DialogTitle.empty())
+        dialog.setWindowTitle(QString::fromStdString(DialogTitle));
+    if (!InitDir.empty())
+        dialog.setDirectory(QString::fromStdString(InitDir));
+    const QStringList filters = NameFiltersOf(Filter);
+    dialog.setNameFilters(filters);
+    if (FilterIndex >= 1 && FilterIndex <= filters.size())
+        dialog.selectNameFilter(filters[FilterIndex - 1]);
+
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        FileName.clear();
+        FileTitle.clear();
+        return;
+    }
+    const QString chosen = dialog.selectedFiles().constFirst();
+    FileName = chosen.toStdString();
+    FileTitle = QFileInfo(chosen).fileName().toStdString();
+}
+
+} // namespace ramure

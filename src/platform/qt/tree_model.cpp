@@ -1,0 +1,152 @@
+#include "platform/qt/tree_model.h"
+
+#include "platform/qt/image_list.h"
+
+#include <QApplication>
+#include <QPalette>
+
+namespace ramure {
+
+TreeModel::TreeModel(TreeControl& tree, const ImageList& images, QObject* parent)
+    : QAbstractItemModel(parent), tree_(tree), images_(images)
+{
+    tree_.AddObserver(this);
+}
+
+TreeModel::~TreeModel() { tree_.RemoveObserver(this); }
+
+QModelIndex TreeModel::IndexOf(const Node& node) const
+{
+    if (!node.IsInTree())
+        return {};
+    return createIndex(node.Row(), 0, static_cast<quintptr>(node.Id()));
+}
+
+Node TreeModel::NodeAt(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return {};
+    return tree_.Nodes().ItemById(index.internalId());
+}
+
+QModelIndex TreeModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (column != 0 || row < 0)
+        return {};
+    if (!parent.isValid())
+        return row < tree_.Nodes().RootCount() ? IndexOf(tree_.Nodes().RootAt(row)) : QModelIndex();
+    Node parentNode = NodeAt(parent);
+    if (parentNode.IsEmpty() || row >= parentNode.Children())
+        return {};
+    return IndexOf(parentNode.ChildAt(row));
+}
+
+QModelIndex TreeModel::parent(const QModelIndex& child) const
+{
+    Node node = NodeAt(child);
+    return node.IsEmpty() ? QModelIndex() : IndexOf(node.Parent());
+}
+
+int TreeModel::rowCount(const QModelIndex& parent) const
+{
+    if (!parent.isValid())
+        return tree_.Nodes().RootCount();
+    if (parent.column() != 0)
+        return 0;
+    Node node = NodeAt(parent);
+    return node.IsEmpty() ? 0 : node.Children();
+}
+
+int TreeModel::columnCount(const QModelIndex&) const { return 1; }
+
+bool TreeModel::hasChildren(const QModelIndex& parent) const { return rowCount(parent) > 0; }
+
+QVariant TreeModel::data(const QModelIndex& index, int role) const
+{
+    Node node = NodeAt(index);
+    if (node.IsEmpty())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return QString::fromStdString(node.Text());
+    case Qt::DecorationRole: {
+        // A selected node shows its selected image; with none (or 0) it keeps its image.
+        std::int32_t image = node.Image();
+        if (node == tree_.SelectedItem()) {
+            auto selected = node.SelectedImage();
+            if (selected && *selected != 0)
+                image = *selected;
+        }
+        return images_.Picture(image);
+    }
+    case Qt::BackgroundRole:
+        if (node == tree_.DropHighlight())
+            return QApplication::palette().brush(QPalette::Highlight);
+        return {};
+    case Qt::ForegroundRole:
+        if (node == tree_.DropHighlight())
+            return QApplication::palette().brush(QPalette::HighlightedText);
+        return {};
+    default:
+        return {};
+    }
+}
+
+void TreeModel::NodeAboutToBeAdded(const Node& parent, std::int32_t row)
+{
+    beginInsertRows(IndexOf(parent), row, row);
+}
+
+void TreeModel::NodeAdded(const Node&) { endInsertRows(); }
+
+void TreeModel::NodeAboutToBeRemoved(const Node& node)
+{
+    emit RemovalStarting();
+    beginRemoveRows(IndexOf(node.Parent()), node.Row(), node.Row());
+}
+
+void TreeModel::NodeRemoved() { endRemoveRows(); }
+
+void TreeModel::NodeChanged(const Node& node)
+{
+    Refresh(node);
+    emit NodeChangedInTree(IndexOf(node));
+}
+
+void TreeModel::BulkChangeBegun()
+{
+    if (bulkDepth_++ == 0)
+        beginResetModel();
+}
+
+void TreeModel::BulkChangeEnded()
+{
+    if (--bulkDepth_ == 0) {
+        endResetModel();
+        shownSelected_ = tree_.SelectedItem();
+        emit BulkChangeFinished();
+    }
+}
+
+void TreeModel::SelectionChanged()
+{
+    Refresh(shownSelected_);
+    shownSelected_ = tree_.SelectedItem();
+    Refresh(shownSelected_);
+}
+
+void TreeModel::DropHighlightChanged(const Node& previous)
+{
+    Refresh(previous);
+    Refresh(tree_.DropHighlight());
+}
+
+void TreeModel::Refresh(const Node& node)
+{
+    QModelIndex index = IndexOf(node);
+    if (index.isValid())
+        emit dataChanged(index, index);
+}
+
+} // namespace ramure

@@ -1,0 +1,220 @@
+#include "platform/qt/tree_view.h"
+
+#include "platform/qt/image_list.h"
+
+#include <QDrag>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+
+namespace ramure {
+
+namespace {
+
+const char* const kNodeMime = "application/x-ramure-node";
+
+int ShiftBits(Qt::KeyboardModifiers modifiers)
+{
+    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0)
+        | (modifiers & Qt::AltModifier ? 4 : 0);
+}
+
+int ButtonBits(Qt::MouseButtons buttons)
+{
+    return (buttons & Qt::LeftButton ? ButtonLeft : 0) | (buttons & Qt::RightButton ? ButtonRight : 0)
+        | (buttons & Qt::MiddleButton ? ButtonMiddle : 0);
+}
+
+int KeyCodeOf(int qtKey)
+{
+    switch (qtKey) {
+    case Qt::Key_Delete: return KeyCodeDelete;
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab: return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Insert: return 45;
+    default: return qtKey >= 0x30 && qtKey <= 0x5A ? qtKey : 0;
+    }
+}
+
+} // namespace
+
+TreeView::TreeView(const ImageList& images, QWidget* parent)
+    : QTreeView(parent), model_(document_, images)
+{
+    setModel(&model_);
+    setHeaderHidden(true);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setIconSize(QSize(images.Size(), images.Size()));
+    setDragEnabled(false);
+    setAcceptDrops(true);
+    setProperty("Tag", QStringLiteral("TV"));
+    setObjectName("TV");
+    document_.AddObserver(this);
+    // The document keeps the selection through a removal; the view follows it after.
+    connect(&model_, &TreeModel::RemovalStarting, this, [this] { followingDocument_ = true; });
+
+    connect(this, &QTreeView::expanded, this, [this](const QModelIndex& index) {
+        if (!followingDocument_)
+            model_.NodeAt(index).SetExpanded(true);
+    });
+    connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
+        if (!followingDocument_)
+            model_.NodeAt(index).SetExpanded(false);
+    });
+}
+
+TreeView::~TreeView()
+{
+    document_.RemoveObserver(this);
+    setModel(nullptr);
+}
+
+Node TreeView::HitTest(double x, double y) const
+{
+    const QModelIndex index = indexAt(QPoint(static_cast<int>(x), static_cast<int>(y)));
+    return model_.NodeAt(index);
+}
+
+QPoint TreeView::PointOf(const Node& node) const
+{
+    return visualRect(model_.IndexOf(node)).center();
+}
+
+QString TreeView::TagOf(const QObject* control)
+{
+    return control ? control->property("Tag").toString() : QString();
+}
+
+void TreeView::Drag(int action)
+{
+    if (action != 1)
+        return;
+    auto* drag = new QDrag(this);
+    auto* mime = new QMimeData;
+    mime->setData(kNodeMime, QByteArray());
+    drag->setMimeData(mime);
+    if (!dragIcon_.isNull()) {
+        drag->setPixmap(dragIcon_);
+        drag->setHotSpot(QPoint(1, 1));
+    }
+    drag->exec(Qt::MoveAction);
+}
+
+void TreeView::mousePressEvent(QMouseEvent* event)
+{
+    // Only the left button selects, as in a desktop outliner; the right one pops up the menu.
+    if (event->button() == Qt::LeftButton)
+        QTreeView::mousePressEvent(event);
+    const QPointF at = event->position();
+    emit MouseDown(ButtonBits(event->button()), ShiftBits(event->modifiers()), at.x(), at.y());
+}
+
+void TreeView::mouseMoveEvent(QMouseEvent* event)
+{
+    // No drag-selection: a moving press must not change the selected node.
+    if (event->buttons() == Qt::NoButton)
+        QTreeView::mouseMoveEvent(event);
+    const QPointF at = event->position();
+    emit MouseMove(ButtonBits(event->buttons()), ShiftBits(event->modifiers()), at.x(), at.y());
+}
+
+void TreeView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        QTreeView::mouseReleaseEvent(event);
+    const QPointF at = event->position();
+    emit MouseUp(ButtonBits(event->button()), ShiftBits(event->modifiers()), at.x(), at.y());
+}
+
+void TreeView::keyReleaseEvent(QKeyEvent* event)
+{
+    QTreeView::keyReleaseEvent(event);
+    if (!event->isAutoRepeat())
+        emit KeyUp(KeyCodeOf(event->key()), ShiftBits(event->modifiers()));
+}
+
+void TreeView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasFormat(kNodeMime))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TreeView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!event->mimeData()->hasFormat(kNodeMime)) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    const QPointF at = event->position();
+    emit DragOver(event->source(), at.x(), at.y(), 2);
+}
+
+void TreeView::dragLeaveEvent(QDragLeaveEvent* event) { event->accept(); }
+
+void TreeView::dropEvent(QDropEvent* event)
+{
+    if (!event->mimeData()->hasFormat(kNodeMime)) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    const QPointF at = event->position();
+    emit DragDrop(event->source(), at.x(), at.y());
+}
+
+void TreeView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTreeView::currentChanged(current, previous);
+    if (!followingDocument_)
+        document_.SetSelectedItem(model_.NodeAt(current));
+}
+
+void TreeView::NodeRemoved()
+{
+    ShowDocumentSelection();
+}
+
+void TreeView::NodeChanged(const Node& node) { ShowExpanded(node); }
+
+void TreeView::BulkChangeEnded() { ShowDocumentSelection(); }
+
+void TreeView::SelectionChanged() { ShowDocumentSelection(); }
+
+void TreeView::ShowDocumentSelection()
+{
+    followingDocument_ = true;
+    const QModelIndex index = model_.IndexOf(document_.SelectedItem());
+    if (index.isValid()) {
+        setCurrentIndex(index);
+    } else {
+        selectionModel()->clearSelection();
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
+    followingDocument_ = false;
+}
+
+void TreeView::ShowExpanded(const Node& node)
+{
+    const QModelIndex index = model_.IndexOf(node);
+    if (!index.isValid() || isExpanded(index) == node.Expanded())
+        return;
+    followingDocument_ = true;
+    setExpanded(index, node.Expanded());
+    followingDocument_ = false;
+}
+
+} // namespace ramure

@@ -1,0 +1,82 @@
+#pragma once
+// A real Form1 on the offscreen platform with recording fakes, and the gestures
+// a user makes on it.
+
+#define RAMURE_FAKES_WITH_QT
+#include "editor/form1.h"
+#include "support/fakes.h"
+#include "support/tree_text.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+namespace ramure::testing {
+
+struct Form1Fixture {
+    FakeToolkit toolkit;
+    FakeDialog dialog;
+    std::unique_ptr<Form1> form;
+
+    Form1Fixture()
+    {
+        form = std::make_unique<Form1>(toolkit, toolkit, dialog);
+        form->show();
+        if (!QTest::qWaitForWindowExposed(form.get()))
+            qWarning("the window was not exposed");
+    }
+
+    TreeControl& Tree() { return form->TV->Document(); }
+    std::string Text() { return TreeText(Tree()); }
+    std::string Detail() { return TreeDetail(Tree()); }
+    Node NodeNamed(const std::string& text)
+    {
+        for (std::int32_t i = 1; i <= Tree().Nodes().Count(); ++i)
+            if (Tree().Nodes().Item(i).Text() == text)
+                return Tree().Nodes().Item(i);
+        return {};
+    }
+
+    void Fields(const QString& text, const QString& url, const QString& message)
+    {
+        form->TXTtext->setText(text);
+        form->TXTurl->setText(url);
+        form->TXTmessage->setText(message);
+    }
+    QString FieldsShown() const
+    {
+        return form->TXTtext->text() + "|" + form->TXTurl->text() + "|" + form->TXTmessage->text();
+    }
+    void ClickAdd() { QTest::mouseClick(form->BTadd, Qt::LeftButton); }
+    void ClickUpdate() { QTest::mouseClick(form->BTupdate, Qt::LeftButton); }
+    void ClickDelete() { QTest::mouseClick(form->BTdelete, Qt::LeftButton); }
+
+    QPoint PointOf(const Node& node)
+    {
+        form->TV->scrollTo(form->TV->Model().IndexOf(node));
+        return form->TV->PointOf(node);
+    }
+    // A click on a node with a button, as the mouse gives it to the tree.
+    void ClickNode(const Node& node, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mouseClick(form->TV->viewport(), button, {}, PointOf(node));
+    }
+    QPoint BlankSpace() { return QPoint(10, form->TV->viewport()->height() - 5); }
+    void ClickBlank(Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mouseClick(form->TV->viewport(), button, {}, BlankSpace());
+    }
+    // Adds a root and selects it with a click, as a user builds a tree.
+    Node AddRootAndSelect(const QString& text, const QString& url, const QString& message)
+    {
+        form->TV->SetSelectedItem(Node());
+        Fields(text, url, message);
+        ClickAdd();
+        Node root = Tree().Nodes().Item(Tree().Nodes().Count());
+        ClickNode(root);
+        return root;
+    }
+};
+
+} // namespace ramure::testing

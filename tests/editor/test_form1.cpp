@@ -1,0 +1,278 @@
+#include "editor/form1_fixture.h"
+#include "platform/failures.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+
+using namespace ramure;
+using namespace ramure::testing;
+
+class TestForm1 : public QObject {
+    Q_OBJECT
+private slots:
+    void windowHasItsControlsWhereTheyBelong_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("caption");
+        // Twips over 15: pixels at 96 dots per inch.
+        QTest::newRow("TXTtext") << "TXTtext" << QRect(232, 28, 373, 21) << "New Node";
+        QTest::newRow("TXTurl") << "TXTurl" << QRect(232, 72, 373, 21) << "";
+        QTest::newRow("TXTmessage") << "TXTmessage" << QRect(232, 120, 373, 21) << "";
+        QTest::newRow("BTadd") << "BTadd" << QRect(232, 148, 57, 37) << "ADD";
+        QTest::newRow("BTupdate") << "BTupdate" << QRect(296, 148, 57, 37) << "UPdate";
+        QTest::newRow("BTdelete") << "BTdelete" << QRect(360, 148, 57, 37) << "Delete";
+        QTest::newRow("TV") << "TV" << QRect(4, 4, 221, 469) << "";
+        QTest::newRow("Label3") << "Label3" << QRect(232, 12, 0, 0) << "Text :";
+        QTest::newRow("Label1") << "Label1" << QRect(232, 56, 0, 0) << "URL :";
+        QTest::newRow("Label2") << "Label2" << QRect(232, 104, 0, 0) << "Message :";
+    }
+    void windowHasItsControlsWhereTheyBelong()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, caption);
+        Form1Fixture f;
+        auto* widget = f.form->findChild<QWidget*>(name);
+        QVERIFY(widget);
+        QCOMPARE(widget->pos(), geometry.topLeft());
+        if (geometry.width() > 0)
+            QCOMPARE(widget->size(), geometry.size());
+        if (auto* box = qobject_cast<QLineEdit*>(widget))
+            QCOMPARE(box->text(), caption);
+        else if (auto* button = qobject_cast<QPushButton*>(widget))
+            QCOMPARE(button->text(), caption);
+        else if (auto* label = qobject_cast<QLabel*>(widget))
+            QCOMPARE(label->text(), caption);
+    }
+
+    void windowFrameMenusAndFocus()
+    {
+        Form1Fixture f;
+        QCOMPARE(f.form->windowTitle(), QString("Ramure"));
+        QCOMPARE(f.form->centralWidget()->size(), QSize(612, 479));
+        QCOMPARE(f.form->minimumSize(), f.form->maximumSize());
+        QVERIFY(!(f.form->windowFlags() & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(f.form->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(f.form->TV->property("Tag").toString(), QString("TV"));
+        QVERIFY(!f.form->TimerOpenNode.isActive());
+        QCOMPARE(f.form->TimerOpenNode.interval(), 1000);
+        QCOMPARE(f.form->NodeCount, 0);
+        QCOMPARE(f.Tree().Nodes().Count(), 0);
+
+        auto captions = [](QMenu* menu) {
+            QStringList list;
+            for (QAction* action : menu->actions())
+                list << (action->isSeparator() ? "-" : action->text()) + (action->shortcut().isEmpty() ? "" : "!");
+            return list.join(",");
+        };
+        QCOMPARE(f.form->menuBar()->actions().size(), 2);
+        QCOMPARE(f.form->MNfile->title(), QString("File"));
+        QCOMPARE(captions(f.form->MNfile), QString("New,Load,Save,-,Save for Ovrel use"));
+        QCOMPARE(f.form->MNnode->title(), QString("Node"));
+        QCOMPARE(captions(f.form->MNnode), QString("Add,Update,Delete,-,Copy,paste as child,Over write"));
+
+        // Tab order from the text field through the tree to the last button.
+        QStringList order;
+        QWidget* widget = f.form->TXTtext;
+        for (int i = 0; i < 7; ++i, widget = widget->nextInFocusChain()) {
+            while (widget->focusPolicy() == Qt::NoFocus || !widget->isVisibleTo(f.form.get()))
+                widget = widget->nextInFocusChain();
+            order << widget->objectName();
+        }
+        QCOMPARE(order.join(","), QString("TXTtext,TXTurl,TXTmessage,BTadd,TV,BTupdate,BTdelete"));
+        QApplication::setActiveWindow(f.form.get());
+        QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+        QCOMPARE(QApplication::focusWidget(), f.form->TXTtext);
+    }
+
+    void addMakesRootsThenChildrenOfTheSelection()
+    {
+        Form1Fixture f;
+        f.ClickAdd();
+        QCOMPARE(f.Detail().c_str(), "New Node[_  1/2]");
+        QCOMPARE(f.FieldsShown(), QString("New Node1|file1.html|Message"));
+        QCOMPARE(f.form->NodeCount, 1);
+
+        f.ClickNode(f.Tree().Nodes().Item(1));
+        QCOMPARE(f.FieldsShown(), QString("New Node|| "));
+        f.Fields("New Node1", "file1.html", "Message");
+        f.ClickAdd();
+        f.ClickAdd(); // the selection stays on the parent: a sibling
+        QCOMPARE(f.Detail().c_str(),
+                 "New Node[_  1/2](New Node1[file1.html_Message  3/-] New Node2[file2.html_Message  3/-])");
+        QVERIFY(!f.Tree().Nodes().Item(1).Expanded());
+        QCOMPARE(f.FieldsShown(), QString("New Node3|file3.html|Message"));
+
+        // A leaf that receives a child becomes a folder.
+        f.ClickNode(f.NodeNamed("New Node2"));
+        f.form->AddNode();
+        QCOMPARE(f.NodeNamed("New Node2").Image(), 1);
+        QCOMPARE(f.NodeNamed("New Node2").SelectedImage().value(), 2);
+        QCOMPARE(f.form->NodeCount, 4);
+        QCOMPARE(f.toolkit.beeps, 0);
+    }
+
+    void addWithATakenKeyBeepsAndKeepsTheFields()
+    {
+        Form1Fixture f;
+        f.Fields("A", "a.html", "M");
+        f.ClickAdd();
+        f.Fields("B", "a.html", "M");
+        f.ClickAdd();
+        QCOMPARE(f.toolkit.beeps, 1);
+        QCOMPARE(f.Tree().Nodes().Count(), 1);
+        QCOMPARE(f.FieldsShown(), QString("B|a.html|M"));
+        QCOMPARE(f.form->NodeCount, 1);
+
+        // The counter never goes past its largest value; the add itself stands.
+        f.form->NodeCount = std::numeric_limits<std::int32_t>::max();
+        f.Fields("C", "c.html", "M");
+        f.form->AddNode();
+        QCOMPARE(f.toolkit.beeps, 2);
+        QCOMPARE(f.Tree().Nodes().Count(), 2);
+        QCOMPARE(f.form->NodeCount, std::numeric_limits<std::int32_t>::max());
+    }
+
+    void updateRewritesTheSelectedNode()
+    {
+        Form1Fixture f;
+        Node root = f.AddRootAndSelect("Root", "r.html", "R");
+        f.form->UpdateNode(); // the fields as the click filled them: its own key again
+        QCOMPARE(f.toolkit.beeps, 0);
+        QCOMPARE(root.Key().c_str(), "r.html_R ");
+
+        f.Fields("Renamed", "x.html", "X");
+        f.ClickUpdate();
+        QCOMPARE(f.Detail().c_str(), "Renamed[x.html_X 3/2]"); // a leaf: page, selected image kept
+        f.form->AddNode();
+        f.Fields("Folder", "x.html", "X");
+        f.ClickUpdate();
+        QCOMPARE(root.Image(), 1);
+
+        // A refused key leaves the new text with the old key and images.
+        Node other = f.AddRootAndSelect("Other", "o.html", "O");
+        f.Fields("Clash", "x.html", "X");
+        f.ClickUpdate();
+        QCOMPARE(f.toolkit.beeps, 1);
+        QCOMPARE(other.Text().c_str(), "Clash");
+        QCOMPARE(other.Key().c_str(), "o.html_O ");
+
+        f.form->TV->SetSelectedItem(Node());
+        f.ClickUpdate();
+        QCOMPARE(f.toolkit.beeps, 2);
+    }
+
+    void deleteRemovesTheSelectedSubtree()
+    {
+        Form1Fixture f;
+        QCOMPARE(f.toolkit.beeps, 0);
+        f.ClickDelete(); // empty tree: nothing, silently
+        BuildTree(f.Tree(), "R(A B(B1)) S");
+        f.form->TV->SetSelectedItem(f.NodeNamed("B"));
+        f.form->TV_KeyUp(Qt::Key_A, 0);
+        QCOMPARE(f.Text().c_str(), "R(A B(B1)) S");
+        f.form->TV_KeyUp(KeyCodeDelete, 7); // any shift state
+        QCOMPARE(f.Text().c_str(), "R(A) S");
+        QVERIFY(f.form->TV->SelectedItem().IsEmpty());
+        f.ClickDelete(); // nothing selected now
+        QCOMPARE(f.Text().c_str(), "R(A) S");
+
+        // The Delete key deletes on the tree, and only edits a text box.
+        f.form->TV->SetSelectedItem(f.NodeNamed("S"));
+        f.form->TXTtext->setFocus();
+        QTest::keyClick(f.form->TXTtext, Qt::Key_Home);
+        QTest::keyClick(f.form->TXTtext, Qt::Key_Delete);
+        QCOMPARE(f.form->TXTtext->text(), QString("ew Node"));
+        QCOMPARE(f.Text().c_str(), "R(A) S");
+        f.form->TV->setFocus();
+        QTest::keyClick(f.form->TV, Qt::Key_Delete, Qt::ShiftModifier);
+        QCOMPARE(f.Text().c_str(), "R(A)");
+
+        f.form->TV->SetSelectedItem(f.NodeNamed("R"));
+        f.form->MNnodeDelete->trigger();
+        QCOMPARE(f.Text().c_str(), "");
+        QCOMPARE(f.toolkit.beeps, 0);
+    }
+
+    void newClearsTheTreeOnly()
+    {
+        Form1Fixture f;
+        f.ClickAdd();
+        f.form->CopyNode();
+        f.form->MNfileNew->trigger();
+        QCOMPARE(f.Tree().Nodes().Count(), 0);
+        QCOMPARE(f.form->NodeCount, 1);
+        QCOMPARE(f.FieldsShown(), QString("New Node1|file1.html|Message"));
+        f.ClickAdd();
+        QCOMPARE(f.FieldsShown(), QString("New Node2|file2.html|Message"));
+    }
+
+    void releaseOverTheTreeFillsTheFields()
+    {
+        Form1Fixture f;
+        f.Tree().Nodes().Add({}, {}, "a.html_Intro ", "A", 1, 2);
+        f.Tree().Nodes().Add({}, {}, "no underscore ", "B", 1, 2);
+        f.Tree().Nodes().Add({}, {}, "a_b.html_Intro", "C", 1, 2);
+        Node a = f.NodeNamed("A"), b = f.NodeNamed("B"), c = f.NodeNamed("C");
+        f.Fields("typed", "typed", "typed");
+
+        // Nothing selected: a right click pops the menu up and selects nothing.
+        f.ClickNode(a, Qt::RightButton);
+        QVERIFY(f.form->TV->SelectedItem().IsEmpty());
+        QCOMPARE(f.toolkit.popups, std::vector<std::string>{"MNnode"});
+        QCOMPARE(f.FieldsShown(), QString("typed|typed|typed"));
+
+        f.ClickNode(a);
+        QVERIFY(f.form->TV->SelectedItem() == a);
+        QCOMPARE(f.FieldsShown(), QString("A|a.html|Intro "));
+        f.ClickNode(b);
+        QCOMPARE(f.FieldsShown(), QString("B|a.html|no underscore "));
+        f.ClickNode(c, Qt::RightButton);
+        QVERIFY(f.form->TV->SelectedItem() == c);
+        QCOMPARE(f.FieldsShown(), QString("C|a|b.html_Intro"));
+        QCOMPARE(f.toolkit.popups.size(), std::size_t{2});
+        f.ClickNode(a, Qt::MiddleButton);
+        QCOMPARE(f.FieldsShown(), QString("A|a.html|Intro "));
+
+        // Blank space keeps the selection, and the fields show it.
+        f.Fields("typed", "typed", "typed");
+        f.ClickBlank();
+        QVERIFY(f.form->TV->SelectedItem() == a);
+        QCOMPARE(f.FieldsShown(), QString("A|a.html|Intro "));
+
+        // The keyboard moves the selection but leaves the fields; Update then writes them.
+        f.Fields("Typed", "t.html", "T");
+        f.form->TV->setFocus();
+        QTest::keyClick(f.form->TV, Qt::Key_Down);
+        QVERIFY(f.form->TV->SelectedItem() == b);
+        f.ClickUpdate();
+        QCOMPARE(b.Key().c_str(), "t.html_T");
+        QCOMPARE(f.toolkit.beeps, 0);
+    }
+
+    void textBoxesKeepOutWhatAFileCannotHold()
+    {
+        Form1Fixture f;
+        QLineEdit* box = f.form->TXTurl;
+        box->setFocus();
+        QTest::keyClicks(box, "a\tb_\\\"c ");
+        QCOMPARE(box->text(), QString("ab_\\\"c "));
+        box->clear();
+        QApplication::clipboard()->setText(QString::fromUtf8("x\ty\r\nz \u20AC\u00E9\u4E2D\U0001F600!"));
+        box->paste();
+        QCOMPARE(box->text(), QString::fromUtf8("xyz \u20AC\u00E9!"));
+        // A long paste arrives whole.
+        box->clear();
+        QApplication::clipboard()->setText(QString(100000, 'w'));
+        box->paste();
+        QCOMPARE(box->text().size(), 100000);
+    }
+};
+
+QTEST_MAIN(TestForm1)
+#include "test_form1.moc"

@@ -1,0 +1,85 @@
+#pragma once
+// Recording fakes of the toolkit seams: a test sees each beep, message box,
+// pointer change, popup and dialog showing, and answers the dialogs itself.
+
+#include "platform/common_dialog.h"
+#include "platform/toolkit.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#ifdef RAMURE_FAKES_WITH_QT
+#include "platform/qt/qt_toolkit.h"
+#include <QMenu>
+#endif
+
+namespace ramure::testing {
+
+struct MessageBoxShown {
+    std::string text;
+    std::int32_t style = 0;
+    std::string title;
+};
+
+class FakeToolkit : public Toolkit
+#ifdef RAMURE_FAKES_WITH_QT
+    , public MenuPopup
+#endif
+{
+public:
+    int beeps = 0;
+    std::vector<MessageBoxShown> boxes;
+    std::vector<std::int32_t> pointers;
+    int pendingEventRuns = 0;
+    std::string programFolder = "/opt/ramure/bin";
+    std::vector<std::string> popups; // object names of the menus popped up
+
+    void Beep() override { ++beeps; }
+    void ShowMessageBox(const std::string& text, std::int32_t style, const std::string& title) override
+    {
+        boxes.push_back({text, style, title});
+    }
+    void SetMousePointer(std::int32_t pointer) override { pointers.push_back(pointer); }
+    void DoEvents() override { ++pendingEventRuns; }
+    std::string ProgramFolder() const override { return programFolder; }
+#ifdef RAMURE_FAKES_WITH_QT
+    void Popup(QMenu& menu, const QPoint&) override { popups.push_back(menu.objectName().toStdString()); }
+#endif
+};
+
+// What the dialog held when it was shown.
+struct DialogShowing {
+    bool save = false;
+    std::int32_t flags = 0;
+    std::string filter;
+    std::string initDir;
+    std::string title;
+    std::int32_t filterIndex = 0;
+};
+
+class FakeDialog : public CommonDialog {
+public:
+    // Paths the user picks, one per showing; an empty one (or none left) cancels.
+    std::deque<std::string> answers;
+    std::vector<DialogShowing> showings;
+
+    void ShowOpen() override { Show(false); }
+    void ShowSave() override { Show(true); }
+
+private:
+    void Show(bool save)
+    {
+        showings.push_back({save, Flags, Filter, InitDir, DialogTitle, FilterIndex});
+        std::string answer;
+        if (!answers.empty()) {
+            answer = answers.front();
+            answers.pop_front();
+        }
+        FileName = answer;
+        const auto slash = answer.find_last_of('/');
+        FileTitle = slash == std::string::npos ? answer : answer.substr(slash + 1);
+    }
+};
+
+} // namespace ramure::testing
