@@ -57,9 +57,9 @@ void Form1::TV_DragDrop(QObject*, double x, double y)
     StartWork();
     // A drop outside every node moves nothing: an earlier drop target is never reused.
     DropNode = TV->HitTest(x, y);
-    if (!DragNode.IsEmpty() && !DropNode.IsEmpty()) {
+    // Nodes that have left the tree since the press are not moved.
+    if (DragNode.IsInTree() && DropNode.IsInTree())
         MoveNode(TV->Document(), DragNode, DropNode, toolkit_);
-    }
     TV->SetDropHighlight(Node());
     TimerOpenNode.stop();
     StopWork();

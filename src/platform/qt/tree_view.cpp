@@ -108,6 +108,7 @@ void TreeView::Drag(int action)
         drag->setPixmap(dragIcon_);
         drag->setHotSpot(QPoint(1, 1));
     }
+    emit DragBegun();
     drag->exec(Qt::MoveAction);
 }
 

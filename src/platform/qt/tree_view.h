@@ -45,6 +45,8 @@ public:
     void Drag(int action);
 
 signals:
+    // A drag has begun and the pointer now carries the drag icon.
+    void DragBegun();
     void MouseDown(int button, int shift, double x, double y);
     void MouseMove(int button, int shift, double x, double y);
     void MouseUp(int button, int shift, double x, double y);

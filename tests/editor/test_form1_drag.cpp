@@ -1,0 +1,181 @@
+#include "editor/form1_fixture.h"
+
+#include <QSignalSpy>
+
+using namespace ramure;
+using namespace ramure::testing;
+
+namespace {
+
+// The drag gesture through the entry points the tree view calls.
+struct DragFixture : Form1Fixture {
+    QSignalSpy drags{form->TV, &TreeView::DragBegun};
+
+    explicit DragFixture(const std::string& shape)
+    {
+        BuildTree(Tree(), shape);
+        for (std::int32_t i = 1; i <= Tree().Nodes().Count(); ++i)
+            if (Tree().Nodes().Item(i).Children() > 0)
+                Tree().Nodes().Item(i).SetExpanded(true);
+    }
+    QPointF At(const std::string& text) { return PointOf(NodeNamed(text)); }
+    void Press(const QPointF& at, int button = ButtonLeft) { form->TV_MouseDown(button, 0, at.x(), at.y()); }
+    void Move(const QPointF& at, int buttons = ButtonLeft) { form->TV_MouseMove(buttons, 0, at.x(), at.y()); }
+    void Over(const QPointF& at) { form->TV_DragOver(form->TV, at.x(), at.y(), 2); }
+    void Drop(const QPointF& at) { form->TV_DragDrop(form->TV, at.x(), at.y()); }
+    QString Highlight()
+    {
+        const Node node = form->TV->DropHighlight();
+        return node.IsEmpty() ? "-" : QString::fromStdString(node.Text());
+    }
+};
+
+} // namespace
+
+class TestForm1Drag : public QObject {
+    Q_OBJECT
+private slots:
+    void aDragBeginsOnlyWithTheLeftButtonOverAnotherNode_data()
+    {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<QString>("moveTo");
+        QTest::addColumn<int>("drags");
+        QTest::newRow("left onto another node") << ButtonLeft << "B" << 1;
+        QTest::newRow("right") << ButtonRight << "B" << 0;
+        QTest::newRow("left and right") << (ButtonLeft | ButtonRight) << "B" << 0;
+        QTest::newRow("over the pressed node") << ButtonLeft << "A" << 0;
+        QTest::newRow("over blank space") << ButtonLeft << "" << 0;
+    }
+    void aDragBeginsOnlyWithTheLeftButtonOverAnotherNode()
+    {
+        QFETCH(int, buttons);
+        QFETCH(QString, moveTo);
+        DragFixture f("R(A B)");
+        f.Press(f.At("A"), buttons & ButtonLeft ? ButtonLeft : ButtonRight);
+        QVERIFY(f.form->DragNode == f.NodeNamed("A"));
+        QCOMPARE(f.Highlight(), QString("A"));
+        f.Move(moveTo.isEmpty() ? QPointF(f.BlankSpace()) : f.At(moveTo.toStdString()), buttons);
+        QTEST(int(f.drags.count()), "drags");
+        if (f.drags.count() > 0)
+            QVERIFY(f.form->TV->DragIcon().toImage() == f.form->ILdrag.Picture("BOOK").toImage());
+    }
+
+    void pressOutsideEveryNodeEndsTheGesture()
+    {
+        DragFixture f("R(A B)");
+        f.Press(f.At("A"));
+        f.Press(QPointF(f.BlankSpace()));
+        QVERIFY(f.form->DragNode.IsEmpty());
+        QCOMPARE(f.Highlight(), QString("A")); // a plain click keeps the highlight
+        f.Move(f.At("B"));
+        QCOMPARE(f.drags.count(), 0);
+        // A pressed node deleted before the move drags nothing.
+        f.Press(f.At("A"));
+        f.Tree().Nodes().Remove(f.NodeNamed("A").Index());
+        f.Move(f.At("B"));
+        QCOMPARE(f.drags.count(), 0);
+    }
+
+    void aSingleNodeTreeDoesNothing()
+    {
+        DragFixture f("R");
+        f.Press(f.At("R"));
+        f.Move(QPointF(f.BlankSpace()));
+        f.form->TV->SetDropHighlight(Node());
+        f.Over(f.At("R"));
+        QCOMPARE(f.drags.count(), 0);
+        QCOMPARE(f.Highlight(), QString("-"));
+        QVERIFY(!f.form->TimerOpenNode.isActive());
+    }
+
+    void hoverOpensACollapsedNodeAfterASecond()
+    {
+        DragFixture f("R(A(A1) B(B1) C)");
+        f.NodeNamed("A").SetExpanded(false);
+        f.form->TV->collapse(f.form->TV->Model().IndexOf(f.NodeNamed("B")));
+        QVERIFY(!f.NodeNamed("B").Expanded());
+        QTimer& timer = f.form->TimerOpenNode;
+
+        f.Over(f.At("R")); // expanded: the timer stays stopped
+        QCOMPARE(f.Highlight(), QString("R"));
+        QVERIFY(!timer.isActive());
+        f.Over(f.At("A"));
+        QCOMPARE(f.Highlight(), QString("A"));
+        QVERIFY(timer.isActive());
+        QTest::qWait(300);
+        f.Over(f.At("B")); // another collapsed node: the count starts again
+        QVERIFY(timer.isActive() && timer.remainingTime() > 900);
+        QTRY_VERIFY_WITH_TIMEOUT(f.NodeNamed("B").Expanded(), 3000);
+        QVERIFY(!timer.isActive());
+        QVERIFY(!f.NodeNamed("A").Expanded());
+        QVERIFY(f.form->TV->isExpanded(f.form->TV->Model().IndexOf(f.NodeNamed("B"))));
+
+        // Over blank space the highlight goes; a running count then ends in a tick that opens nothing.
+        f.Over(f.At("A"));
+        QVERIFY(timer.isActive());
+        f.Over(QPointF(f.BlankSpace()));
+        QCOMPARE(f.Highlight(), QString("-"));
+        f.form->TimerOpenNode_Timer();
+        QVERIFY(!timer.isActive());
+        QVERIFY(!f.NodeNamed("A").Expanded());
+
+        // A drag from elsewhere is not ours.
+        f.form->TV_DragOver(f.form->TXTtext, f.At("A").x(), f.At("A").y(), 2);
+        QCOMPARE(f.Highlight(), QString("-"));
+    }
+
+    void dropMovesTheSubtreeUnderTheBusyPointer()
+    {
+        DragFixture f("R(A(A1 A2) B) S");
+        f.Press(f.At("A"));
+        f.Over(f.At("S"));
+        QVERIFY(f.form->TimerOpenNode.isActive());
+        f.Drop(f.At("S"));
+        QCOMPARE(f.Text().c_str(), "R(B) S(A(A1 A2))");
+        QCOMPARE(f.Highlight(), QString("-"));
+        QVERIFY(!f.form->TimerOpenNode.isActive());
+        QCOMPARE(f.toolkit.pointers, (std::vector<std::int32_t>{MousePointerHourglass, MousePointerDefault}));
+        QCOMPARE(f.toolkit.pendingEventRuns, 1);
+        QVERIFY(f.toolkit.boxes.empty());
+    }
+
+    void dropsThatMoveNothing_data()
+    {
+        QTest::addColumn<QString>("pressOn");
+        QTest::addColumn<QString>("dropOn");
+        QTest::newRow("onto itself") << "A" << "A";
+        QTest::newRow("onto its child") << "A" << "A1";
+        QTest::newRow("onto its last node") << "A" << "A2x";
+        QTest::newRow("onto blank space") << "A" << "";
+        QTest::newRow("nothing pressed") << "" << "S";
+    }
+    void dropsThatMoveNothing()
+    {
+        QFETCH(QString, pressOn);
+        QFETCH(QString, dropOn);
+        DragFixture f("R(A(A1 A2(A2x)) B) S");
+        if (!pressOn.isEmpty())
+            f.Press(f.At(pressOn.toStdString()));
+        f.Over(f.At("B"));
+        f.Drop(dropOn.isEmpty() ? QPointF(f.BlankSpace()) : f.At(dropOn.toStdString()));
+        QCOMPARE(f.Text().c_str(), "R(A(A1 A2(A2x)) B) S");
+        QCOMPARE(f.Highlight(), QString("-"));
+        QVERIFY(f.toolkit.boxes.empty());
+        QCOMPARE(f.toolkit.pointers.back(), MousePointerDefault);
+    }
+
+    void stalePressAndDropNodesNeverMoveAnything()
+    {
+        DragFixture f("R(A B) S");
+        f.Press(f.At("A"));
+        f.Drop(f.At("S"));
+        QCOMPARE(f.Text().c_str(), "R(B) S(A)");
+        // DragNode now names the node that was moved away: a drop does nothing with it.
+        f.Drop(f.At("B"));
+        QCOMPARE(f.Text().c_str(), "R(B) S(A)");
+        QVERIFY(f.toolkit.boxes.empty());
+    }
+};
+
+QTEST_MAIN(TestForm1Drag)
+#include "test_form1_drag.moc"

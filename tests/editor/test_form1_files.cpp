@@ -1,0 +1,162 @@
+#include "editor/form1_fixture.h"
+
+#include <QAction>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace ramure;
+using namespace ramure::testing;
+
+namespace {
+
+QByteArray Read(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void Write(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// The tree a user builds with three Adds: a root, its child and a grandchild.
+void BuildWorkedExample(Form1Fixture& f)
+{
+    f.ClickAdd();
+    f.ClickNode(f.Tree().Nodes().Item(1));
+    f.Fields("New Node1", "file1.html", "Message");
+    f.ClickAdd();
+    f.ClickNode(f.Tree().Nodes().Item(2));
+    f.Fields("New Node2", "file2.html", "Message");
+    f.ClickAdd();
+}
+
+} // namespace
+
+// File, Save / Load and "Save for Ovrel use" through the window and its dialog.
+class TestForm1Files : public QObject {
+    Q_OBJECT
+private slots:
+    void saveThenLoadGivesTheTreeBack()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("site.tv");
+        Form1Fixture f;
+        BuildWorkedExample(f);
+        f.Tree().Nodes().Item(1).SetExpanded(true);
+        const std::string before = f.Detail();
+        f.dialog.answers = {path.toStdString()};
+        f.form->MNfileSave->trigger();
+        QCOMPARE(Read(path),
+                 QByteArray("New Node\t\t_ \t1\t2\r\n"
+                            "New Node1\t_ \tfile1.html_Message \t1\t2\r\n"
+                            "New Node2\tfile1.html_Message \tfile2.html_Message \t3\t\r\n"));
+
+        f.form->CopyNode();
+        const QString fields = f.FieldsShown();
+        f.dialog.answers = {path.toStdString()};
+        f.form->MNfileLoad->trigger();
+        // The node without a selected image comes back with its image as selected image.
+        QCOMPARE(f.Detail(), std::string("New Node[_  1/2](New Node1[file1.html_Message  1/2](New Node2"
+                                         "[file2.html_Message  3/3]))"));
+        QVERIFY(before != f.Detail());
+        QVERIFY(!f.Tree().Nodes().Item(1).Expanded());
+        QCOMPARE(f.FieldsShown(), fields);
+        QCOMPARE(f.form->NodeCount, 3);
+        QVERIFY(f.toolkit.boxes.empty());
+
+        // Both dialogs show the TV filter; the open one starts in the program's folder,
+        // and the save dialog keeps the folder the open one set.
+        QCOMPARE(f.dialog.showings.size(), std::size_t{2});
+        for (const DialogShowing& showing : f.dialog.showings) {
+            QCOMPARE(showing.filter.c_str(), "Fichiers TV|*.TV");
+            QCOMPARE(showing.flags, 4);
+            QCOMPARE(showing.filterIndex, 1);
+            QVERIFY(showing.title.empty());
+        }
+        QVERIFY(f.dialog.showings[0].initDir.empty());
+        QCOMPARE(f.dialog.showings[1].initDir, f.toolkit.programFolder);
+        f.form->ExportMenuScript();
+        QCOMPARE(f.dialog.showings[2].filter.c_str(), "Fichiers TXT|*.TXT");
+        QCOMPARE(f.dialog.showings[2].initDir, f.toolkit.programFolder);
+    }
+
+    void cancelledDialogsChangeNothingAndSayNothing()
+    {
+        QTemporaryDir dir;
+        Form1Fixture f;
+        BuildTree(f.Tree(), "R(A)");
+        f.form->SaveDocument();
+        f.form->LoadDocument();
+        f.form->ExportMenuScript();
+        QCOMPARE(f.Text().c_str(), "R(A)");
+        QVERIFY(f.toolkit.boxes.empty());
+        QCOMPARE(f.dialog.showings.size(), std::size_t{3});
+        QVERIFY(f.form->ExportStream == nullptr);
+    }
+
+    void failuresShowTheFailureBox()
+    {
+        QTemporaryDir dir;
+        Form1Fixture f;
+        BuildTree(f.Tree(), "R(A)");
+        const QString saved = dir.filePath("kept.tv");
+        Write(saved, "Old\t\told_\t1\t2\r\n");
+
+        // A load that cannot open its file leaves the tree as it was.
+        f.dialog.answers = {dir.filePath("missing.tv").toStdString()};
+        f.form->LoadDocument();
+        QCOMPARE(f.Text().c_str(), "R(A)");
+        QCOMPARE(f.toolkit.boxes.size(), std::size_t{1});
+        QCOMPARE(f.toolkit.boxes[0].style, 16);
+        QVERIFY(QString::fromStdString(f.toolkit.boxes[0].title).startsWith(QString::fromUtf8("ERREUR n\u00B0")));
+
+        // A bad line stops the load; the box names the line and the parent key.
+        const QString bad = dir.filePath("bad.tv");
+        Write(bad, "A\t\ta_\t1\t2\r\nB\tnobody_\tb_\t3\t\r\n");
+        f.dialog.answers = {bad.toStdString()};
+        f.form->LoadDocument();
+        QCOMPARE(f.Text().c_str(), "A");
+        QCOMPARE(f.toolkit.boxes.size(), std::size_t{2});
+        const QString description = QString::fromStdString(f.toolkit.boxes[1].text);
+        QVERIFY2(description.contains("2") && description.contains("nobody_"), qPrintable(description));
+
+        // A save into a folder that does not exist fails aloud; an export too.
+        f.dialog.answers = {dir.filePath("no/such/folder/x.tv").toStdString(),
+                            dir.filePath("no/such/folder/x.txt").toStdString()};
+        f.form->SaveDocument();
+        f.form->ExportMenuScript();
+        QCOMPARE(f.toolkit.boxes.size(), std::size_t{4});
+        QCOMPARE(Read(saved), QByteArray("Old\t\told_\t1\t2\r\n"));
+    }
+
+    void exportWritesTheMenuScript()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("menu.txt");
+        Form1Fixture f;
+        BuildWorkedExample(f);
+        f.dialog.answers = {path.toStdString()};
+        f.form->MNfileOvrel->trigger();
+        QCOMPARE(Read(path),
+                 QByteArray("var PageID=-1;\r\n"
+                            "var LastID=-1;\r\n"
+                            "PageID = theMenu.addEntry(-1, \"Folder\", \"New Node\", \"\", \"\");\r\n"
+                            "LastID = theMenu.addChild(0, \"Folder\", \"New Node1\", \"file1.html\", \"Message\");\r\n"
+                            "PageID = theMenu.addChild(1, \"Document\", \"New Node2\", \"file2.html\", \"Message\");\r\n"));
+        QVERIFY(f.form->ExportStream != nullptr);
+
+        // A second export to the same path replaces the first.
+        f.form->NewTree();
+        f.dialog.answers = {path.toStdString()};
+        f.form->ExportMenuScript();
+        QCOMPARE(Read(path), QByteArray("var PageID=-1;\r\nvar LastID=-1;\r\n"));
+        QVERIFY(f.toolkit.boxes.empty());
+    }
+};
+
+QTEST_MAIN(TestForm1Files)
+#include "test_form1_files.moc"
