@@ -26,11 +26,17 @@ const char* DescribeFailure(FailureCode code)
     case FailureCode::StreamClosed: return "The file is already closed";
     case FailureCode::NotAFile: return "The path names a folder, not a file";
     case FailureCode::DialogFailed: return "The file dialog failed";
+    case FailureCode::FolderNotFound: return "The folder does not exist";
+    case FailureCode::WrongStreamMode: return "The file is not open for this";
+    case FailureCode::TextNotInCodePage: return "The text holds a character the file cannot hold";
+    case FailureCode::NotEnoughMemory: return "There is not enough memory";
+    case FailureCode::UnexpectedFailure: return "An unexpected failure occurred";
     case FailureCode::LineTooFewFields: return "The line has fewer than five fields";
     case FailureCode::EmptyTreeFile: return "The file holds no line";
     case FailureCode::BadImageNumber: return "The image number is not a number";
     case FailureCode::UnknownParent: return "No earlier line has the parent key";
     case FailureCode::DuplicateKey: return "An earlier line already has this key";
+    case FailureCode::ImageOutOfRange: return "The image number is out of range";
     case FailureCode::ListKeyInUse: return "The list already holds a record under this key";
     case FailureCode::ListPositionOutOfRange: return "The list has no record at this position";
     case FailureCode::ListKeyNotFound: return "The list has no record under this key";

@@ -33,6 +33,11 @@ enum class FailureCode : std::int32_t {
     StreamClosed = 2009,
     NotAFile = 2010,
     DialogFailed = 2011,
+    FolderNotFound = 2012,
+    WrongStreamMode = 2013,
+    TextNotInCodePage = 2014,
+    NotEnoughMemory = 2015,
+    UnexpectedFailure = 2016,
 
     // Tree file
     LineTooFewFields = 3001,
@@ -40,6 +45,7 @@ enum class FailureCode : std::int32_t {
     BadImageNumber = 3003,
     UnknownParent = 3004,
     DuplicateKey = 3005,
+    ImageOutOfRange = 3006,
 
     // Captured node list
     ListKeyInUse = 4001,

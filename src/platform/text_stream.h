@@ -1,0 +1,86 @@
+#pragma once
+// Text streams: lines of UTF-8 text in the program, single-byte Windows-1252 with
+// CR LF line ends outside (a reader also takes LF alone). A stream reads or writes
+// large blocks, so a file of a million lines or a line of many megabytes is cheap.
+//
+// A stream that writes changes nothing outside until Close: a file is written
+// beside its target and renamed over it at Close, a memory target is assigned at
+// Close. A write that failed, or a stream dropped without Close, leaves the target
+// as it was. Every failure is a Failure (platform/failures.h).
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace ramure {
+
+enum class StreamMode { Read, Write, Append };
+
+class TextStream {
+public:
+    virtual ~TextStream() = default;
+    TextStream(const TextStream&) = delete;
+    TextStream& operator=(const TextStream&) = delete;
+
+    // Writes the text and CR LF. Fails on a character the code page lacks, and then
+    // writes nothing of the line; after any failed write, Close keeps the old target.
+    void WriteLine(std::string_view text);
+    // The next line without its line end; fails when nothing is left to read.
+    std::string ReadLine();
+    // The same into line, reusing its storage: what a loop over a large file wants.
+    void ReadLine(std::string& line);
+    // True when nothing is left to read.
+    bool AtEndOfStream();
+    // Makes what was written final, or releases what was read. Fails a second time.
+    void Close();
+
+    StreamMode Mode() const noexcept { return mode_; }
+    bool IsOpen() const noexcept { return open_; }
+
+protected:
+    explicit TextStream(StreamMode mode) : mode_(mode) {}
+
+    // The byte source or target behind the stream. ReadBytes gives 0 at the end.
+    virtual std::size_t ReadBytes(char* buffer, std::size_t size) = 0;
+    virtual void WriteBytes(std::string_view bytes) = 0;
+    // Makes the written bytes final (writer) or lets the source go (reader).
+    virtual void Commit() = 0;
+    // Drops everything written and lets the source or target go; never fails.
+    virtual void Abandon() noexcept = 0;
+    // For the destructor of every stream class: abandons a stream nobody closed.
+    void AbandonIfOpen() noexcept;
+
+private:
+    void RequireOpen(StreamMode wanted) const;
+    bool FillBuffer();
+    void FlushBuffer();
+
+    StreamMode mode_;
+    bool open_ = true;
+    bool writeFailed_ = false;
+    std::unique_ptr<char[]> block_; // bytes read ahead
+    std::size_t blockStart_ = 0;    // first unread byte of block_
+    std::size_t blockEnd_ = 0;
+    std::string pending_;           // a line that spans blocks, as bytes
+    std::string output_;            // bytes not yet written
+};
+
+// Opens the existing file at path (UTF-8). Write mode starts the file anew, append
+// mode after its end; either way the file changes only at Close. Fails on an empty
+// path, a missing file or folder, a folder, or a file that cannot be opened.
+std::unique_ptr<TextStream> OpenTextFile(const std::string& path, StreamMode mode);
+// A new, empty file at path, replacing any file there at Close.
+std::unique_ptr<TextStream> CreateTextFile(const std::string& path);
+
+// Lines from bytes in memory.
+std::unique_ptr<TextStream> MemoryReader(std::string bytes);
+// Lines into target, which receives all the bytes at Close and nothing before.
+std::unique_ptr<TextStream> MemoryWriter(std::string& target);
+
+// The process's standard output and input, for the command line. Close flushes
+// the output and leaves both open.
+std::unique_ptr<TextStream> StandardOutput();
+std::unique_ptr<TextStream> StandardInput();
+
+} // namespace ramure

@@ -1,0 +1,210 @@
+#include "platform/code_page.h"
+#include "platform/failures.h"
+#include "platform/text_stream.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+using namespace ramure;
+
+namespace {
+
+std::int32_t FailureOf(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const Failure& failure) {
+        return failure.Number();
+    }
+    return 0;
+}
+
+std::int32_t Code(FailureCode code) { return static_cast<std::int32_t>(code); }
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The names in a folder, so a test sees a temporary file left behind.
+QStringList Entries(const QTemporaryDir& dir)
+{
+    return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// Every line of a stream, joined by "|".
+std::string AllLines(TextStream& stream)
+{
+    std::string all;
+    for (int n = 0; !stream.AtEndOfStream(); ++n)
+        all += (n ? "|" : "") + stream.ReadLine();
+    return all;
+}
+
+} // namespace
+
+class TestTextStream : public QObject {
+    Q_OBJECT
+private slots:
+    void readerSplitsLinesAtCrLfOrLf_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("lines");
+        QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QByteArray("a|b");
+        QTest::newRow("LF alone") << QByteArray("a\nb\n") << QByteArray("a|b");
+        QTest::newRow("no line end at the end") << QByteArray("a\r\nb") << QByteArray("a|b");
+        QTest::newRow("empty lines") << QByteArray("\r\n\n") << QByteArray("|");
+        QTest::newRow("CR inside a line stays") << QByteArray("a\rb\r\r\n") << QByteArray("a\rb\r");
+        QTest::newRow("NUL bytes are text") << QByteArray("\0\0\n\0", 4) << QByteArray("\0\0|\0", 4);
+    }
+    void readerSplitsLinesAtCrLfOrLf()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, lines);
+        auto stream = MemoryReader(bytes.toStdString());
+        QCOMPARE(QByteArray::fromStdString(AllLines(*stream)), lines);
+        QCOMPARE(FailureOf([&] { stream->ReadLine(); }), Code(FailureCode::ReadPastEnd));
+        stream->Close();
+    }
+
+    // Lines around the size of a read block, with CR and LF on either side of a block end.
+    void linesLongerThanABlock_data()
+    {
+        QTest::addColumn<int>("length");
+        for (int length : {(1 << 20) - 2, (1 << 20) - 1, 1 << 20, (1 << 20) + 1, 20 << 20})
+            QTest::newRow(QByteArray::number(length)) << length;
+    }
+    void linesLongerThanABlock()
+    {
+        QFETCH(int, length);
+        const std::string first(static_cast<std::size_t>(length), 'x');
+        auto stream = MemoryReader(first + "\r\nend\r\n");
+        QVERIFY(stream->ReadLine() == first);
+        QVERIFY(stream->ReadLine() == "end");
+        QVERIFY(stream->AtEndOfStream());
+    }
+
+    void everyByteSurvivesAFileReadAndWrite()
+    {
+        QTemporaryDir dir;
+        const std::string in = dir.filePath("in.txt").toStdString();
+        const std::string out = dir.filePath("out.txt").toStdString();
+        std::string bytes;
+        for (int b = 0; b < 256; ++b)
+            if (b != '\r' && b != '\n')
+                bytes += static_cast<char>(b);
+        WriteBytes(in, bytes + "\r\n");
+
+        auto reader = OpenTextFile(in, StreamMode::Read);
+        const std::string line = reader->ReadLine();
+        reader->Close();
+        QVERIFY(line == FromCodePage(bytes));
+        QVERIFY(line.find("\xE2\x82\xAC") != std::string::npos); // 0x80 is the euro sign
+
+        auto writer = CreateTextFile(out);
+        writer->WriteLine(line);
+        writer->Close();
+        QVERIFY(ReadBytes(out) == bytes + "\r\n");
+    }
+
+    void writerReplacesTheFileOnlyAtClose()
+    {
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("tree.tv").toStdString();
+        WriteBytes(path, "old\r\n");
+
+        // Dropped without Close: the old file stays and nothing is left beside it.
+        CreateTextFile(path)->WriteLine("new");
+        QVERIFY(ReadBytes(path) == "old\r\n");
+        QCOMPARE(Entries(dir), QStringList{"tree.tv"});
+
+        // A line the code page cannot hold spoils the whole write.
+        auto failing = CreateTextFile(path);
+        failing->WriteLine("first");
+        QCOMPARE(FailureOf([&] { failing->WriteLine("\xE6\x97\xA5"); }), Code(FailureCode::TextNotInCodePage));
+        QCOMPARE(FailureOf([&] { failing->Close(); }), Code(FailureCode::CannotWrite));
+        QVERIFY(ReadBytes(path) == "old\r\n");
+        QCOMPARE(Entries(dir), QStringList{"tree.tv"});
+
+        auto writer = CreateTextFile(path);
+        writer->WriteLine("new");
+        QVERIFY(ReadBytes(path) == "old\r\n");
+        writer->Close();
+        QVERIFY(ReadBytes(path) == "new\r\n");
+        QCOMPARE(Entries(dir), QStringList{"tree.tv"});
+        QCOMPARE(FailureOf([&] { writer->Close(); }), Code(FailureCode::StreamClosed));
+    }
+
+    void writerKeepsTheFileBehindALinkAndItsPermissions()
+    {
+        namespace fs = std::filesystem;
+        QTemporaryDir dir;
+        const fs::path real = dir.filePath("real.tv").toStdString();
+        const fs::path link = dir.filePath("link.tv").toStdString();
+        WriteBytes(real, "old\r\n");
+        fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        fs::create_symlink(real, link);
+
+        auto writer = CreateTextFile(link);
+        writer->WriteLine("new");
+        writer->Close();
+        QVERIFY(fs::is_symlink(link));
+        QVERIFY(ReadBytes(real) == "new\r\n");
+        QCOMPARE(fs::status(real).permissions(),
+                 fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    }
+
+    void openModes()
+    {
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("f.txt").toStdString();
+        WriteBytes(path, "a\r\n");
+
+        auto append = OpenTextFile(path, StreamMode::Append);
+        append->WriteLine("b");
+        append->Close();
+        QVERIFY(ReadBytes(path) == "a\r\nb\r\n");
+
+        auto write = OpenTextFile(path, StreamMode::Write);
+        write->WriteLine("c");
+        write->Close();
+        QVERIFY(ReadBytes(path) == "c\r\n");
+
+        auto read = OpenTextFile(path, StreamMode::Read);
+        QCOMPARE(FailureOf([&] { read->WriteLine("x"); }), Code(FailureCode::WrongStreamMode));
+        QCOMPARE(AllLines(*read), std::string("c"));
+        read->Close();
+        QCOMPARE(FailureOf([&] { read->AtEndOfStream(); }), Code(FailureCode::StreamClosed));
+        QCOMPARE(FailureOf([&] { CreateTextFile(path)->ReadLine(); }), Code(FailureCode::WrongStreamMode));
+    }
+
+    void memoryWriterFillsItsTargetAtClose()
+    {
+        std::string target = "untouched";
+        {
+            auto dropped = MemoryWriter(target);
+            dropped->WriteLine("lost");
+        }
+        QCOMPARE(target, std::string("untouched"));
+        auto writer = MemoryWriter(target);
+        writer->WriteLine("\xC3\xA9t\xC3\xA9"); // "été"
+        writer->WriteLine("");
+        writer->Close();
+        QCOMPARE(target, std::string("\xE9t\xE9\r\n\r\n"));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestTextStream)
+#include "test_text_stream.moc"
