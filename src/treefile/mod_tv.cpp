@@ -1,0 +1,218 @@
+#include "treefile/mod_tv.h"
+
+#include "platform/failures.h"
+
+#include <algorithm>
+#include <limits>
+#include <string_view>
+#include <variant>
+
+namespace ramure::MOD_tv {
+
+namespace {
+
+// A field quoted in a description: long enough to recognise, short even for a huge line.
+std::string Quote(std::string_view field)
+{
+    constexpr std::size_t kShown = 60;
+    if (field.size() <= kShown)
+        return "\"" + std::string(field) + "\"";
+    std::size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(field[cut]) & 0xC0) == 0x80)
+        --cut; // not inside a UTF-8 character
+    return "\"" + std::string(field.substr(0, cut)) + "...\"";
+}
+
+// An image field: an optional sign and decimal digits, nothing else, within 32 bits.
+std::int32_t ImageNumber(std::string_view field, const char* which)
+{
+    std::string_view digits = field;
+    const bool negative = !digits.empty() && digits.front() == '-';
+    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+'))
+        digits.remove_prefix(1);
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        Fail(FailureCode::BadImageNumber, std::string(which) + " " + Quote(field));
+    const std::int64_t limit = negative ? -std::int64_t{std::numeric_limits<std::int32_t>::min()}
+                                        : std::int64_t{std::numeric_limits<std::int32_t>::max()};
+    std::int64_t value = 0;
+    for (char c : digits) {
+        value = value * 10 + (c - '0');
+        if (value > limit)
+            Fail(FailureCode::ImageOutOfRange, std::string(which) + " " + Quote(field));
+    }
+    return static_cast<std::int32_t>(negative ? -value : value);
+}
+
+// Takes the field before the next TAB off the front of rest.
+std::string_view TakeField(std::string_view& rest, std::string_view line)
+{
+    const std::size_t tab = rest.find('\t');
+    if (tab == std::string_view::npos) {
+        if (line.empty())
+            Fail(FailureCode::LineTooFewFields, "the line is blank");
+        const auto tabs = std::count(line.begin(), line.end(), '\t');
+        Fail(FailureCode::LineTooFewFields, "it holds " + std::to_string(tabs) + " TABs where 4 are needed");
+    }
+    const std::string_view field = rest.substr(0, tab);
+    rest.remove_prefix(tab + 1);
+    return field;
+}
+
+// The line of a node, "\" written as "/" so that parent keys still match keys.
+void BuildLine(const Node& node, std::string& line)
+{
+    const Node parent = node.Parent();
+    line = node.Text();
+    line += '\t';
+    if (!parent.IsEmpty())
+        line += parent.Key();
+    line += '\t';
+    line += node.Key();
+    line += '\t';
+    line += std::to_string(node.Image());
+    line += '\t';
+    if (const auto selected = node.SelectedImage())
+        line += std::to_string(*selected);
+    std::replace(line.begin(), line.end(), '\\', '/');
+}
+
+// The caught failure, its description naming the line when there is one.
+std::int32_t Report(std::int32_t lineNumber, FileError* error) noexcept
+{
+    FileError caught = CaughtFailure(lineNumber);
+    if (error) {
+        *error = std::move(caught);
+        if (lineNumber > 0) {
+            try {
+                error->description.insert(0, "Line " + std::to_string(lineNumber) + ": ");
+            } catch (...) {
+            }
+        }
+        return error->number;
+    }
+    return caught.number;
+}
+
+std::int32_t PassOn(FileError* error, const FileError& result)
+{
+    if (error)
+        *error = result;
+    return result.number;
+}
+
+} // namespace
+
+Node NextNode(Node& current, std::int32_t& depth) noexcept
+{
+    try {
+        if (current.Children() != 0) {
+            ++depth;
+            return current.Child();
+        }
+        while (current == current.LastSibling()) {
+            current = current.Parent();
+            --depth;
+            if (current.IsEmpty())
+                return {};
+        }
+        return current.Next();
+    } catch (...) {
+        return {};
+    }
+}
+
+std::int32_t SaveTreeTo(TreeControl& tree, TextStream& stream, FileError* error)
+{
+    std::int32_t lineNumber = 0;
+    try {
+        std::string line;
+        Node current = tree.Nodes().Count() > 0 ? tree.Nodes().Item(1) : Node();
+        while (!current.IsEmpty()) {
+            ++lineNumber;
+            BuildLine(current, line);
+            stream.WriteLine(line);
+            std::int32_t depth = 0;
+            current = NextNode(current, depth);
+        }
+    } catch (...) {
+        return Report(lineNumber, error);
+    }
+    FileError closed;
+    Fichiers::CloseTextStream(stream, closed);
+    return PassOn(error, closed);
+}
+
+std::int32_t SaveTree(TreeControl& tree, const std::string& path, FileError* error)
+{
+    std::unique_ptr<TextStream> stream;
+    FileError created;
+    if (Fichiers::CreateTextStream(path, stream, created) != 0)
+        return PassOn(error, created);
+    return SaveTreeTo(tree, *stream, error);
+}
+
+std::int32_t LoadTreeFrom(TreeControl& tree, TextStream& stream, FileError* error)
+{
+    std::int32_t lineNumber = 0;
+    try {
+        BulkChange bulk(tree);
+        NodeCollection& nodes = tree.Nodes();
+        nodes.Clear();
+        if (stream.AtEndOfStream())
+            Fail(FailureCode::EmptyTreeFile);
+
+        // Kept across lines, so a line costs no allocation beyond the node's own strings.
+        std::string line;
+        const Relative noRelative;
+        Relative parent{std::in_place_type<std::string>};
+        std::string& parentKey = std::get<std::string>(parent);
+        do {
+            ++lineNumber;
+            stream.ReadLine(line);
+            std::string_view rest = line;
+            const std::string_view text = TakeField(rest, line);
+            // An empty parent field makes a root, and so does "0", which is no key.
+            bool root = !rest.empty() && rest.front() == '\t';
+            if (root) {
+                rest.remove_prefix(1);
+            } else {
+                const std::string_view parentField = TakeField(rest, line);
+                root = parentField == "0";
+                parentKey.assign(parentField);
+            }
+            const std::string_view key = TakeField(rest, line);
+            const std::string_view imageField = TakeField(rest, line);
+            const std::string_view selectedField = rest.empty() ? imageField : rest;
+            const std::int32_t image = ImageNumber(imageField, "image");
+            const std::int32_t selectedImage = ImageNumber(selectedField, "selected image");
+            try {
+                if (root)
+                    nodes.Add(noRelative, std::nullopt, std::string(key), std::string(text), image, selectedImage);
+                else
+                    nodes.Add(parent, RelationshipChild, std::string(key), std::string(text), image, selectedImage);
+            } catch (const Failure& failure) {
+                if (failure.Number() == static_cast<std::int32_t>(FailureCode::RelativeNotFound))
+                    Fail(FailureCode::UnknownParent, Quote(parentKey));
+                if (failure.Number() == static_cast<std::int32_t>(FailureCode::KeyInUse))
+                    Fail(FailureCode::DuplicateKey, Quote(key));
+                throw;
+            }
+        } while (!stream.AtEndOfStream());
+    } catch (...) {
+        return Report(lineNumber, error);
+    }
+    FileError closed;
+    Fichiers::CloseTextStream(stream, closed);
+    return PassOn(error, closed);
+}
+
+std::int32_t LoadTree(TreeControl& tree, const std::string& path, FileError* error)
+{
+    std::unique_ptr<TextStream> stream;
+    FileError opened;
+    if (Fichiers::OpenTextStream(path, stream, true, false, opened) != 0)
+        return PassOn(error, opened);
+    return LoadTreeFrom(tree, *stream, error);
+}
+
+} // namespace ramure::MOD_tv

@@ -1,0 +1,35 @@
+#pragma once
+// MOD_tv: the pre-order walk over a tree and the tree file. A tree file holds one
+// line per node in pre-order, five fields separated by TABs: text, parent key
+// (empty for a root), key, image, selected image (empty when the node has none).
+
+#include "files/fichiers.h"
+#include "platform/text_stream.h"
+#include "platform/tree_control.h"
+
+#include <cstdint>
+#include <string>
+
+namespace ramure::MOD_tv {
+
+// One step of the pre-order walk: the first child of current when it has one
+// (depth + 1); otherwise the next sibling of current or of the nearest ancestor
+// that has one, leaving that node in current and depth lowered once per level
+// climbed. An empty node at the end of the walk, with current empty, and on any
+// failure of the tree.
+Node NextNode(Node& current, std::int32_t& depth) noexcept;
+
+// Writes every node of tree, from the node at index 1 on, with "\" written as "/".
+// Gives 0, or the number of the first failure; then the file keeps what it held.
+std::int32_t SaveTree(TreeControl& tree, const std::string& path, FileError* error = nullptr);
+// Empties tree once the file is open and adds a node per line. A file that cannot
+// be opened leaves the tree as it was; a bad line stops the load with its failure,
+// keeping the nodes of the lines before it.
+std::int32_t LoadTree(TreeControl& tree, const std::string& path, FileError* error = nullptr);
+
+// The same on an open stream, which they close when they succeed. On a failure the
+// stream stays open: dropping it then leaves its target as it was.
+std::int32_t SaveTreeTo(TreeControl& tree, TextStream& stream, FileError* error = nullptr);
+std::int32_t LoadTreeFrom(TreeControl& tree, TextStream& stream, FileError* error = nullptr);
+
+} // namespace ramure::MOD_tv

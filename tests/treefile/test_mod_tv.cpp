@@ -1,0 +1,427 @@
+#include "platform/code_page.h"
+#include "platform/failures.h"
+#include "support/tree_text.h"
+#include "treefile/mod_tv.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fstream>
+#include <iterator>
+#include <set>
+
+using namespace ramure;
+using namespace ramure::testing;
+
+namespace {
+
+std::int32_t Code(FailureCode code) { return static_cast<std::int32_t>(code); }
+
+std::string ReadBytes(const QString& path)
+{
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const QString& path, const std::string& bytes)
+{
+    std::ofstream(path.toStdString(), std::ios::binary) << bytes;
+}
+
+QStringList Entries(const QTemporaryDir& dir)
+{
+    return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// Builds "X(X X(X))" with keys k1_, k2_... in order of adding, so texts may repeat.
+void BuildNumbered(TreeControl& tree, const std::string& shape)
+{
+    std::vector<Node> parents;
+    std::string name;
+    Node last;
+    auto flush = [&] {
+        if (name.empty())
+            return;
+        const std::string key = "k" + std::to_string(tree.Nodes().Count() + 1) + "_";
+        last = parents.empty() ? tree.Nodes().Add({}, {}, key, name, 1, 2)
+                               : tree.Nodes().Add(parents.back(), RelationshipChild, key, name, 3);
+        name.clear();
+    };
+    for (char c : shape) {
+        if (c == '(' || c == ')' || c == ' ')
+            flush();
+        if (c == '(')
+            parents.push_back(last);
+        else if (c == ')')
+            parents.pop_back();
+        else if (c != ' ')
+            name += c;
+    }
+    flush();
+}
+
+// Index of a node, 0 for an empty one.
+int IndexOf(const Node& node) { return node.IsEmpty() ? 0 : node.Index(); }
+
+// Counts what a view would be told.
+struct Recorder : TreeObserver {
+    QStringList events;
+    void NodeAboutToBeAdded(const Node&, std::int32_t) override { events << "add?"; }
+    void NodeAdded(const Node&) override { events << "added"; }
+    void NodeAboutToBeRemoved(const Node&) override { events << "remove?"; }
+    void NodeRemoved() override { events << "removed"; }
+    void NodeChanged(const Node&) override { events << "changed"; }
+    void BulkChangeBegun() override { events << "bulk{"; }
+    void BulkChangeEnded() override { events << "}bulk"; }
+    void SelectionChanged() override { events << "selection"; }
+    void DropHighlightChanged(const Node&) override { events << "highlight"; }
+};
+
+} // namespace
+
+class TestModTv : public QObject {
+    Q_OBJECT
+private slots:
+    // ---- NextNode ---------------------------------------------------------------
+
+    void nextNodeStep_data()
+    {
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<int>("from");    // index of the node passed in
+        QTest::addColumn<int>("result");  // index of the node given, 0 for the end
+        QTest::addColumn<int>("current"); // index left in the argument, 0 for empty
+        QTest::addColumn<int>("depth");   // the counter after the step, from 0
+        QTest::newRow("lone root ends") << "R" << 1 << 0 << 0 << -1;
+        QTest::newRow("R to A") << "R(A B(B1))" << 1 << 2 << 1 << 1;
+        QTest::newRow("A to B") << "R(A B(B1))" << 2 << 3 << 2 << 0;
+        QTest::newRow("B to B1") << "R(A B(B1))" << 3 << 4 << 3 << 1;
+        QTest::newRow("B1 to the end") << "R(A B(B1))" << 4 << 0 << 0 << -3;
+        QTest::newRow("B1 to R2") << "R(A B(B1)) R2" << 4 << 5 << 1 << -2;
+        // Equal texts: a first child is not its last sibling because it reads the same.
+        QTest::newRow("equal texts") << "X(X X(X)) X" << 2 << 3 << 2 << 0;
+        QTest::newRow("equal texts, climb") << "X(X X(X)) X" << 4 << 5 << 1 << -2;
+    }
+    void nextNodeStep()
+    {
+        QFETCH(QString, shape);
+        QFETCH(int, from);
+        QFETCH(int, result);
+        QFETCH(int, current);
+        QFETCH(int, depth);
+        TreeControl tree;
+        BuildNumbered(tree, shape.toStdString());
+        Node node = tree.Nodes().Item(from);
+        std::int32_t counter = 0;
+        const Node next = MOD_tv::NextNode(node, counter);
+        QCOMPARE(IndexOf(next), result);
+        QCOMPARE(IndexOf(node), current);
+        QCOMPARE(counter, depth);
+    }
+
+    void wholeWalkVisitsEveryNodeOnceAndChangesNothing()
+    {
+        TreeControl tree;
+        BuildNumbered(tree, "X(X(X) X(X X)) X(X) X");
+        const std::string before = TreeDetail(tree);
+        Recorder recorder;
+        tree.AddObserver(&recorder);
+
+        QString visited;
+        for (Node node = tree.Nodes().Item(1); !node.IsEmpty();) {
+            visited += QString::number(node.Index()) + " ";
+            std::int32_t depth = 0;
+            node = MOD_tv::NextNode(node, depth);
+        }
+        QCOMPARE(visited, QString("1 2 3 4 5 6 7 8 9 "));
+        QCOMPARE(TreeDetail(tree), before);
+        QCOMPARE(recorder.events, QStringList());
+        QVERIFY(tree.SelectedItem().IsEmpty());
+        for (std::int32_t i = 1; i <= tree.Nodes().Count(); ++i)
+            QVERIFY(!tree.Nodes().Item(i).Expanded());
+        tree.RemoveObserver(&recorder);
+    }
+
+    void nextNodeEndsTheWalkOnAFailure()
+    {
+        TreeControl tree;
+        BuildTree(tree, "R(A) S");
+        Node removed = tree.Nodes().Item(2);
+        tree.Nodes().Remove(2);
+        std::int32_t depth = 0;
+        QVERIFY(MOD_tv::NextNode(removed, depth).IsEmpty());
+        Node empty;
+        QVERIFY(MOD_tv::NextNode(empty, depth).IsEmpty());
+    }
+
+    // ---- SaveTree ---------------------------------------------------------------
+
+    void saveWritesOneLinePerNodeInPreOrder()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("tree.tv");
+        TreeControl tree;
+        BuildTree(tree, "R(A B(B1)) R2");
+        Node odd = tree.Nodes().Add({}, {}, "c:\\x_m\\", "T\\x", 0, -7);
+        tree.Nodes().Add(odd, RelationshipChild, "c_", "C", 3);
+
+        QCOMPARE(MOD_tv::SaveTree(tree, path.toStdString()), 0);
+        QCOMPARE(ReadBytes(path), std::string("R\t\tR_\t1\t2\r\n"
+                                              "A\tR_\tA_\t3\t\r\n"
+                                              "B\tR_\tB_\t3\t\r\n"
+                                              "B1\tB_\tB1_\t3\t\r\n"
+                                              "R2\t\tR2_\t1\t2\r\n"
+                                              "T/x\t\tc:/x_m/\t0\t-7\r\n"
+                                              "C\tc:/x_m/\tc_\t3\t\r\n"));
+    }
+
+    void saveThenLoadGivesBackTheTree()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("tree.tv");
+        TreeControl tree;
+        BuildNumbered(tree, "X(X(X) X) Y(Z) X");
+        tree.Nodes().Item(1).SetExpanded(true);
+        QCOMPARE(MOD_tv::SaveTree(tree, path.toStdString()), 0);
+
+        TreeControl loaded;
+        QCOMPARE(MOD_tv::LoadTree(loaded, path.toStdString()), 0);
+        // A page saved without a selected image comes back with its image as selected image.
+        QCOMPARE(TreeDetail(loaded), std::string("X[k1_ 1/2](X[k2_ 3/3](X[k3_ 3/3]) X[k4_ 3/3]) "
+                                                 "Y[k5_ 1/2](Z[k6_ 3/3]) X[k7_ 1/2]"));
+        QCOMPARE(IndexOrder(loaded), IndexOrder(tree));
+        QVERIFY(!loaded.Nodes().Item(1).Expanded());
+    }
+
+    // Every byte a field can hold comes back unchanged from a load and a save.
+    void everyByteSurvivesLoadAndSave()
+    {
+        QTemporaryDir dir;
+        std::string bytes;
+        for (int b = 1; b < 256; ++b)
+            if (b != '\t' && b != '\r' && b != '\n' && b != '\\')
+                bytes += static_cast<char>(b);
+        const std::string file = "T" + bytes + "\t\tk" + bytes + "_\t1\t2\r\n"
+                               + "c" + bytes + "\tk" + bytes + "_\tc" + bytes + "_\t3\t3\r\n";
+        WriteBytes(dir.filePath("in.tv"), file);
+
+        TreeControl tree;
+        QCOMPARE(MOD_tv::LoadTree(tree, dir.filePath("in.tv").toStdString()), 0);
+        QCOMPARE(tree.Nodes().Count(), 2);
+        QVERIFY(tree.Nodes().Item(2).Text() == FromCodePage("c" + bytes));
+        QCOMPARE(MOD_tv::SaveTree(tree, dir.filePath("out.tv").toStdString()), 0);
+        QVERIFY(ReadBytes(dir.filePath("out.tv")) == file);
+    }
+
+    void keysThatDifferOnlyInBackslashCollideInTheFile()
+    {
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("tree.tv").toStdString();
+        TreeControl tree;
+        tree.Nodes().Add({}, {}, "a\\_", "A", 1, 2);
+        tree.Nodes().Add({}, {}, "a/_", "B", 1, 2);
+        QCOMPARE(MOD_tv::SaveTree(tree, path), 0);
+
+        FileError error;
+        QCOMPARE(MOD_tv::LoadTree(tree, path, &error), Code(FailureCode::DuplicateKey));
+        QCOMPARE(TreeDetail(tree), std::string("A[a/_ 1/2]"));
+        QCOMPARE(error.line, 2);
+    }
+
+    void saveOfAnEmptyTreeGivesAnEmptyFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("tree.tv");
+        WriteBytes(path, "old\r\n");
+        TreeControl tree;
+        QCOMPARE(MOD_tv::SaveTree(tree, path.toStdString()), 0);
+        QCOMPARE(ReadBytes(path), std::string());
+    }
+
+    void failedSaveKeepsTheOldFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("tree.tv");
+        WriteBytes(path, "old\r\n");
+        TreeControl tree;
+        BuildTree(tree, "R(A)");
+        tree.Nodes().Item(2).SetText("\xE6\x97\xA5"); // a character the file cannot hold
+
+        FileError error;
+        QCOMPARE(MOD_tv::SaveTree(tree, path.toStdString(), &error), Code(FailureCode::TextNotInCodePage));
+        QCOMPARE(error.number, Code(FailureCode::TextNotInCodePage));
+        QCOMPARE(error.line, 2);
+        QVERIFY(QString::fromStdString(error.description).startsWith("Line 2: "));
+        QCOMPARE(ReadBytes(path), std::string("old\r\n"));
+        QCOMPARE(Entries(dir), QStringList{"tree.tv"});
+
+        // A file that cannot be created is reported as such, with nothing written.
+        QCOMPARE(MOD_tv::SaveTree(tree, dir.filePath("none/tree.tv").toStdString(), &error),
+                 Code(FailureCode::FolderNotFound));
+        QCOMPARE(error.line, 0);
+        QCOMPARE(MOD_tv::SaveTree(tree, "", &error), Code(FailureCode::PathEmpty));
+        QCOMPARE(Entries(dir), QStringList{"tree.tv"});
+    }
+
+    // ---- LoadTree ---------------------------------------------------------------
+
+    void load_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("tree");   // TreeDetail after the load
+        QTest::addColumn<int>("line");       // line named by the failure
+        QTest::addColumn<QString>("detail"); // part of its description
+
+        const QByteArray r = "R\t\tr_\t1\t2\r\n";
+        QTest::newRow("root and page") << r + "A\tr_\ta_\t3\t\r\n" << 0 << "R[r_ 1/2](A[a_ 3/3])" << 0 << "";
+        QTest::newRow("LF line ends, none at the end")
+            << QByteArray("R\t\tr_\t1\t2\nA\tr_\ta_\t3\t4") << 0 << "R[r_ 1/2](A[a_ 3/4])" << 0 << "";
+        QTest::newRow("parent 0 makes a root") << r + "S\t0\ts_\t1\t2\r\n" << 0 << "R[r_ 1/2] S[s_ 1/2]" << 0 << "";
+        QTest::newRow("signs and limits") << QByteArray("R\t\tr_\t-2147483648\t+2147483647\r\n") << 0
+                                          << "R[r_ -2147483648/2147483647]" << 0 << "";
+
+        const int fields = Code(FailureCode::LineTooFewFields);
+        QTest::newRow("empty file") << QByteArray() << Code(FailureCode::EmptyTreeFile) << "" << 0 << "no line";
+        QTest::newRow("blank line stops the load")
+            << r + "\r\nS\t\ts_\t1\t2\r\n" << fields << "R[r_ 1/2]" << 2 << "blank";
+        QTest::newRow("three TABs") << QByteArray("R\t\tr_\t1\r\n") << fields << "" << 1 << "3 TABs";
+        QTest::newRow("truncated line") << r + "A\tr_\ta" << fields << "R[r_ 1/2]" << 2 << "2 TABs";
+        QTest::newRow("NUL bytes") << QByteArray(64, '\0') << fields << "" << 1 << "0 TABs";
+
+        const int bad = Code(FailureCode::BadImageNumber);
+        QTest::newRow("image not a number") << r + "S\t\ts_\tx\t2\r\n" << bad << "R[r_ 1/2]" << 2 << "\"x\"";
+        QTest::newRow("empty image") << QByteArray("R\t\tr_\t\t2") << bad << "" << 1 << "image \"\"";
+        QTest::newRow("space before image") << QByteArray("R\t\tr_\t 1\t2") << bad << "" << 1 << "\" 1\"";
+        QTest::newRow("TAB in selected image")
+            << QByteArray("R\t\tr_\t1\t2\t3") << bad << "" << 1 << "selected image \"2\t3\"";
+        QTest::newRow("sign alone") << QByteArray("R\t\tr_\t-\t2") << bad << "" << 1 << "\"-\"";
+        const int range = Code(FailureCode::ImageOutOfRange);
+        QTest::newRow("image above range") << QByteArray("R\t\tr_\t2147483648\t2") << range << "" << 1 << "2147483648";
+        QTest::newRow("selected image below range")
+            << QByteArray("R\t\tr_\t1\t-2147483649") << range << "" << 1 << "-2147483649";
+        QTest::newRow("huge image") << QByteArray("R\t\tr_\t1\t99999999999999999999999") << range << "" << 1 << "";
+
+        QTest::newRow("duplicate key") << r + "S\t\tr_\t1\t2\r\n" << Code(FailureCode::DuplicateKey) << "R[r_ 1/2]"
+                                       << 2 << "\"r_\"";
+        QTest::newRow("first line is a child") << QByteArray("A\tr_\ta_\t3\t\r\n") << Code(FailureCode::UnknownParent)
+                                               << "" << 1 << "\"r_\"";
+        QTest::newRow("parent only added later")
+            << r + "A\tq_ \ta_\t3\t\r\nQ\t\tq_ \t1\t2\r\n" << Code(FailureCode::UnknownParent) << "R[r_ 1/2]" << 2
+            << "\"q_ \"";
+    }
+    void load()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, number);
+        QFETCH(QString, tree);
+        QFETCH(int, line);
+        QFETCH(QString, detail);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("tree.tv");
+        WriteBytes(path, file.toStdString());
+        TreeControl loaded;
+        BuildTree(loaded, "Old");
+
+        FileError error;
+        QCOMPARE(MOD_tv::LoadTree(loaded, path.toStdString(), &error), number);
+        QCOMPARE(QString::fromStdString(TreeDetail(loaded)), tree);
+        QCOMPARE(error.number, number);
+        QCOMPARE(error.line, line);
+        const QString description = QString::fromStdString(error.description);
+        if (line > 0)
+            QVERIFY2(description.startsWith(QString("Line %1: ").arg(line)), qPrintable(description));
+        QVERIFY2(description.contains(detail), qPrintable(description));
+        QCOMPARE(number == 0, description.isEmpty());
+    }
+
+    void loadThatCannotOpenLeavesTheTree_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("number");
+        QTest::newRow("cancelled dialog") << "" << Code(FailureCode::PathEmpty);
+        QTest::newRow("missing file") << "missing.tv" << Code(FailureCode::FileNotFound);
+        QTest::newRow("folder") << "." << Code(FailureCode::NotAFile);
+    }
+    void loadThatCannotOpenLeavesTheTree()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, number);
+        QTemporaryDir dir;
+        const std::string path = name.isEmpty() ? std::string() : dir.filePath(name).toStdString();
+        TreeControl tree;
+        BuildTree(tree, "R(A) S");
+        Recorder recorder;
+        tree.AddObserver(&recorder);
+        QCOMPARE(MOD_tv::LoadTree(tree, path), number);
+        QCOMPARE(TreeText(tree), std::string("R(A) S"));
+        QCOMPARE(recorder.events, QStringList());
+        QCOMPARE(Entries(dir), QStringList());
+        tree.RemoveObserver(&recorder);
+    }
+
+    void loadResetsTheViewOnce()
+    {
+        TreeControl tree;
+        BuildTree(tree, "Old(O)");
+        Recorder recorder;
+        tree.AddObserver(&recorder);
+        auto stream = MemoryReader("R\t\tr_\t1\t2\r\nA\tr_\ta_\t3\t\r\nB\tr_\tb_\t3\t\r\n");
+        QCOMPARE(MOD_tv::LoadTreeFrom(tree, *stream), 0);
+        QCOMPARE(recorder.events, (QStringList{"bulk{", "}bulk"}));
+        QVERIFY(!stream->IsOpen());
+        tree.RemoveObserver(&recorder);
+    }
+
+    void longLines_data()
+    {
+        QTest::addColumn<bool>("withFields");
+        QTest::newRow("20 MB text") << true;
+        QTest::newRow("20 MB without a TAB") << false;
+    }
+    void longLines()
+    {
+        QFETCH(bool, withFields);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("tree.tv");
+        const std::string text(20u << 20, '\xE9');
+        WriteBytes(path, withFields ? text + "\t\tr_\t1\t2\r\n" : text);
+        TreeControl tree;
+        FileError error;
+        const std::int32_t result = MOD_tv::LoadTree(tree, path.toStdString(), &error);
+        if (withFields) {
+            QCOMPARE(result, 0);
+            QVERIFY(tree.Nodes().Item(1).Text() == FromCodePage(text));
+        } else {
+            QCOMPARE(result, Code(FailureCode::LineTooFewFields));
+            QVERIFY(error.description.size() < 200);
+        }
+    }
+
+    // Cut or spoilt anywhere, a file gives a tree-file failure or a tree, never a crash.
+    void damagedFilesFailCleanly()
+    {
+        const std::string good = "R\t\tr_\t1\t2\r\nA\tr_\ta_\t3\t\r\nB\tr_\tb_\t-3\t30\r\nS\t0\ts_\t1\t2\r\n";
+        const std::set<std::int32_t> expected = {
+            0, Code(FailureCode::EmptyTreeFile), Code(FailureCode::LineTooFewFields),
+            Code(FailureCode::BadImageNumber), Code(FailureCode::UnknownParent), Code(FailureCode::DuplicateKey)};
+        std::vector<std::string> damaged;
+        for (std::size_t cut = 0; cut <= good.size(); ++cut)
+            damaged.push_back(good.substr(0, cut));
+        for (std::size_t at = 0; at < good.size(); ++at)
+            for (char c : {'\t', '\n', '\0', 'r', '_', '\xFF'})
+                damaged.push_back(good.substr(0, at) + c + good.substr(at + 1));
+        for (const std::string& bytes : damaged) {
+            TreeControl tree;
+            FileError error;
+            auto stream = MemoryReader(bytes);
+            const std::int32_t result = MOD_tv::LoadTreeFrom(tree, *stream, &error);
+            QVERIFY2(expected.count(result) == 1, error.description.c_str());
+            QVERIFY(tree.Nodes().Count() <= 4);
+            QCOMPARE(error.line > 0, result != 0 && result != Code(FailureCode::EmptyTreeFile));
+        }
+    }
+};
+
+QTEST_APPLESS_MAIN(TestModTv)
+#include "test_mod_tv.moc"
