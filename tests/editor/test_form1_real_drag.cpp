@@ -1,0 +1,40 @@
+#include "editor/form1_fixture.h"
+
+#include <QProcess>
+
+using namespace ramure;
+using namespace ramure::testing;
+
+// A real drag on a real display: xdotool presses, moves and releases the pointer
+// while the tree view runs its drag.
+class TestForm1RealDrag : public QObject {
+    Q_OBJECT
+private slots:
+    void draggingANodeOntoAnotherMovesItsSubtree()
+    {
+        if (QGuiApplication::platformName() != "xcb")
+            QSKIP("needs an X display");
+        Form1Fixture f;
+        BuildTree(f.Tree(), "R(A(A1) B) S");
+        f.NodeNamed("R").SetExpanded(true);
+        QTest::qWait(200);
+        const QPoint from = f.form->TV->viewport()->mapToGlobal(f.PointOf(f.NodeNamed("A")));
+        const QPoint to = f.form->TV->viewport()->mapToGlobal(f.PointOf(f.NodeNamed("S")));
+        auto xy = [](const QPoint& p) { return QStringList{QString::number(p.x()), QString::number(p.y())}; };
+        QStringList gesture = QStringList{"mousemove"} + xy(from) + QStringList{"sleep", "0.3", "mousedown", "1",
+                                                                               "sleep", "0.3", "mousemove"}
+                            + xy(from + QPoint(0, 8)) + QStringList{"sleep", "0.3", "mousemove"} + xy(to)
+                            + QStringList{"sleep", "0.3", "mousemove"} + xy(to + QPoint(2, 0))
+                            + QStringList{"sleep", "0.5", "mouseup", "1"};
+        QProcess xdotool;
+        xdotool.start("xdotool", gesture);
+        QVERIFY2(xdotool.waitForStarted(5000), "xdotool is not installed");
+        QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(f.Text()), QString("R(B) S(A(A1))"), 15000);
+        QVERIFY(xdotool.waitForFinished(10000));
+        QVERIFY(f.form->TV->DropHighlight().IsEmpty());
+        QCOMPARE(f.toolkit.pointers.back(), MousePointerDefault);
+    }
+};
+
+QTEST_MAIN(TestForm1RealDrag)
+#include "test_form1_real_drag.moc"
