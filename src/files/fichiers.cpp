@@ -12,22 +12,22 @@ FileError CaughtFailure(std::int32_t line) noexcept
     FileError error;
     error.line = line;
     try {
-        throw;
-    } catch (const Failure& failure) {
-        error.number = failure.Number();
         try {
+            throw;
+        } catch (const Failure& failure) {
+            error.number = failure.Number();
             error.description = failure.Description();
+        } catch (const std::bad_alloc&) {
+            error.number = static_cast<std::int32_t>(FailureCode::NotEnoughMemory);
+            error.description = DescribeFailure(FailureCode::NotEnoughMemory);
         } catch (...) {
-        }
-    } catch (const std::bad_alloc&) {
-        error.number = static_cast<std::int32_t>(FailureCode::NotEnoughMemory);
-        error.description = DescribeFailure(FailureCode::NotEnoughMemory);
-    } catch (...) {
-        error.number = static_cast<std::int32_t>(FailureCode::UnexpectedFailure);
-        try {
+            error.number = static_cast<std::int32_t>(FailureCode::UnexpectedFailure);
             error.description = DescribeFailure(FailureCode::UnexpectedFailure);
-        } catch (...) {
         }
+    } catch (...) {
+        // The description could not be built for want of memory; the number still tells.
+        if (error.number == 0)
+            error.number = static_cast<std::int32_t>(FailureCode::NotEnoughMemory);
     }
     return error;
 }
