@@ -101,7 +101,7 @@ bool TextStream::FillBuffer()
     if (!block_)
         block_ = std::make_unique_for_overwrite<char[]>(kBlockSize);
     blockStart_ = 0;
-    blockEnd_ = 0;
+    blockEnd_ = 0; // still empty if the read fails
     blockEnd_ = ReadBytes(block_.get(), kBlockSize);
     return blockEnd_ > 0;
 }
@@ -153,15 +153,22 @@ void TextStream::ReadLine(std::string& line)
 void TextStream::WriteLine(std::string_view text)
 {
     RequireOpen(StreamMode::Write);
-    const std::size_t before = output_.size();
-    if (!AppendEncoded(text, output_)) {
-        output_.resize(before);
+    // Any failure here, lack of memory included, spoils the file: no half line is kept.
+    try {
+        const std::size_t before = output_.size();
+        if (!AppendEncoded(text, output_)) {
+            output_.resize(before);
+            Fail(FailureCode::TextNotInCodePage);
+        }
+        output_ += "\r\n";
+        if (output_.size() >= kBlockSize) {
+            WriteBytes(output_);
+            output_.clear();
+        }
+    } catch (...) {
         writeFailed_ = true;
-        Fail(FailureCode::TextNotInCodePage);
+        throw;
     }
-    output_ += "\r\n";
-    if (output_.size() >= kBlockSize)
-        FlushBuffer();
 }
 
 void TextStream::FlushBuffer()

@@ -53,6 +53,21 @@ std::string AllLines(TextStream& stream)
     return all;
 }
 
+// A device that is full: every write of bytes fails, as on a full disk.
+class FullStream : public TextStream {
+public:
+    bool committed = false;
+    bool abandoned = false;
+    FullStream() : TextStream(StreamMode::Write) {}
+    ~FullStream() override { AbandonIfOpen(); }
+
+protected:
+    std::size_t ReadBytes(char*, std::size_t) override { return 0; }
+    void WriteBytes(std::string_view) override { Fail(FailureCode::CannotWrite, "device full"); }
+    void Commit() override { committed = true; }
+    void Abandon() noexcept override { abandoned = true; }
+};
+
 } // namespace
 
 class TestTextStream : public QObject {
@@ -145,6 +160,15 @@ private slots:
         QVERIFY(ReadBytes(path) == "new\r\n");
         QCOMPARE(Entries(dir), QStringList{"tree.tv"});
         QCOMPARE(FailureOf([&] { writer->Close(); }), Code(FailureCode::StreamClosed));
+    }
+
+    void deviceFailureAtCloseCommitsNothing()
+    {
+        FullStream stream;
+        stream.WriteLine("buffered, so not yet failed");
+        QCOMPARE(FailureOf([&] { stream.Close(); }), Code(FailureCode::CannotWrite));
+        QVERIFY(!stream.committed);
+        QVERIFY(stream.abandoned);
     }
 
     void writerKeepsTheFileBehindALinkAndItsPermissions()
