@@ -118,6 +118,13 @@ private slots:
         QVERIFY(!run.err.isEmpty());
     }
 
+    void theExampleMenuIsWhatTheExampleTreeExportsTo()
+    {
+        const Run run = Cli({"export", RAMURE_SOURCE_DIR "/examples/site.tv", "-"});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, Read(RAMURE_SOURCE_DIR "/examples/menu.txt"));
+    }
+
     void commandLine_data()
     {
         QTest::addColumn<QStringList>("arguments");
