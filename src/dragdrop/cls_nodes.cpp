@@ -23,9 +23,16 @@ std::shared_ptr<CLS_Node> CLS_Nodes::Add(std::string text, std::int32_t index, s
     record->Selectedimage = selectedImage;
 
     const std::uint64_t seq = nextSeq_++;
-    if (!sKey.empty())
-        byKey_.emplace(sKey, Keyed{record, seq});
-    entries_.push_back(Entry{record, std::move(sKey), seq});
+    entries_.push_back(Entry{record, nullptr, seq});
+    if (!sKey.empty()) {
+        // Map nodes never move, so the entry can point at the key the map holds.
+        try {
+            entries_.back().key = &byKey_.emplace(std::move(sKey), Keyed{record, seq}).first->first;
+        } catch (...) {
+            entries_.pop_back();
+            throw;
+        }
+    }
     return record;
 }
 
@@ -52,8 +59,8 @@ std::shared_ptr<CLS_Node> CLS_Nodes::Item(std::string key) const
 void CLS_Nodes::EraseAt(std::size_t offset)
 {
     auto at = entries_.begin() + static_cast<std::ptrdiff_t>(offset);
-    if (!at->key.empty())
-        byKey_.erase(at->key);
+    if (at->key)
+        byKey_.erase(*at->key);
     entries_.erase(at);
 }
 

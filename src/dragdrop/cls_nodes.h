@@ -19,8 +19,8 @@ namespace ramure {
 class CLS_Nodes {
     struct Entry {
         std::shared_ptr<CLS_Node> record;
-        std::string key;    // empty: reachable by position only
-        std::uint64_t seq;  // order of adding, to find a keyed entry's position
+        const std::string* key; // the key held by byKey_; null: reachable by position only
+        std::uint64_t seq;      // order of adding, to find a keyed entry's position
     };
     using Entries = std::deque<Entry>;
 

@@ -21,8 +21,9 @@ using ParentPositions = std::vector<std::int32_t>;
 std::int32_t AddRecord(CLS_Nodes& list, const Node& node, std::string parentKey)
 {
     std::string key = node.Key();
-    list.Add(node.Text(), node.Index(), node.Tag(), std::move(parentKey), key, node.Image(),
-             node.SelectedImage().value_or(0), key);
+    std::string listKey = key;
+    list.Add(node.Text(), node.Index(), node.Tag(), std::move(parentKey), std::move(key), node.Image(),
+             node.SelectedImage().value_or(0), std::move(listKey));
     return list.Count() - 1;
 }
 

@@ -15,8 +15,9 @@ bool CaptureSubtree(const Node& dragged, const Node& target, CLS_Nodes& list, To
 
 // Makes dragged, with its subtree, the last child of target. Returns false when the move
 // is refused (target is dragged or lies below it; nothing is shown) or fails (the failure
-// box is shown). A failure leaves every node in the tree: a move that cannot finish puts
-// the subtree back as the last child of its old parent, or as the last root.
+// box is shown). Both nodes must be in tree, else nothing is removed; a move whose
+// re-creation fails part way puts the subtree back as the last child of its old parent,
+// or as the last root.
 bool MoveNode(TreeControl& tree, const Node& dragged, const Node& target, Toolkit& toolkit);
 
 // The captured list of the move in progress; null between moves.

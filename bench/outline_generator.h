@@ -1,0 +1,144 @@
+#pragma once
+// Realistic outlines for benchmarks: root sections holding folders and pages at mixed
+// depths and fan-outs, with texts, URLs such as "section3/page12.html" and messages.
+// The same count and seed always give the same outline.
+
+#include "platform/tree_control.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace ramure::bench {
+
+struct OutlineEntry {
+    std::int32_t parent = -1; // position of the parent's entry; -1 for a root
+    std::string key;
+    std::string text;
+    std::int32_t image = 3;
+    std::optional<std::int32_t> selectedImage;
+};
+
+// count entries in pre-order, as a tree file holds them: a handful of root sections of
+// uneven size, each a tree of folders and pages at most eight levels deep.
+inline std::vector<OutlineEntry> MakeOutline(std::int32_t count, std::uint32_t seed = 1)
+{
+    static constexpr std::array<const char*, 12> words{
+        "Home", "Products", "Services", "About us", "Contact", "News",
+        "Downloads", "Support", "Gallery", "Pricing", "Team", "Archive"};
+    static constexpr int maxDepth = 8;
+
+    std::mt19937 rng(seed);
+    auto between = [&](std::int32_t low, std::int32_t high) {
+        return std::uniform_int_distribution<std::int32_t>(low, high)(rng);
+    };
+    // Splits total into parts of at least least each, in random proportions.
+    auto split = [&](std::int32_t total, std::int32_t parts, std::int32_t least) {
+        std::vector<std::int32_t> sizes(static_cast<std::size_t>(parts), least);
+        std::vector<double> weights(sizes.size());
+        double sum = 0;
+        for (double& weight : weights)
+            sum += weight = std::uniform_real_distribution<double>(0.1, 1.0)(rng);
+        const std::int32_t extra = total - parts * least;
+        std::int32_t given = 0;
+        for (std::size_t i = 0; i < sizes.size(); ++i) {
+            const auto share = static_cast<std::int32_t>(extra * (weights[i] / sum));
+            sizes[i] += share;
+            given += share;
+        }
+        sizes[static_cast<std::size_t>(between(0, parts - 1))] += extra - given;
+        return sizes;
+    };
+
+    std::vector<OutlineEntry> out;
+    out.reserve(static_cast<std::size_t>(count));
+    int section = 0;
+
+    // Emits a node with a subtree of size nodes, then its children.
+    auto emit = [&](auto& self, std::int32_t parent, std::int32_t size, int depth) -> void {
+        const auto position = static_cast<std::int32_t>(out.size());
+        const bool folder = size > 1;
+        OutlineEntry entry;
+        entry.parent = parent;
+        entry.text = std::string(words[static_cast<std::size_t>(between(0, static_cast<std::int32_t>(words.size()) - 1))])
+            + ' ' + std::to_string(position % 97);
+        const std::string url = "section" + std::to_string(section) + (folder ? "/index" : "/page")
+            + std::to_string(position) + ".html";
+        entry.key = url + "_Open " + entry.text + ' ';
+        if (folder) {
+            entry.image = 1;
+            entry.selectedImage = 2;
+        }
+        out.push_back(std::move(entry));
+
+        const std::int32_t below = size - 1;
+        if (below == 0)
+            return;
+        // Wide enough that the levels left can hold every node below.
+        const int levelsLeft = maxDepth - depth;
+        const auto needed = static_cast<std::int32_t>(std::ceil(std::pow(below, 1.0 / levelsLeft)));
+        const std::int32_t fanOut = std::min(below, std::max(between(2, 15), needed));
+        // Nodes the pages cannot take go to folders of two nodes or more.
+        std::int32_t folders = 0;
+        if (fanOut < below)
+            folders = std::clamp(between(1, std::max<std::int32_t>(1, fanOut * 2 / 5)), 1,
+                                 std::min(fanOut, below - fanOut));
+        const std::int32_t pages = fanOut - folders;
+        std::vector<std::int32_t> folderSizes =
+            folders > 0 ? split(below - pages, folders, 2) : std::vector<std::int32_t>{};
+        // Pages and folders interleave, as an author would order them.
+        std::size_t nextFolder = 0;
+        for (std::int32_t child = 0; child < fanOut; ++child) {
+            const std::int32_t left = fanOut - child;
+            const auto foldersLeft = static_cast<std::int32_t>(folderSizes.size() - nextFolder);
+            if (foldersLeft > 0 && between(1, left) <= foldersLeft)
+                self(self, position, folderSizes[nextFolder++], depth + 1);
+            else
+                self(self, position, 1, depth + 1);
+        }
+    };
+
+    const std::int32_t sections = std::min(count, between(6, 12));
+    for (std::int32_t size : split(count, sections, 1)) {
+        ++section;
+        emit(emit, -1, size, 1);
+    }
+    return out;
+}
+
+// Appends the entries to the tree, each as the last child of its parent or the last root.
+inline void BuildOutline(ramure::TreeControl& tree, const std::vector<OutlineEntry>& entries)
+{
+    std::vector<ramure::Node> created;
+    created.reserve(entries.size());
+    ramure::NodeCollection& nodes = tree.Nodes();
+    for (const OutlineEntry& entry : entries) {
+        if (entry.parent < 0)
+            created.push_back(nodes.Add({}, {}, entry.key, entry.text, entry.image, entry.selectedImage));
+        else
+            created.push_back(nodes.Add(created[static_cast<std::size_t>(entry.parent)], ramure::RelationshipChild,
+                                        entry.key, entry.text, entry.image, entry.selectedImage));
+    }
+}
+
+inline void GenerateOutline(ramure::TreeControl& tree, std::int32_t count, std::uint32_t seed = 1)
+{
+    BuildOutline(tree, MakeOutline(count, seed));
+}
+
+// The sizes of every entry's subtree, itself included.
+inline std::vector<std::int32_t> SubtreeSizes(const std::vector<OutlineEntry>& entries)
+{
+    std::vector<std::int32_t> sizes(entries.size(), 1);
+    for (std::size_t i = entries.size(); i-- > 0;)
+        if (entries[i].parent >= 0)
+            sizes[static_cast<std::size_t>(entries[i].parent)] += sizes[i];
+    return sizes;
+}
+
+} // namespace ramure::bench
