@@ -30,10 +30,7 @@ int main(int argc, char** argv)
     if (!parser.positionalArguments().isEmpty()) {
         const std::string path = parser.positionalArguments().constFirst().toStdString();
         // Once the window is up, so that a failure box has a window to stand over.
-        QTimer::singleShot(0, &window, [&window, path] {
-            if (!window.LoadDocumentFrom(path))
-                window.NewTree();
-        });
+        QTimer::singleShot(0, &window, [&window, path] { window.OpenAtStart(path); });
     }
     return app.exec();
 }

@@ -79,6 +79,9 @@ public:
     void LoadDocument();
     // Opens a tree file given by name, as Load does after its dialog.
     bool LoadDocumentFrom(const std::string& path);
+    // The tree named on the command line: loaded, or on a failure the failure box
+    // and an empty tree.
+    void OpenAtStart(const std::string& path);
     void ExportMenuScript();
     void StartWork();
     void StopWork();

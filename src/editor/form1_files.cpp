@@ -41,6 +41,12 @@ bool Form1::LoadDocumentFrom(const std::string& path)
     return false;
 }
 
+void Form1::OpenAtStart(const std::string& path)
+{
+    if (!LoadDocumentFrom(path))
+        NewTree();
+}
+
 void Form1::ExportMenuScript()
 {
     std::string bareFileName;

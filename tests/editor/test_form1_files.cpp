@@ -133,6 +133,22 @@ private slots:
         QCOMPARE(Read(saved), QByteArray("Old\t\told_\t1\t2\r\n"));
     }
 
+    void aTreeNamedAtStartIsLoadedOrLeftEmpty()
+    {
+        QTemporaryDir dir;
+        Form1Fixture f;
+        f.form->OpenAtStart(RAMURE_SOURCE_DIR "/examples/site.tv");
+        QCOMPARE(f.Tree().Nodes().Count(), 14);
+        QVERIFY(f.toolkit.boxes.empty());
+
+        const QString bad = dir.filePath("bad.tv");
+        Write(bad, "A\t\ta_\t1\t2\r\nB\tnobody_\tb_\t3\t\r\n");
+        Form1Fixture g;
+        g.form->OpenAtStart(bad.toStdString());
+        QCOMPARE(g.toolkit.boxes.size(), std::size_t{1});
+        QCOMPARE(g.Tree().Nodes().Count(), 0);
+    }
+
     void exportWritesTheMenuScript()
     {
         QTemporaryDir dir;
