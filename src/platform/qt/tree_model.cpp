@@ -81,12 +81,9 @@ QVariant TreeModel::data(const QModelIndex& index, int role) const
         return images_.Picture(image);
     }
     case Qt::BackgroundRole:
+        // Lighter than the selection, so the drop target and the selected node stay apart.
         if (node == tree_.DropHighlight())
-            return QApplication::palette().brush(QPalette::Highlight);
-        return {};
-    case Qt::ForegroundRole:
-        if (node == tree_.DropHighlight())
-            return QApplication::palette().brush(QPalette::HighlightedText);
+            return QApplication::palette().color(QPalette::Highlight).lighter(170);
         return {};
     default:
         return {};
