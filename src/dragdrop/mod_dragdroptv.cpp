@@ -107,10 +107,16 @@ void PutBack(NodeCollection& nodes, std::int32_t countAfterRemoval, const Node& 
     }
 }
 
-// Empties MovedNodes however the move ends.
+// Makes a new list MovedNodes and empties MovedNodes however the move ends. The scope
+// holds the list too, so the move's list outlives any move run from the failure box.
 struct MovedNodesScope {
-    MovedNodesScope() { movedNodes = std::make_shared<CLS_Nodes>(); }
-    ~MovedNodesScope() { movedNodes.reset(); }
+    std::shared_ptr<CLS_Nodes> list = std::make_shared<CLS_Nodes>();
+    MovedNodesScope() { movedNodes = list; }
+    ~MovedNodesScope()
+    {
+        if (movedNodes == list)
+            movedNodes.reset();
+    }
     MovedNodesScope(const MovedNodesScope&) = delete;
     MovedNodesScope& operator=(const MovedNodesScope&) = delete;
 };
@@ -127,7 +133,7 @@ bool CaptureSubtree(const Node& dragged, const Node& target, CLS_Nodes& list, To
 bool MoveNode(TreeControl& tree, const Node& dragged, const Node& target, Toolkit& toolkit)
 {
     MovedNodesScope scope;
-    CLS_Nodes& list = *movedNodes;
+    CLS_Nodes& list = *scope.list;
     NodeCollection& nodes = tree.Nodes();
     try {
         if (dragged.Index() == target.Index())
