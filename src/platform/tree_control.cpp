@@ -1,12 +1,12 @@
 #include "platform/tree_control.h"
 
 #include "platform/failures.h"
+#include "platform/key_table.h"
 
 #include <algorithm>
-#include <deque>
 #include <limits>
+#include <memory>
 #include <string_view>
-#include <unordered_map>
 
 namespace ramure {
 
@@ -23,19 +23,41 @@ struct NodeData {
     std::int32_t row = 0;   // place among its siblings
     std::uint32_t parent = kNoSlot;
     std::uint32_t generation = 0;
+    std::uint32_t keyHash = 0;
     bool alive = false;
     bool expanded = false;
     std::vector<std::uint32_t> children;
 };
 
-// The shared state behind a tree and its handles. Slots live in a deque, so a
-// node's key string never moves and the key map can view it in place.
+// Node data in blocks that never move, numbered by slot.
+class SlotBlocks {
+public:
+    NodeData& operator[](std::uint32_t slot) noexcept { return blocks_[slot >> kShift][slot & kMask]; }
+    const NodeData& operator[](std::uint32_t slot) const noexcept { return blocks_[slot >> kShift][slot & kMask]; }
+    std::uint32_t size() const noexcept { return size_; }
+
+    std::uint32_t Append()
+    {
+        if ((size_ & kMask) == 0)
+            blocks_.push_back(std::make_unique<NodeData[]>(kBlock));
+        return size_++;
+    }
+
+private:
+    static constexpr std::uint32_t kShift = 12;
+    static constexpr std::uint32_t kBlock = 1u << kShift;
+    static constexpr std::uint32_t kMask = kBlock - 1;
+    std::vector<std::unique_ptr<NodeData[]>> blocks_;
+    std::uint32_t size_ = 0;
+};
+
+// The shared state behind a tree and its handles.
 struct TreeStore : std::enable_shared_from_this<TreeStore> {
-    std::deque<NodeData> slots;
+    SlotBlocks slots;
     std::vector<std::uint32_t> freeSlots;
     std::vector<std::uint32_t> byIndex; // index - 1 -> slot
     std::vector<std::uint32_t> roots;
-    std::unordered_map<std::string_view, std::uint32_t> byKey;
+    KeyTable byKey;
     std::uint32_t selected = kNoSlot;
     std::uint32_t dropHighlight = kNoSlot;
     std::vector<TreeObserver*> observers;
@@ -77,15 +99,21 @@ struct TreeStore : std::enable_shared_from_this<TreeStore> {
             freeSlots.pop_back();
             return slot;
         }
-        slots.emplace_back();
-        return static_cast<std::uint32_t>(slots.size() - 1);
+        return slots.Append();
     }
 
     void Release(std::uint32_t slot)
     {
         NodeData& data = slots[slot];
         if (!data.key.empty())
-            byKey.erase(data.key);
+            byKey.Erase(slot, data.keyHash);
+        Reset(slot);
+    }
+
+    // Frees a slot's data and makes its handles stale; its key is the caller's business.
+    void Reset(std::uint32_t slot)
+    {
+        NodeData& data = slots[slot];
         data.alive = false;
         ++data.generation;
         std::string().swap(data.text);
@@ -103,17 +131,29 @@ struct TreeStore : std::enable_shared_from_this<TreeStore> {
 
     void ReleaseAll()
     {
+        byKey.Clear();
         for (std::uint32_t slot : byIndex)
-            Release(slot);
+            Reset(slot);
         byIndex.clear();
         roots.clear();
-        byKey.clear();
     }
 
-    std::uint32_t SlotOfKey(const std::string& key) const
+    std::uint32_t SlotOfKey(std::string_view key) const
     {
-        auto found = byKey.find(key);
-        return found == byKey.end() ? kNoSlot : found->second;
+        return byKey.Find(key, KeyTable::Hash(key), [this](std::uint32_t slot) -> std::string_view {
+            return slots[slot].key;
+        });
+    }
+
+    bool KeyInUse(std::string_view key) const { return SlotOfKey(key) != kNoSlot; }
+
+    void IndexKey(std::uint32_t slot)
+    {
+        NodeData& data = slots[slot];
+        if (data.key.empty())
+            return;
+        data.keyHash = KeyTable::Hash(data.key);
+        byKey.Insert(slot, data.keyHash);
     }
 };
 
@@ -152,13 +192,12 @@ void Node::SetKey(std::string key) const
     NodeData& data = Live();
     if (data.key == key)
         return;
-    if (!key.empty() && store_->byKey.count(key) > 0)
+    if (!key.empty() && store_->KeyInUse(key))
         Fail(FailureCode::KeyInUse, "\"" + key + "\"");
     if (!data.key.empty())
-        store_->byKey.erase(data.key);
+        store_->byKey.Erase(slot_, data.keyHash);
     data.key = std::move(key);
-    if (!data.key.empty())
-        store_->byKey.emplace(data.key, slot_);
+    store_->IndexKey(slot_);
     store_->Tell([this](TreeObserver& o) { o.NodeChanged(*this); });
 }
 
@@ -265,7 +304,7 @@ Node NodeCollection::Add(const Relative& relative, std::optional<std::int32_t> r
         if (parent == kNoSlot)
             Fail(FailureCode::RelativeNotFound, "\"" + *relativeKey + "\"");
     }
-    if (!key.empty() && store.byKey.count(key) > 0)
+    if (!key.empty() && store.KeyInUse(key))
         Fail(FailureCode::KeyInUse, "\"" + key + "\"");
     if (store.byIndex.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
         Fail(FailureCode::TreeTooLarge);
@@ -288,8 +327,7 @@ Node NodeCollection::Add(const Relative& relative, std::optional<std::int32_t> r
     data.index = static_cast<std::int32_t>(store.byIndex.size());
     // Growing the deque moves no slot, so siblings still refers to the right vector.
     siblings.push_back(slot);
-    if (!data.key.empty())
-        store.byKey.emplace(data.key, slot);
+    store.IndexKey(slot);
 
     Node added = store.Handle(slot);
     store.Tell([&](TreeObserver& o) { o.NodeAdded(added); });

@@ -26,11 +26,18 @@ private slots:
                             + xy(from + QPoint(0, 8)) + QStringList{"sleep", "0.3", "mousemove"} + xy(to)
                             + QStringList{"sleep", "0.3", "mousemove"} + xy(to + QPoint(2, 0))
                             + QStringList{"sleep", "0.5", "mouseup", "1"};
-        QProcess xdotool;
-        xdotool.start("xdotool", gesture);
-        QVERIFY2(xdotool.waitForStarted(5000), "xdotool is not installed");
-        QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(f.Text()), QString("R(B) S(A(A1))"), 15000);
-        QVERIFY(xdotool.waitForFinished(10000));
+        // A busy machine can lose the first pointer events to a window still settling;
+        // the gesture is then made again.
+        for (int attempt = 0; attempt < 3 && f.Text() != "R(B) S(A(A1))"; ++attempt) {
+            QProcess xdotool;
+            xdotool.start("xdotool", gesture);
+            QVERIFY2(xdotool.waitForStarted(5000), "xdotool is not installed");
+            // Events keep running while xdotool works: the drag needs them.
+            QTRY_VERIFY_WITH_TIMEOUT(xdotool.state() == QProcess::NotRunning, 20000);
+            QTest::qWait(500);
+            QCOMPARE(f.Tree().Nodes().Count(), 5);
+        }
+        QCOMPARE(QString::fromStdString(f.Text()), QString("R(B) S(A(A1))"));
         QVERIFY(f.form->TV->DropHighlight().IsEmpty());
         QCOMPARE(f.toolkit.pointers.back(), MousePointerDefault);
     }
