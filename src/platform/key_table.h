@@ -63,6 +63,13 @@ public:
         --size_;
     }
 
+    // Starts fetching the place of hash, for a loop that will look there soon.
+    void Prefetch(std::uint32_t hash) const noexcept
+    {
+        if (!entries_.empty())
+            __builtin_prefetch(&entries_[hash & mask_]);
+    }
+
     void Clear() noexcept
     {
         std::vector<Entry>().swap(entries_);
@@ -91,9 +98,14 @@ private:
         std::vector<Entry> old(entries_.empty() ? 16 : entries_.size() * 2);
         old.swap(entries_);
         mask_ = entries_.size() - 1;
-        for (const Entry& entry : old)
-            if (entry.slot != kNone)
-                Place(entry.slot, entry.hash);
+        // Fetch ahead: the places are scattered over a table larger than the caches.
+        constexpr std::size_t kAhead = 16;
+        for (std::size_t i = 0; i < old.size(); ++i) {
+            if (i + kAhead < old.size() && old[i + kAhead].slot != kNone)
+                Prefetch(old[i + kAhead].hash);
+            if (old[i].slot != kNone)
+                Place(old[i].slot, old[i].hash);
+        }
     }
 
     std::vector<Entry> entries_;

@@ -19,7 +19,6 @@ struct NodeData {
     std::string key;
     std::optional<std::int32_t> selectedImage;
     std::int32_t image = 0;
-    std::int32_t index = 0; // 1-based place in byIndex
     std::int32_t row = 0;   // place among its siblings
     std::uint32_t parent = kNoSlot;
     std::uint32_t generation = 0;
@@ -56,6 +55,9 @@ struct TreeStore : std::enable_shared_from_this<TreeStore> {
     SlotBlocks slots;
     std::vector<std::uint32_t> freeSlots;
     std::vector<std::uint32_t> byIndex; // index - 1 -> slot
+    // slot -> index, apart from the node data so that renumbering after a removal
+    // runs over four bytes a node.
+    std::vector<std::int32_t> indexOf;
     std::vector<std::uint32_t> roots;
     KeyTable byKey;
     std::uint32_t selected = kNoSlot;
@@ -99,6 +101,7 @@ struct TreeStore : std::enable_shared_from_this<TreeStore> {
             freeSlots.pop_back();
             return slot;
         }
+        indexOf.push_back(0);
         return slots.Append();
     }
 
@@ -256,7 +259,11 @@ std::int32_t Node::Children() const
     return static_cast<std::int32_t>(Live().children.size());
 }
 
-std::int32_t Node::Index() const { return Live().index; }
+std::int32_t Node::Index() const
+{
+    (void)Live();
+    return store_->indexOf[slot_];
+}
 
 bool Node::Expanded() const { return Live().expanded; }
 
@@ -324,7 +331,7 @@ Node NodeCollection::Add(const Relative& relative, std::optional<std::int32_t> r
     data.row = row;
     data.alive = true;
     store.byIndex.push_back(slot);
-    data.index = static_cast<std::int32_t>(store.byIndex.size());
+    store.indexOf[slot] = static_cast<std::int32_t>(store.byIndex.size());
     // Growing the deque moves no slot, so siblings still refers to the right vector.
     siblings.push_back(slot);
     store.IndexKey(slot);
@@ -351,16 +358,20 @@ void NodeCollection::Remove(std::int32_t index)
     for (std::size_t row = static_cast<std::size_t>(topData.row); row < siblings.size(); ++row)
         store.slots[siblings[row]].row = static_cast<std::int32_t>(row);
 
-    // Release the subtree, remembering the lowest index that goes.
-    std::int32_t lowest = topData.index;
-    std::vector<std::uint32_t> pending{top};
-    while (!pending.empty()) {
-        const std::uint32_t slot = pending.back();
-        pending.pop_back();
-        NodeData& data = store.slots[slot];
-        lowest = std::min(lowest, data.index);
-        pending.insert(pending.end(), data.children.begin(), data.children.end());
-        store.byIndex[static_cast<std::size_t>(data.index) - 1] = kNoSlot;
+    // Gather the subtree; the node has the lowest index of it, being added before its descendants.
+    const std::int32_t lowest = store.indexOf[top];
+    std::vector<std::uint32_t> subtree{top};
+    for (std::size_t i = 0; i < subtree.size(); ++i) {
+        const auto& children = store.slots[subtree[i]].children;
+        subtree.insert(subtree.end(), children.begin(), children.end());
+    }
+    // Release it, fetching key places ahead: in a large tree each is a cache miss.
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < subtree.size(); ++i) {
+        if (i + kAhead < subtree.size())
+            store.byKey.Prefetch(store.slots[subtree[i + kAhead]].keyHash);
+        const std::uint32_t slot = subtree[i];
+        store.byIndex[static_cast<std::size_t>(store.indexOf[slot]) - 1] = kNoSlot;
         store.Release(slot);
     }
 
@@ -368,7 +379,7 @@ void NodeCollection::Remove(std::int32_t index)
     auto first = store.byIndex.begin() + (lowest - 1);
     store.byIndex.erase(std::remove(first, store.byIndex.end(), kNoSlot), store.byIndex.end());
     for (std::size_t i = static_cast<std::size_t>(lowest) - 1; i < store.byIndex.size(); ++i)
-        store.slots[store.byIndex[i]].index = static_cast<std::int32_t>(i + 1);
+        store.indexOf[store.byIndex[i]] = static_cast<std::int32_t>(i + 1);
 
     store.Tell([](TreeObserver& o) { o.NodeRemoved(); });
     if (store.selected == kNoSlot && selectedBefore != kNoSlot)
