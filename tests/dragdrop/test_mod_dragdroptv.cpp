@@ -1,6 +1,6 @@
 #include "dragdrop/mod_dragdroptv.h"
 #include "platform/failures.h"
-#include "recording_toolkit.h"
+#include "support/fakes.h"
 #include "support/tree_text.h"
 
 #include <QtTest>
@@ -112,12 +112,12 @@ private slots:
         BuildTree(tree, shape.toStdString());
         const std::int32_t count = tree.Nodes().Count();
         const Node draggedNode = Named(tree, dragged);
-        RecordingToolkit toolkit;
+        FakeToolkit toolkit;
 
         QCOMPARE(MoveNode(tree, draggedNode, Named(tree, target), toolkit), moved);
         QCOMPARE(QString::fromStdString(TreeText(tree)), after);
         QCOMPARE(tree.Nodes().Count(), count);
-        QCOMPARE(toolkit.boxes, QStringList());
+        QCOMPARE(toolkit.BoxLines(), QStringList());
         QVERIFY(MovedNodes() == nullptr);
         // A moved node is a new node; the old handle names the removed one.
         QCOMPARE(draggedNode.IsInTree(), !moved);
@@ -134,14 +134,14 @@ private slots:
         tree.Nodes().Item("y_").SetText("T");
         tree.Nodes().Item("t_").SetText("T");
         tree.Nodes().Item("z_").SetSelectedImage(2);
-        RecordingToolkit toolkit;
+        FakeToolkit toolkit;
 
         QVERIFY(MoveNode(tree, tree.Nodes().Item("d_"), tree.Nodes().Item("t_"), toolkit));
         // A node that had no selected image comes back with 0; the target and the old
         // parent keep their images.
         QCOMPARE(QString::fromStdString(TreeDetail(tree)),
                  QString("r[r_ 1/2](A[s_ 3/-] T[t_ 3/-](A[d_ 3/0](A[x_ 3/0](T[y_ 3/0]) A[z_ 3/2])))"));
-        QCOMPARE(toolkit.boxes, QStringList());
+        QCOMPARE(toolkit.BoxLines(), QStringList());
     }
 
     void keylessNodesInsideTheSubtreeMoveWithoutLoss()
@@ -156,13 +156,13 @@ private slots:
         Node inner = nodes.Add(keyless, RelationshipChild, "", "K2", 3, 2);
         nodes.Add(inner, RelationshipChild, "k21_", "K21", 3);
         nodes.Add(nodes.Item("A_"), RelationshipChild, "", "L", 3);
-        RecordingToolkit toolkit;
+        FakeToolkit toolkit;
 
         QVERIFY(MoveNode(tree, nodes.Item("A_"), nodes.Item("T_"), toolkit));
         QCOMPARE(QString::fromStdString(TreeDetail(tree)),
                  QString("R[R_ 1/2] T[T_ 1/2](A[A_ 3/0](K[ 3/0](K1[k1_ 3/0] K2[ 3/2](K21[k21_ 3/0])) L[ 3/0]))"));
         QCOMPARE(nodes.Count(), 8);
-        QCOMPARE(toolkit.boxes, QStringList());
+        QCOMPARE(toolkit.BoxLines(), QStringList());
         QVERIFY(MovedNodes() == nullptr);
     }
 
@@ -173,7 +173,7 @@ private slots:
         NodeCollection& nodes = tree.Nodes();
         nodes.Add(nodes.Item("A1_"), RelationshipChild, "", "K", 3, 2);
         nodes.Add(nodes.Item("A2_"), RelationshipChild, "", "L", 3);
-        RecordingToolkit toolkit;
+        FakeToolkit toolkit;
         CLS_Nodes list;
 
         QVERIFY(CaptureSubtree(nodes.Item("A_"), nodes.Item("B_"), list, toolkit));
@@ -181,7 +181,7 @@ private slots:
         // Each record is under its node's key; keyless ones are reached by position only.
         QVERIFY(list.Item("A11_") == list.Item(3));
         QCOMPARE(list.Count(), 6);
-        QCOMPARE(toolkit.boxes, QStringList());
+        QCOMPARE(toolkit.BoxLines(), QStringList());
     }
 
     void captureStopsAtTheTarget_data()
@@ -201,12 +201,12 @@ private slots:
 
         TreeControl tree;
         BuildTree(tree, "R(A(A1(A11) A2))");
-        RecordingToolkit toolkit;
+        FakeToolkit toolkit;
         CLS_Nodes list;
 
         QVERIFY(!CaptureSubtree(Named(tree, "A"), Named(tree, target), list, toolkit));
         QCOMPARE(Records(list), records);
-        QCOMPARE(toolkit.boxes, QStringList());
+        QCOMPARE(toolkit.BoxLines(), QStringList());
     }
 
     void captureFailureShowsTheBox()
@@ -215,11 +215,11 @@ private slots:
         BuildTree(tree, "R(A B)");
         const Node gone = Named(tree, "A");
         tree.Nodes().Remove(gone.Index());
-        RecordingToolkit toolkit;
+        FakeToolkit toolkit;
         CLS_Nodes list;
 
         QVERIFY(!CaptureSubtree(gone, Named(tree, "B"), list, toolkit));
-        QCOMPARE(toolkit.boxes, QStringList{Box(1002, DescribeFailure(FailureCode::NodeRemoved))});
+        QCOMPARE(toolkit.BoxLines(), QStringList{Box(1002, DescribeFailure(FailureCode::NodeRemoved))});
         QCOMPARE(list.Count(), 0);
     }
 
@@ -253,10 +253,10 @@ private slots:
         auto pick = [&](const QString& name) {
             return name == "gone" ? gone : name == "other" ? Named(other, "X") : Named(tree, name);
         };
-        RecordingToolkit toolkit;
+        FakeToolkit toolkit;
 
         QVERIFY(!MoveNode(tree, pick(dragged), pick(target), toolkit));
-        QCOMPARE(toolkit.boxes, QStringList{Box(failure, DescribeFailure(static_cast<FailureCode>(failure)))});
+        QCOMPARE(toolkit.BoxLines(), QStringList{Box(failure, DescribeFailure(static_cast<FailureCode>(failure)))});
         QCOMPARE(QString::fromStdString(TreeText(tree)), QString("R(A(A1) B)"));
         QCOMPARE(QString::fromStdString(TreeText(other)), QString("O(P X(X1))"));
         QVERIFY(MovedNodes() == nullptr);
@@ -290,12 +290,12 @@ private slots:
         BuildTree(tree, shape.toStdString());
         FailingAddition fault(failAt, afterInsert);
         tree.AddObserver(&fault);
-        RecordingToolkit toolkit;
+        FakeToolkit toolkit;
 
         QVERIFY(!MoveNode(tree, Named(tree, dragged), Named(tree, "T"), toolkit));
         tree.RemoveObserver(&fault);
         QVERIFY(fault.fired);
-        QCOMPARE(toolkit.boxes, QStringList{Box(7001, "Injected failure")});
+        QCOMPARE(toolkit.BoxLines(), QStringList{Box(7001, "Injected failure")});
         QCOMPARE(QString::fromStdString(TreeText(tree)), after);
         QVERIFY(MovedNodes() == nullptr);
     }

@@ -5,6 +5,8 @@
 #include "platform/common_dialog.h"
 #include "platform/toolkit.h"
 
+#include <QString>
+#include <QStringList>
 #include <deque>
 #include <string>
 #include <vector>
@@ -34,6 +36,16 @@ public:
     int pendingEventRuns = 0;
     std::string programFolder = "/opt/ramure/bin";
     std::vector<std::string> popups; // object names of the menus popped up
+
+    // One line per box shown: "title|style|text".
+    QStringList BoxLines() const
+    {
+        QStringList lines;
+        for (const MessageBoxShown& box : boxes)
+            lines << QString::fromStdString(box.title) + '|' + QString::number(box.style) + '|'
+                    + QString::fromStdString(box.text);
+        return lines;
+    }
 
     void Beep() override { ++beeps; }
     void ShowMessageBox(const std::string& text, std::int32_t style, const std::string& title) override
