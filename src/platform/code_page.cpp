@@ -92,6 +92,9 @@ bool AppendToCodePage(std::string_view utf8, std::string& bytes)
             valid = valid && (next & 0xC0) == 0x80;
             c = (c << 6) | (next & 0x3F);
         }
+        // A longer encoding than the character needs is no UTF-8: "\xC0\xAF" is not "/".
+        constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+        valid = valid && c >= kLeast[length];
         const int byte = valid ? ByteOf(c) : -1;
         if (byte < 0)
             complete = false;

@@ -214,6 +214,32 @@ private slots:
         QCOMPARE(FailureOf([&] { CreateTextFile(path)->ReadLine(); }), Code(FailureCode::WrongStreamMode));
     }
 
+    // A line the code page cannot hold, or that is not UTF-8, writes nothing and spoils the file.
+    void writerRefusesTextTheCodePageCannotHold_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("outside the code page") << QByteArray("a\xE6\x97\xA5");
+        QTest::newRow("cut sequence") << QByteArray("a\xC3");
+        QTest::newRow("stray continuation") << QByteArray("\x80");
+        QTest::newRow("overlong slash") << QByteArray("\xC0\xAF");
+        QTest::newRow("overlong in three bytes") << QByteArray("\xE0\x81\x81");
+        QTest::newRow("overlong in four bytes") << QByteArray("\xF0\x80\x80\x81");
+        QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80");
+        QTest::newRow("beyond Unicode") << QByteArray("\xF4\x90\x80\x80");
+    }
+    void writerRefusesTextTheCodePageCannotHold()
+    {
+        QFETCH(QByteArray, text);
+        std::string target = "kept";
+        auto writer = MemoryWriter(target);
+        writer->WriteLine("fine");
+        QCOMPARE(FailureOf([&] { writer->WriteLine(text.toStdString()); }), Code(FailureCode::TextNotInCodePage));
+        QCOMPARE(FailureOf([&] { writer->Close(); }), Code(FailureCode::CannotWrite));
+        QCOMPARE(target, std::string("kept"));
+        std::string bytes;
+        QVERIFY(!AppendToCodePage(text.toStdString(), bytes));
+    }
+
     void memoryWriterFillsItsTargetAtClose()
     {
         std::string target = "untouched";
