@@ -1,0 +1,115 @@
+// Any bytes as a tree file: the load either builds a tree or stops on a failure, and
+// either way leaves a consistent tree; a tree that loaded saves to bytes that load to
+// the same tree again, and exports to the same menu script every time.
+
+#include "export/menu_script.h"
+#include "files/fichiers.h"
+#include "fuzz_checks.h"
+#include "platform/code_page.h"
+#include "platform/failures.h"
+#include "platform/text_stream.h"
+#include "treefile/mod_tv.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+using namespace ramure;
+using namespace ramure::fuzzing;
+
+namespace {
+
+std::int32_t Number(FailureCode code) { return static_cast<std::int32_t>(code); }
+
+std::size_t CountLineEnds(const std::string& bytes)
+{
+    std::size_t ends = 0;
+    for (std::size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2))
+        ++ends;
+    return ends;
+}
+
+std::string Save(TreeControl& tree)
+{
+    std::string saved = "<not written>";
+    auto writer = MemoryWriter(saved);
+    FileError error;
+    // Every text of a loaded tree came from the code page, so it goes back into it.
+    RAMURE_REQUIRE(MOD_tv::SaveTreeTo(tree, *writer, &error) == 0);
+    return saved;
+}
+
+std::string Export(const TreeControl& tree)
+{
+    std::string script = "<not written>";
+    auto writer = MemoryWriter(script);
+    RAMURE_REQUIRE(WriteMenuScript(tree, *writer) == 0);
+    writer->Close();
+    return script;
+}
+
+// Node k of a load is the node of line k: indexes follow the order of adding.
+void CheckIndexesFollowTheLines(const TreeControl& tree, const std::vector<std::string_view>& lines)
+{
+    RAMURE_REQUIRE(static_cast<std::size_t>(tree.Nodes().Count()) <= lines.size());
+    for (std::int32_t i = 1; i <= tree.Nodes().Count(); ++i) {
+        const std::string_view line = lines[static_cast<std::size_t>(i) - 1];
+        RAMURE_REQUIRE(tree.Nodes().Item(i).Text() == FromCodePage(line.substr(0, line.find('\t'))));
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    const std::vector<std::string_view> lines = RawLines(bytes);
+
+    TreeControl tree;
+    auto reader = MemoryReader(bytes);
+    FileError error;
+    const std::int32_t loaded = MOD_tv::LoadTreeFrom(tree, *reader, &error);
+    RAMURE_REQUIRE(loaded == error.number);
+    CheckConsistent(tree);
+    CheckIndexesFollowTheLines(tree, lines);
+
+    if (loaded != 0) {
+        // A failure names its line; every line before it made its node.
+        RAMURE_REQUIRE(!error.description.empty());
+        if (loaded == Number(FailureCode::EmptyTreeFile)) {
+            RAMURE_REQUIRE(lines.empty() && tree.Nodes().Count() == 0);
+        } else {
+            RAMURE_REQUIRE(error.line >= 1 && static_cast<std::size_t>(error.line) <= lines.size());
+            RAMURE_REQUIRE(tree.Nodes().Count() == error.line - 1);
+        }
+        return 0;
+    }
+    RAMURE_REQUIRE(static_cast<std::size_t>(tree.Nodes().Count()) == lines.size());
+
+    const std::vector<NodeRecord> records = Records(tree);
+    RAMURE_REQUIRE(records.size() == lines.size());
+    const std::string saved = Save(tree);
+    RAMURE_REQUIRE(CountLineEnds(saved) == records.size());
+
+    TreeControl again;
+    auto rereader = MemoryReader(saved);
+    FileError againError;
+    const std::int32_t reloaded = MOD_tv::LoadTreeFrom(again, *rereader, &againError);
+    CheckConsistent(again);
+    const std::vector<NodeRecord> expected = AsSaved(records);
+    if (KeysUnique(expected)) {
+        RAMURE_REQUIRE(reloaded == 0);
+        RAMURE_REQUIRE(Records(again) == expected);
+        RAMURE_REQUIRE(Save(again) == saved);
+    } else {
+        // Keys that differ only in "\" against "/" meet in the file, and the load stops there.
+        RAMURE_REQUIRE(reloaded == Number(FailureCode::DuplicateKey));
+    }
+
+    const std::string script = Export(tree);
+    RAMURE_REQUIRE(CountLineEnds(script) == records.size() + 2);
+    RAMURE_REQUIRE(Export(tree) == script);
+    RAMURE_REQUIRE(Records(tree) == records);
+    return 0;
+}
