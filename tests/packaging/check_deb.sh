@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Builds the Debian package with CPack, reads its control fields, unpacks it into an empty
+# root and runs the programs from there.
+# Usage: check_deb.sh BUILD_DIR SOURCE_DIR VERSION SANITIZED(1 or 0)
+set -euo pipefail
+source "$(dirname "$0")/payload_checks.sh"
+build=$1 source=$2 version=$3 sanitized=$4
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cpack --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 \
+    || { cat "$work/cpack.log" >&2; Fail "cpack failed"; }
+debs=("$work"/out/*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || Fail "cpack made no single .deb: ${debs[*]}"
+deb=${debs[0]}
+
+[ "$(dpkg-deb -f "$deb" Package)" = ramure ] || Fail "package name is not ramure"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || Fail "package version is not $version"
+[ "$(dpkg-deb -f "$deb" Architecture)" = "$(dpkg --print-architecture)" ] || Fail "wrong architecture"
+depends=$(dpkg-deb -f "$deb" Depends)
+dependNames=$(tr ',|' '\n\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//')
+# The sanitized build links the sanitizer runtimes, so its package must pull them in too.
+needed=(libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins libc6 libstdc++6)
+[ "$sanitized" = 1 ] && needed+=(libasan8 libubsan1)
+for package in "${needed[@]}"; do
+    grep -qxF "$package" <<<"$dependNames" || Fail "Depends lacks $package: $depends"
+done
+# Everything goes under /usr, nothing under /usr/local or a build folder.
+outside=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v -e '^\./$' -e '^\./usr/' || true)
+[ -z "$outside" ] || Fail "files outside /usr: $outside"
+
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+CheckPayload "$root"
+
+# The unpacked programs run on their own, without the build tree.
+cli=$root/usr/bin/ramure-cli
+[ "$("$cli" --version)" = "ramure-cli $version" ] || Fail "ramure-cli --version printed '$("$cli" --version)'"
+"$cli" export "$source/examples/site.tv" "$work/menu.txt" || Fail "the packaged ramure-cli cannot export"
+"$build/ramure-cli" export "$source/examples/site.tv" "$work/menu-built.txt"
+cmp "$work/menu.txt" "$work/menu-built.txt" || Fail "the packaged ramure-cli exports differently from the built one"
+editor=$(QT_QPA_PLATFORM=offscreen "$root/usr/bin/ramure" --version 2>/dev/null) || Fail "the packaged editor does not start"
+[ "$editor" = "Ramure $version" ] || Fail "ramure --version printed '$editor'"
+echo "$(basename "$deb"): control fields, contents and unpacked programs are right"
