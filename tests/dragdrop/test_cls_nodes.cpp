@@ -1,25 +1,16 @@
 #include "dragdrop/cls_nodes.h"
 #include "platform/failures.h"
+#include "support/failure_of.h"
 
 #include <QtTest>
 
 #include <functional>
 
 using namespace ramure;
+using namespace ramure::testing;
 
 namespace {
 
-std::int32_t FailureOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const Failure& failure) {
-        return failure.Number();
-    }
-    return 0;
-}
-
-std::int32_t Code(FailureCode code) { return static_cast<std::int32_t>(code); }
 
 // Adds one record per name, under the name as list key when keyed.
 void Fill(CLS_Nodes& list, const QStringList& names, bool keyed)

@@ -1,6 +1,7 @@
 #include "platform/code_page.h"
 #include "platform/failures.h"
 #include "platform/text_stream.h"
+#include "support/failure_of.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -12,20 +13,10 @@
 #include <iterator>
 
 using namespace ramure;
+using namespace ramure::testing;
 
 namespace {
 
-std::int32_t FailureOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const Failure& failure) {
-        return failure.Number();
-    }
-    return 0;
-}
-
-std::int32_t Code(FailureCode code) { return static_cast<std::int32_t>(code); }
 
 std::string ReadBytes(const std::string& path)
 {

@@ -1,6 +1,7 @@
 #include "platform/failures.h"
 #include "platform/tree_control.h"
 #include "support/tree_text.h"
+#include "support/failure_of.h"
 
 #include <QtTest>
 
@@ -11,18 +12,6 @@ using namespace ramure::testing;
 
 namespace {
 
-// Runs call and returns the number of the failure it raised, 0 when none.
-std::int32_t FailureOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const Failure& failure) {
-        return failure.Number();
-    }
-    return 0;
-}
-
-std::int32_t Code(FailureCode code) { return static_cast<std::int32_t>(code); }
 
 // Records what a view would be told, one word per notification.
 struct Recorder : TreeObserver {
