@@ -47,9 +47,8 @@ CheckPayload() {
 
     # Build a MIME database from the installed package alone, as update-mime-database does
     # for /usr/share/mime, and read the type back from it.
-    local mime
-    mime=$(mktemp -d)
-    mkdir "$mime/packages"
+    local mime=$1/mime-database
+    mkdir -p "$mime/packages"
     cp "$usr/share/mime/packages/ramure-mime.xml" "$mime/packages/" || Fail "no MIME package installed"
     update-mime-database "$mime" 2>/dev/null
     grep -qx 'text/x-ramure-tree' "$mime/types" || Fail "the MIME database does not define text/x-ramure-tree"
