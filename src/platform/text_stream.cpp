@@ -318,14 +318,29 @@ void RequireFolderOf(const fs::path& path)
         Fail(FailureCode::FolderNotFound, Quote(folder));
 }
 
+// A file that may not be written keeps what it holds, although the folder would let
+// a file beside it be renamed over it. Opening it to append tells, and writes nothing.
+void RequireWritable(const fs::path& target, FailureCode refused)
+{
+    std::error_code error;
+    if (!fs::exists(target, error))
+        return;
+    std::FILE* probe = std::fopen(target.c_str(), "ab");
+    if (!probe)
+        Fail(refused, Quote(target) + ": " + Reason(errno));
+    std::fclose(probe);
+}
+
 // A writer of path: written beside it, so the file changes only at Close. An
-// append starts from a copy of what source holds, and closes source.
-std::unique_ptr<TextStream> Writer(const fs::path& path, StreamMode mode, std::FILE* source)
+// append starts from a copy of what source holds, and closes source. A file that
+// may not be written fails with refused.
+std::unique_ptr<TextStream> Writer(const fs::path& path, StreamMode mode, std::FILE* source, FailureCode refused)
 {
     const fs::path target = WriteTarget(path);
     fs::path temporary;
     std::FILE* file = nullptr;
     try {
+        RequireWritable(target, refused);
         file = CreateTemporary(target, temporary);
     } catch (...) {
         if (source)
@@ -376,7 +391,7 @@ std::unique_ptr<TextStream> OpenTextFile(const std::string& pathText, StreamMode
     }
     if (mode == StreamMode::Read)
         return std::make_unique<FileTextStream>(source, mode, path, fs::path());
-    return Writer(path, mode, source);
+    return Writer(path, mode, source, FailureCode::CannotOpen);
 }
 
 std::unique_ptr<TextStream> CreateTextFile(const std::string& pathText)
@@ -394,7 +409,7 @@ std::unique_ptr<TextStream> CreateTextFile(const std::string& pathText)
         Fail(FailureCode::NotAFile, Quote(path));
     else if (!fs::is_regular_file(status))
         Fail(FailureCode::CannotCreate, Quote(path) + ": not a plain file");
-    return Writer(path, StreamMode::Write, nullptr);
+    return Writer(path, StreamMode::Write, nullptr, FailureCode::CannotCreate);
 }
 
 // ---- Memory ------------------------------------------------------------------

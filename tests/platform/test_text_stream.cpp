@@ -1,6 +1,7 @@
 #include "platform/code_page.h"
 #include "platform/failures.h"
 #include "platform/text_stream.h"
+#include "support/unprivileged.h"
 #include "support/failure_of.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <iterator>
 
 using namespace ramure;
+using namespace ramure::testing;
 using namespace ramure::testing;
 
 namespace {
@@ -179,6 +181,58 @@ private slots:
         QVERIFY(ReadBytes(real) == "new\r\n");
         QCOMPARE(fs::status(real).permissions(),
                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    }
+
+    // A file its owner may not write stays as it is, though its folder would let a file
+    // beside it be renamed over it; so does a folder that may not be written.
+    void aFileThatMayNotBeWrittenIsKept_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("mode"); // -1: CreateTextFile, else the StreamMode of OpenTextFile
+        QTest::addColumn<int>("failure");
+        const int create = -1, write = int(StreamMode::Write), append = int(StreamMode::Append);
+        QTest::newRow("create over it") << "open/locked.tv" << create << Code(FailureCode::CannotCreate);
+        QTest::newRow("open to write") << "open/locked.tv" << write << Code(FailureCode::CannotOpen);
+        QTest::newRow("open to append") << "open/locked.tv" << append << Code(FailureCode::CannotOpen);
+        QTest::newRow("create through a link") << "open/link.tv" << create << Code(FailureCode::CannotCreate);
+        QTest::newRow("create in a locked folder") << "closed/new.tv" << create << Code(FailureCode::CannotCreate);
+        QTest::newRow("write in a locked folder") << "closed/free.tv" << write << Code(FailureCode::CannotCreate);
+    }
+    void aFileThatMayNotBeWrittenIsKept()
+    {
+        namespace fs = std::filesystem;
+        QFETCH(QString, name);
+        QFETCH(int, mode);
+        QTemporaryDir dir;
+        const fs::path root = dir.path().toStdString();
+        fs::create_directories(root / "open");
+        fs::create_directories(root / "closed");
+        WriteBytes(root / "open/locked.tv", "old\r\n");
+        WriteBytes(root / "closed/free.tv", "old\r\n");
+        fs::create_symlink(root / "open/locked.tv", root / "open/link.tv");
+        fs::permissions(root / "open/locked.tv", fs::perms::owner_read | fs::perms::others_read);
+        fs::permissions(root / "closed/free.tv", fs::perms::all);
+        fs::permissions(root / "open", fs::perms::all);
+        fs::permissions(root / "closed", fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+        OpenToOthers(root);
+
+        const std::string path = (root / name.toStdString()).string();
+        std::int32_t failure = 0;
+        {
+            WithoutPrivilege user;
+            if (!user.Binds())
+                QSKIP("this process reads and writes every file and cannot give that up");
+            failure = FailureOf([&] {
+                auto stream = mode < 0 ? CreateTextFile(path) : OpenTextFile(path, StreamMode(mode));
+                stream->WriteLine("new");
+                stream->Close();
+            });
+        }
+        QTEST(failure, "failure");
+        QVERIFY(ReadBytes((root / "open/locked.tv").string()) == "old\r\n");
+        QVERIFY(ReadBytes((root / "closed/free.tv").string()) == "old\r\n");
+        QVERIFY(!fs::exists(root / "closed/new.tv"));
+        QCOMPARE(QDir((root / "open").c_str()).entryList(QDir::Files | QDir::Hidden).join(","), QString("link.tv,locked.tv"));
     }
 
     void openModes()
