@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FileError error;
     const std::int32_t loaded = MOD_tv::LoadTreeFrom(tree, *reader, &error);
     RAMURE_REQUIRE(loaded == error.number);
-    CheckConsistent(tree);
+    RAMURE_REQUIRE_CONSISTENT(tree);
     CheckIndexesFollowTheLines(tree, lines);
 
     if (loaded != 0) {
@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto rereader = MemoryReader(saved);
     FileError againError;
     const std::int32_t reloaded = MOD_tv::LoadTreeFrom(again, *rereader, &againError);
-    CheckConsistent(again);
+    RAMURE_REQUIRE_CONSISTENT(again);
     const std::vector<NodeRecord> expected = AsSaved(records);
     if (KeysUnique(expected)) {
         RAMURE_REQUIRE(reloaded == 0);

@@ -1,0 +1,826 @@
+// Thousands of random user actions on a real Form1, each followed by every check the
+// tree must pass: the outline is what the action allows and nothing else, indexes run
+// 1 to Count in order of adding, links and keys hold, a save loads back the same tree,
+// the export is the same twice, and the view shows the document.
+//
+// A run is replayed from its seed: RAMURE_STRESS_SEED=S (or S1,S2,...) and
+// RAMURE_STRESS_ACTIONS=N, which a failure prints.
+
+#include "dragdrop/mod_dragdroptv.h"
+#include "editor/form1_fixture.h"
+#include "editor/node_key.h"
+#include "export/menu_script.h"
+#include "files/fichiers.h"
+#include "platform/failures.h"
+#include "platform/text_stream.h"
+#include "support/tree_invariants.h"
+#include "treefile/mod_tv.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <set>
+
+using namespace ramure;
+using namespace ramure::testing;
+
+namespace {
+
+// The outline as the action should leave it: a copy of the tree that the prediction
+// edits, then compared whole with the tree the window holds.
+struct Entry {
+    std::uint64_t id = 0; // Id of the node, 0 for a node the action adds or re-creates
+    std::string text;
+    std::string key;
+    std::int32_t image = 0;
+    std::optional<std::int32_t> selectedImage;
+    std::vector<Entry> children;
+};
+using Outline = std::vector<Entry>;
+
+Outline OutlineFrom(Node node)
+{
+    Outline outline;
+    for (; !node.IsEmpty(); node = node.Next())
+        outline.push_back({node.Id(), node.Text(), node.Key(), node.Image(), node.SelectedImage(), OutlineFrom(node.Child())});
+    return outline;
+}
+
+Outline OutlineOf(const TreeControl& tree)
+{
+    return tree.Nodes().RootCount() > 0 ? OutlineFrom(tree.Nodes().RootAt(0)) : Outline();
+}
+
+// The entry of a node and the list that holds it.
+struct Place {
+    Outline* siblings = nullptr;
+    std::size_t at = 0;
+    Entry& Get() const { return (*siblings)[at]; }
+};
+
+bool Find(Outline& outline, std::uint64_t id, Place& place)
+{
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+        if (outline[i].id == id) {
+            place = {&outline, i};
+            return true;
+        }
+        if (Find(outline[i].children, id, place))
+            return true;
+    }
+    return false;
+}
+
+void AppendRecords(const Outline& outline, std::int32_t depth, std::vector<NodeRecord>& records)
+{
+    for (const Entry& entry : outline) {
+        records.push_back({depth, entry.text, entry.key, entry.image, entry.selectedImage});
+        AppendRecords(entry.children, depth + 1, records);
+    }
+}
+
+std::vector<NodeRecord> RecordsOf(const Outline& outline)
+{
+    std::vector<NodeRecord> records;
+    AppendRecords(outline, 0, records);
+    return records;
+}
+
+// Records in pre-order back into an outline.
+Outline OutlineOfRecords(const std::vector<NodeRecord>& records)
+{
+    Outline outline;
+    std::vector<Outline*> levels{&outline};
+    for (const NodeRecord& record : records) {
+        levels.resize(static_cast<std::size_t>(record.depth) + 1);
+        Outline& siblings = *levels.back();
+        siblings.push_back({0, record.text, record.key, record.image, record.selectedImage, {}});
+        levels.push_back(&siblings.back().children);
+    }
+    return outline;
+}
+
+// A move re-creates every node of its subtree from a record, where no selected image is 0.
+void Recreate(Outline& outline)
+{
+    for (Entry& entry : outline) {
+        entry.id = 0;
+        entry.selectedImage = entry.selectedImage.value_or(0);
+        Recreate(entry.children);
+    }
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string MemoryExport(const TreeControl& tree)
+{
+    std::string script;
+    auto writer = MemoryWriter(script);
+    WriteMenuScript(tree, *writer);
+    writer->Close();
+    return script;
+}
+
+// Where the view and the document disagree below parent, or an empty text.
+std::string ViewProblem(const TreeModel& model, const QModelIndex& parent, Node node, std::int32_t count)
+{
+    if (model.rowCount(parent) != count)
+        return "the view shows " + std::to_string(model.rowCount(parent)) + " rows where the tree has "
+            + std::to_string(count);
+    for (int row = 0; row < count; ++row, node = node.Next()) {
+        const QModelIndex index = model.index(row, 0, parent);
+        if (!(model.NodeAt(index) == node) || model.data(index).toString().toStdString() != node.Text())
+            return "the view shows row " + std::to_string(row) + " as \"" + model.data(index).toString().toStdString()
+                + "\" where the tree has \"" + node.Text() + "\"";
+        if (auto problem = ViewProblem(model, index, node.Child(), node.Children()); !problem.empty())
+            return problem;
+    }
+    return {};
+}
+
+// Field values a user types: often the same few, so keys collide, with the characters
+// a file changes ("\") or splits on ("_"), spaces and letters beyond ASCII.
+std::string RandomField(std::mt19937& random)
+{
+    static const char* const kCommon[] = {"", " ", "Home", "news.html", "Message", "file1.html", "a_b", "x\\y",
+                                          "x/y", "Caf\xC3\xA9", "\xE2\x82\xAC 5", "\"q\"", " lead", "trail "};
+    static const char* const kPieces[] = {"a", "b", "_", " ", "\\", "/", ".", "\xC3\xA9", "\xE2\x82\xAC", "\"", "0"};
+    if (random() % 3 != 0)
+        return kCommon[random() % std::size(kCommon)];
+    std::string field;
+    for (auto length = random() % 7; length > 0; --length)
+        field += kPieces[random() % std::size(kPieces)];
+    return field;
+}
+
+class Stress {
+public:
+    Stress(std::uint32_t seed, const QString& folder)
+        : random_(seed),
+          folder_(folder.toStdString()),
+          tester_(&f_.form->TV->Model(), QAbstractItemModelTester::FailureReportingMode::QtTest)
+    {
+    }
+
+    // Runs one random action and checks what it left; the first problem, or an empty text.
+    std::string Step()
+    {
+        BeginAction();
+        Act();
+        return Check();
+    }
+
+    const std::deque<std::string>& Log() const { return log_; }
+    // What the run went through, for its closing line.
+    std::string Summary() const
+    {
+        return std::to_string(moves_) + " moves and " + std::to_string(refusedMoves_) + " refused, "
+            + std::to_string(loads_) + " loads, largest tree " + std::to_string(largest_) + " nodes, "
+            + std::to_string(f_.toolkit.beeps) + " beeps, " + std::to_string(f_.toolkit.boxes.size()) + " failure boxes";
+    }
+
+private:
+    TreeControl& Tree() { return f_.Tree(); }
+    Form1& Form() { return *f_.form; }
+    int Pick(int n) { return static_cast<int>(random_() % static_cast<unsigned>(n)); }
+    bool Chance(int percent) { return Pick(100) < percent; }
+    Node AnyNode()
+    {
+        const std::int32_t count = Tree().Nodes().Count();
+        return count == 0 ? Node() : Tree().Nodes().Item(Pick(count) + 1);
+    }
+    // The nodes of the subtree of top, top included.
+    static std::vector<Node> SubtreeOf(const Node& top)
+    {
+        std::vector<Node> nodes{top};
+        for (std::size_t i = 0; i < nodes.size(); ++i)
+            for (Node child = nodes[i].Child(); !child.IsEmpty(); child = child.Next())
+                nodes.push_back(child);
+        return nodes;
+    }
+    Node InSubtree(const Node& top)
+    {
+        const std::vector<Node> nodes = SubtreeOf(top);
+        return nodes[static_cast<std::size_t>(Pick(static_cast<int>(nodes.size())))];
+    }
+    void Forget(const std::vector<Node>& nodes)
+    {
+        gone_.insert(gone_.end(), nodes.begin(), nodes.end());
+        if (gone_.size() > 200)
+            gone_.erase(gone_.begin(), gone_.end() - 200);
+    }
+    bool Below(const Node& node, const Node& top)
+    {
+        for (Node up = node; !up.IsEmpty(); up = up.Parent())
+            if (up == top)
+                return true;
+        return false;
+    }
+    // A node for MoveNode: live, one that has left the tree, or none.
+    Node AnyHandle()
+    {
+        const int kind = Pick(10);
+        if (kind < 7 || gone_.empty())
+            return AnyNode();
+        if (kind < 9)
+            return gone_[static_cast<std::size_t>(Pick(static_cast<int>(gone_.size())))];
+        return Node();
+    }
+    bool KeyTaken(const std::string& key, const Node& except = {})
+    {
+        try {
+            return !(Tree().Nodes().Item(key) == except);
+        } catch (const Failure&) {
+            return false;
+        }
+    }
+    Entry& EntryOf(const Node& node)
+    {
+        Place place;
+        if (Find(expected_, node.Id(), place))
+            return place.Get();
+        problem_ = "the test lost track of " + Name(node);
+        return scratch_;
+    }
+    void Say(std::string what) { action_ = std::move(what); }
+    static std::string Quote(const std::string& text) { return "\"" + text + "\""; }
+    std::string Name(const Node& node)
+    {
+        if (node.IsEmpty())
+            return "no node";
+        if (!node.IsInTree())
+            return "a node no longer in the tree";
+        return Quote(node.Text()) + " (" + std::to_string(node.Index()) + ")";
+    }
+
+    void SetFields(const std::string& text, const std::string& url, const std::string& message)
+    {
+        f_.Fields(QString::fromStdString(text), QString::fromStdString(url), QString::fromStdString(message));
+    }
+    QString FieldsOf(const std::string& text, const std::string& url, const std::string& message)
+    {
+        return QString::fromStdString(text + "|" + url + "|" + message);
+    }
+    // Fields a user typed, or the ones used before (collisions), or left as proposed.
+    void ChooseFields()
+    {
+        const int kind = Pick(10);
+        if (kind < 5) {
+            SetFields(RandomField(random_), RandomField(random_), RandomField(random_));
+            used_.push_back(f_.FieldsShown());
+            if (used_.size() > 20)
+                used_.erase(used_.begin());
+        } else if (kind < 7 && !used_.empty()) {
+            const QStringList parts = used_[static_cast<std::size_t>(Pick(static_cast<int>(used_.size())))].split('|');
+            f_.Fields(parts[0], parts[1], parts[2]);
+        }
+    }
+
+    void BeginAction()
+    {
+        expected_ = OutlineOf(Tree());
+        problem_.clear();
+        beeps_ = f_.toolkit.beeps;
+        boxes_ = f_.toolkit.boxes.size();
+        popups_ = f_.toolkit.popups.size();
+        nodeCount_ = Form().NodeCount;
+        fields_.reset();
+        selection_.reset();
+        copied_.reset();
+        before_.clear();
+        for (std::int32_t i = 1; i <= Tree().Nodes().Count(); ++i)
+            before_.push_back(Tree().Nodes().Item(i));
+    }
+
+    void Act()
+    {
+        const std::int32_t count = Tree().Nodes().Count();
+        // Adds outweigh deletes while the tree is small, and the other way when it is large.
+        const int addWeight = count < 40 ? 24 : count < 80 ? 10 : 2;
+        const int deleteWeight = count < 40 ? 6 : count < 80 ? 12 : 30;
+        const std::vector<std::pair<int, void (Stress::*)()>> actions = {
+            {addWeight, &Stress::Add},        {8, &Stress::Update},       {deleteWeight, &Stress::Delete},
+            {1, &Stress::New},                {16, &Stress::Click},       {3, &Stress::ClickBlank},
+            {4, &Stress::Keys},               {5, &Stress::Copy},         {6, &Stress::Paste},
+            {4, &Stress::OverWrite},          {10, &Stress::DragAndDrop}, {3, &Stress::Move},
+            {2, &Stress::SaveAndLoad},        {1, &Stress::LoadNothing},  {2, &Stress::Export},
+            {1, &Stress::Hover},
+        };
+        int total = 0;
+        for (const auto& action : actions)
+            total += action.first;
+        int pick = Pick(total);
+        for (const auto& [weight, run] : actions) {
+            if (pick < weight) {
+                (this->*run)();
+                return;
+            }
+            pick -= weight;
+        }
+    }
+
+    // ---- Actions: each says what it does, predicts, then does it ------------------
+
+    void Add()
+    {
+        ChooseFields();
+        const std::string text = f_.form->TXTtext->text().toStdString();
+        const std::string url = f_.form->TXTurl->text().toStdString();
+        const std::string message = f_.form->TXTmessage->text().toStdString();
+        const Node selected = Tree().SelectedItem();
+        const std::string key = EncodeKey(url, message, AddKeySpaces);
+        Say("Add " + FieldsOf(text, url, message).toStdString() + " under " + Name(selected));
+        if (KeyTaken(key)) {
+            ++beeps_;
+            fields_ = f_.FieldsShown();
+        } else {
+            Entry added{0, text, key, selected.IsEmpty() ? 1 : 3, std::nullopt, {}};
+            if (selected.IsEmpty()) {
+                added.selectedImage = 2;
+                expected_.push_back(added);
+            } else {
+                Entry& parent = EntryOf(selected);
+                parent.children.push_back(added);
+                parent.image = 1;
+                parent.selectedImage = 2;
+            }
+            ++nodeCount_;
+            const std::string n = std::to_string(nodeCount_);
+            fields_ = FieldsOf("New Node" + n, "file" + n + ".html", "Message");
+        }
+        selection_ = selected;
+        if (Chance(50))
+            f_.ClickAdd();
+        else
+            Form().MNnodeAdd->trigger();
+    }
+
+    void Update()
+    {
+        if (Chance(60))
+            SetFields(RandomField(random_), RandomField(random_), RandomField(random_));
+        const std::string text = f_.form->TXTtext->text().toStdString();
+        const std::string key = EncodeKey(f_.form->TXTurl->text().toStdString(),
+                                          f_.form->TXTmessage->text().toStdString(), UpdateKeySpaces);
+        const Node selected = Tree().SelectedItem();
+        Say("Update " + Name(selected) + " to " + f_.FieldsShown().toStdString());
+        fields_ = f_.FieldsShown();
+        if (selected.IsEmpty()) {
+            ++beeps_;
+        } else {
+            // The text is set before the key, so a refused key leaves the new text.
+            Entry& entry = EntryOf(selected);
+            entry.text = text;
+            if (KeyTaken(key, selected)) {
+                ++beeps_;
+            } else {
+                entry.key = key;
+                entry.image = entry.children.empty() ? 3 : 1;
+                if (!entry.children.empty())
+                    entry.selectedImage = 2;
+            }
+        }
+        if (Chance(50))
+            f_.ClickUpdate();
+        else
+            Form().MNnodeUpdate->trigger();
+    }
+
+    void Delete()
+    {
+        const Node selected = Tree().SelectedItem();
+        const int how = Pick(5);
+        const bool deletes = how != 4;
+        Say(std::string(deletes ? "Delete " : "Another key on ") + Name(selected));
+        fields_ = f_.FieldsShown();
+        if (deletes && !selected.IsEmpty()) {
+            Place place;
+            Find(expected_, selected.Id(), place);
+            place.siblings->erase(place.siblings->begin() + static_cast<std::ptrdiff_t>(place.at));
+            Forget(SubtreeOf(selected));
+            selection_ = Node();
+        }
+        switch (how) {
+        case 0: f_.ClickDelete(); break;
+        case 1: Form().MNnodeDelete->trigger(); break;
+        case 2: Form().TV_KeyUp(KeyCodeDelete, Pick(8)); break;
+        case 3: QTest::keyClick(Form().TV, Qt::Key_Delete); break;
+        default: Form().TV_KeyUp(Pick(2) ? 45 : 8, 0); break;
+        }
+    }
+
+    void New()
+    {
+        Say("New");
+        expected_.clear();
+        fields_ = f_.FieldsShown();
+        Form().MNfileNew->trigger();
+    }
+
+    // The release fills the fields from the node selected then: its text, the URL of
+    // its key (kept when the key has no "_") and the message.
+    void ExpectSyncOn(const Node& node)
+    {
+        const std::string key = node.Key();
+        const KeyParts parts = SplitKey(key);
+        const QString url = parts.hasUrl ? QString::fromStdString(std::string(parts.url)) : f_.form->TXTurl->text();
+        fields_ = QString::fromStdString(node.Text()) + "|" + url + "|" + QString::fromStdString(std::string(parts.message));
+        selection_ = node;
+    }
+
+    // The press is Qt's: the left button selects the node under it, unless it lands on
+    // the node's expand sign. The release is ours: with a node selected then, the node
+    // under the pointer becomes the selected one and fills the fields.
+    void ClickOn(const Node& node, const QPoint& at)
+    {
+        const int kind = Pick(10);
+        const Qt::MouseButton button = kind < 7 ? Qt::LeftButton : kind < 9 ? Qt::RightButton : Qt::MiddleButton;
+        const char* name = button == Qt::LeftButton ? "left" : button == Qt::RightButton ? "right" : "middle";
+        Say(std::string(name) + " click on " + (node.IsEmpty() ? "blank space" : Name(node)));
+        const Node selected = Tree().SelectedItem();
+        QWidget* viewport = Form().TV->viewport();
+        QTest::mousePress(viewport, button, {}, at);
+        const Node afterPress = Tree().SelectedItem();
+        if (!(afterPress == selected) && !(button == Qt::LeftButton && afterPress == node))
+            problem_ = "the press selected " + Name(afterPress);
+        const Node under = Form().TV->HitTest(at.x(), at.y());
+        if (!afterPress.IsEmpty()) {
+            ExpectSyncOn(under.IsEmpty() ? afterPress : under);
+        } else {
+            fields_ = f_.FieldsShown();
+            selection_ = Node();
+        }
+        if (button == Qt::RightButton)
+            ++popups_;
+        QTest::mouseRelease(viewport, button, {}, at);
+    }
+
+    void Click()
+    {
+        const Node node = AnyNode();
+        if (node.IsEmpty())
+            return ClickBlank();
+        ClickOn(node, f_.PointOf(node));
+    }
+
+    void ClickBlank()
+    {
+        const QPoint at = f_.BlankSpace();
+        // A long tree fills the view: then the point is on a node.
+        ClickOn(Form().TV->HitTest(at.x(), at.y()), at);
+    }
+
+    void Keys()
+    {
+        static const Qt::Key kKeys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, Qt::Key_Home, Qt::Key_End};
+        const Qt::Key key = kKeys[Pick(static_cast<int>(std::size(kKeys)))];
+        Say("key " + std::to_string(key) + " on the tree");
+        fields_ = f_.FieldsShown();
+        QTest::keyClick(Form().TV, key);
+    }
+
+    void Copy()
+    {
+        Say("Copy " + Name(Tree().SelectedItem()));
+        copied_ = Tree().SelectedItem();
+        Form().MNnodeCopy->trigger();
+    }
+
+    void Paste()
+    {
+        const Node selected = Tree().SelectedItem();
+        const Node copied = Form().CopiedNode;
+        Say("paste " + Name(copied) + " as child of " + Name(selected));
+        if (!selected.IsEmpty()) {
+            const std::string key = copied.IsInTree() ? copied.Key() + std::string(PasteKeySpaces, ' ') : std::string();
+            if (!copied.IsInTree() || KeyTaken(key))
+                ++beeps_;
+            else
+                EntryOf(selected).children.push_back({0, copied.Text(), key, 3, std::nullopt, {}});
+        }
+        Form().MNnodePaste->trigger();
+    }
+
+    void OverWrite()
+    {
+        const Node selected = Tree().SelectedItem();
+        const Node copied = Form().CopiedNode;
+        Say("Over write " + Name(selected) + " with " + Name(copied));
+        if (!selected.IsEmpty()) {
+            const std::string key = copied.IsInTree() ? copied.Key() + std::string(OverWriteKeySpaces, ' ') : std::string();
+            if (!copied.IsInTree() || KeyTaken(key, selected)) {
+                ++beeps_;
+            } else {
+                Entry& entry = EntryOf(selected);
+                entry.text = copied.Text();
+                entry.key = key;
+            }
+        }
+        Form().MNnodeOver->trigger();
+    }
+
+    // What a move of dragged onto target does to the expected outline; false when refused.
+    bool ExpectMove(const Node& dragged, const Node& target)
+    {
+        if (dragged.IsEmpty() || target.IsEmpty() || Below(target, dragged)) {
+            ++refusedMoves_;
+            return false;
+        }
+        ++moves_;
+        Place from;
+        Find(expected_, dragged.Id(), from);
+        Entry moved = std::move(from.Get());
+        from.siblings->erase(from.siblings->begin() + static_cast<std::ptrdiff_t>(from.at));
+        Outline wrapper{std::move(moved)};
+        Recreate(wrapper);
+        EntryOf(target).children.push_back(std::move(wrapper.front()));
+        Forget(SubtreeOf(dragged));
+        return true;
+    }
+
+    void DragAndDrop()
+    {
+        const Node dragged = AnyNode();
+        if (Tree().Nodes().Count() < 2)
+            return Click();
+        const int kind = Pick(10);
+        Node aim = kind < 2 ? dragged : kind < 4 ? InSubtree(dragged) : kind < 5 ? Node() : AnyNode();
+        const QPoint press = f_.PointOf(dragged);
+        Form().TV_MouseDown(ButtonLeft, 0, press.x(), press.y());
+        // The node pressed on: in a deep tree the one aimed at may lie beyond the view's edge.
+        const Node pressed = Form().DragNode;
+        const QPoint drop = aim.IsEmpty() ? f_.BlankSpace() : f_.PointOf(aim);
+        const Node target = Form().TV->HitTest(drop.x(), drop.y());
+        Say("drag " + Name(pressed) + " onto " + (target.IsEmpty() ? "blank space" : Name(target)));
+        fields_ = f_.FieldsShown();
+        ExpectMove(pressed, target);
+        Form().TV_DragOver(Form().TV, drop.x(), drop.y(), 2);
+        Form().TV_DragDrop(Form().TV, drop.x(), drop.y());
+    }
+
+    void Move()
+    {
+        const Node dragged = AnyHandle();
+        const Node target = AnyHandle();
+        Say("MoveNode " + Name(dragged) + " onto " + Name(target));
+        const bool live = dragged.IsInTree() && target.IsInTree();
+        if (!live)
+            ++boxes_; // an empty or removed node: the failure box
+        const bool moves = live && ExpectMove(dragged, target);
+        if (MoveNode(Tree(), dragged, target, f_.toolkit) != moves)
+            problem_ = std::string("MoveNode gave ") + (moves ? "false" : "true");
+    }
+
+    void SaveAndLoad()
+    {
+        const std::string path = folder_ + "/stress.tv";
+        Say("Save and Load " + path);
+        // The file holds "\" as "/"; where that makes two keys meet, the load stops there.
+        std::vector<NodeRecord> saved = AsSaved(RecordsOf(expected_));
+        if (saved.empty())
+            ++boxes_; // an empty tree saves as an empty file, which is no tree file
+        std::set<std::string> keys;
+        for (std::size_t i = 0; i < saved.size(); ++i) {
+            if (!saved[i].key.empty() && !keys.insert(saved[i].key).second) {
+                saved.resize(i);
+                ++boxes_;
+                break;
+            }
+        }
+        expected_ = OutlineOfRecords(saved);
+        ++loads_;
+        Forget(before_);
+        fields_ = f_.FieldsShown();
+        f_.dialog.answers = {path};
+        Form().MNfileSave->trigger();
+        f_.dialog.answers = {path};
+        Form().MNfileLoad->trigger();
+    }
+
+    void LoadNothing()
+    {
+        const std::string path = Chance(50) ? folder_ + "/missing.tv" : folder_;
+        Say("Load " + path + ", which is no tree file");
+        ++boxes_;
+        fields_ = f_.FieldsShown();
+        f_.dialog.answers = {path};
+        Form().LoadDocument();
+    }
+
+    void Export()
+    {
+        const std::string path = folder_ + "/menu.txt";
+        Say("Save for Ovrel use " + path);
+        fields_ = f_.FieldsShown();
+        f_.dialog.answers = {path};
+        Form().MNfileOvrel->trigger();
+        if (ReadFile(path) != MemoryExport(Tree()))
+            problem_ = "the exported file is not the menu script of the tree";
+    }
+
+    void Hover()
+    {
+        const Node node = AnyNode();
+        Say("hover over " + Name(node) + " until the timer ticks");
+        fields_ = f_.FieldsShown();
+        if (node.IsEmpty())
+            return;
+        const QPoint at = f_.PointOf(node);
+        Form().TV_DragOver(Form().TV, at.x(), at.y(), 2);
+        Form().TimerOpenNode_Timer();
+    }
+
+    // ---- Checks -------------------------------------------------------------------
+
+    std::string Check()
+    {
+        log_.push_back(action_);
+        largest_ = std::max(largest_, Tree().Nodes().Count());
+        if (log_.size() > 12)
+            log_.pop_front();
+        if (!problem_.empty())
+            return problem_;
+        if (QTest::currentTestFailed())
+            return "the item model tester found the view's model broken";
+        if (auto problem = TreeProblem(Tree()); !problem.empty())
+            return problem;
+        if (auto problem = IndexProblem(); !problem.empty())
+            return problem;
+
+        const std::vector<NodeRecord> records = Records(Tree());
+        const std::vector<NodeRecord> wanted = RecordsOf(expected_);
+        if (records.size() != wanted.size())
+            return "the node count went from " + std::to_string(before_.size()) + " to " + std::to_string(records.size())
+                + " where " + std::to_string(wanted.size()) + " was due";
+        if (records != wanted)
+            return "the tree is\n  " + RecordsText(records) + "\nwhere this was due:\n  " + RecordsText(wanted);
+        if (f_.toolkit.beeps != beeps_)
+            return std::to_string(f_.toolkit.beeps - beeps_) + " more beeps than due";
+        if (f_.toolkit.boxes.size() != boxes_)
+            return "the failure box was shown " + std::to_string(f_.toolkit.boxes.size()) + " times, not "
+                + std::to_string(boxes_) + (f_.toolkit.boxes.empty() ? "" : ": " + f_.toolkit.boxes.back().text);
+        if (f_.toolkit.popups.size() != popups_)
+            return "the Node menu popped up where it should not, or not where it should";
+        if (Form().NodeCount != nodeCount_)
+            return "NodeCount is " + std::to_string(Form().NodeCount) + ", not " + std::to_string(nodeCount_);
+        if (fields_ && f_.FieldsShown() != *fields_)
+            return "the fields show " + f_.FieldsShown().toStdString() + ", not " + fields_->toStdString();
+        if (selection_ && !(Tree().SelectedItem() == *selection_))
+            return "the selection is " + Name(Tree().SelectedItem()) + ", not " + Name(*selection_);
+        if (copied_ && !(Form().CopiedNode == *copied_))
+            return "the copied node is " + Name(Form().CopiedNode) + ", not " + Name(*copied_);
+        if (!Tree().DropHighlight().IsEmpty() && !Tree().DropHighlight().IsInTree())
+            return "the drop highlight names a node that left the tree";
+
+        if (auto problem = RoundTripProblem(records); !problem.empty())
+            return problem;
+        const std::string script = MemoryExport(Tree());
+        if (MemoryExport(Tree()) != script)
+            return "two exports of the same tree differ";
+        if (std::count(script.begin(), script.end(), '\n') != static_cast<std::ptrdiff_t>(records.size()) + 2)
+            return "the export does not hold two header lines and one line per node";
+        if (Records(Tree()) != records)
+            return "the save or the export changed the tree";
+
+        const TreeModel& model = Form().TV->Model();
+        const Node first = Tree().Nodes().RootCount() > 0 ? Tree().Nodes().RootAt(0) : Node();
+        if (auto problem = ViewProblem(model, {}, first, Tree().Nodes().RootCount()); !problem.empty())
+            return problem;
+        if (!(model.NodeAt(Form().TV->currentIndex()) == Tree().SelectedItem()))
+            return "the view's current node is not the tree's selected node";
+        return {};
+    }
+
+    // Nodes that stay keep their order at the front; the nodes added come after them.
+    std::string IndexProblem()
+    {
+        std::set<std::uint64_t> earlier;
+        std::size_t survivors = 0;
+        for (const Node& node : before_) {
+            earlier.insert(node.Id());
+            if (!node.IsInTree())
+                continue;
+            ++survivors;
+            if (node.Index() != static_cast<std::int32_t>(survivors))
+                return Name(node) + " should be at index " + std::to_string(survivors);
+        }
+        for (std::int32_t i = static_cast<std::int32_t>(survivors) + 1; i <= Tree().Nodes().Count(); ++i)
+            if (earlier.count(Tree().Nodes().Item(i).Id()) > 0)
+                return "a node that was there before stands after the new ones, at " + std::to_string(i);
+        return {};
+    }
+
+    // A save of the tree loads back as the same tree, bar "\" and missing selected images.
+    std::string RoundTripProblem(const std::vector<NodeRecord>& records)
+    {
+        std::string bytes;
+        auto writer = MemoryWriter(bytes);
+        FileError error;
+        if (MOD_tv::SaveTreeTo(Tree(), *writer, &error) != 0)
+            return "the save failed: " + error.description;
+        TreeControl loaded;
+        auto reader = MemoryReader(bytes);
+        const std::int32_t result = MOD_tv::LoadTreeFrom(loaded, *reader, &error);
+        const std::vector<NodeRecord> saved = AsSaved(records);
+        if (records.empty())
+            return result == static_cast<std::int32_t>(FailureCode::EmptyTreeFile) ? "" : "an empty save loaded";
+        if (!KeysUnique(saved))
+            return result == static_cast<std::int32_t>(FailureCode::DuplicateKey)
+                ? ""
+                : "keys that meet in the file did not stop the load";
+        if (result != 0)
+            return "the saved tree does not load: " + error.description;
+        if (Records(loaded) != saved)
+            return "the saved tree loads as\n  " + RecordsText(Records(loaded)) + "\nnot as\n  " + RecordsText(saved);
+        return {};
+    }
+
+    Form1Fixture f_;
+    std::mt19937 random_;
+    std::string folder_;
+    QAbstractItemModelTester tester_;
+
+    std::deque<std::string> log_;
+    std::vector<QString> used_;
+    std::vector<Node> gone_;
+    int moves_ = 0;
+    int refusedMoves_ = 0;
+    int loads_ = 0;
+    std::int32_t largest_ = 0;
+
+    // What the action under way is due to leave.
+    std::string action_;
+    std::string problem_;
+    Outline expected_;
+    Entry scratch_;
+    int beeps_ = 0;
+    std::size_t boxes_ = 0;
+    std::size_t popups_ = 0;
+    std::int32_t nodeCount_ = 0;
+    std::optional<QString> fields_;
+    std::optional<Node> selection_;
+    std::optional<Node> copied_;
+    std::vector<Node> before_;
+};
+
+std::vector<std::uint32_t> Seeds()
+{
+    const QString given = qEnvironmentVariable("RAMURE_STRESS_SEED");
+    if (given.isEmpty())
+        return {1, 2, 3, 20240607};
+    std::vector<std::uint32_t> seeds;
+    for (const QString& seed : given.split(',', Qt::SkipEmptyParts))
+        seeds.push_back(seed.trimmed().toUInt());
+    return seeds;
+}
+
+int Actions()
+{
+    bool ok = false;
+    const int given = qEnvironmentVariableIntValue("RAMURE_STRESS_ACTIONS", &ok);
+    return ok && given > 0 ? given : 1200;
+}
+
+} // namespace
+
+class TestForm1Stress : public QObject {
+    Q_OBJECT
+private slots:
+    void randomUserActionsKeepTheTreeWhole_data()
+    {
+        QTest::addColumn<uint>("seed");
+        for (std::uint32_t seed : Seeds())
+            QTest::newRow(qPrintable("seed " + QString::number(seed))) << uint(seed);
+    }
+    void randomUserActionsKeepTheTreeWhole()
+    {
+        QFETCH(uint, seed);
+        QTemporaryDir dir;
+        Stress stress(seed, dir.path());
+        const int actions = Actions();
+        for (int n = 1; n <= actions; ++n) {
+            const std::string problem = stress.Step();
+            if (problem.empty())
+                continue;
+            std::string message = "seed " + std::to_string(seed) + ", action " + std::to_string(n) + ": " + problem
+                + "\nlast actions:";
+            for (const std::string& action : stress.Log())
+                message += "\n  " + action;
+            message += "\nreplay: RAMURE_STRESS_SEED=" + std::to_string(seed) + " RAMURE_STRESS_ACTIONS=" + std::to_string(n);
+            QFAIL(message.c_str());
+        }
+        qInfo("seed %u: %d actions, %s", seed, actions, stress.Summary().c_str());
+    }
+};
+
+QTEST_MAIN(TestForm1Stress)
+#include "test_form1_stress.moc"
