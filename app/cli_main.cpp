@@ -37,7 +37,8 @@ const char* const kUsage =
 
 void Report(const std::string& path, const FileError& error)
 {
-    std::cerr << path << ':';
+    // An empty path argument names nothing to start the message with.
+    std::cerr << (path.empty() ? "ramure-cli" : path) << ':';
     if (error.line > 0)
         std::cerr << error.line << ':';
     std::cerr << ' ' << error.description << '\n';

@@ -1,3 +1,6 @@
+#include "support/unprivileged.h"
+
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -9,15 +12,43 @@ struct Run {
     int exitCode = -1;
     QByteArray out;
     QByteArray err;
+    bool started = true;
 };
 
-Run Cli(const QStringList& arguments)
+// Exit status of a child that could not become the unprivileged user.
+constexpr int kCannotSwitchUser = 125;
+
+// Runs ramure-cli; unprivileged, as a user whom file modes bind, root being above them.
+Run Cli(const QStringList& arguments, bool unprivileged = false)
 {
     QProcess process;
+    if (unprivileged && geteuid() == 0) {
+        process.setChildProcessModifier([] {
+            using namespace ramure::testing;
+            if (setgroups(0, nullptr) != 0 || setgid(kUnprivilegedGroup) != 0 || setuid(kUnprivilegedUser) != 0)
+                _exit(kCannotSwitchUser);
+        });
+    }
     process.start(RAMURE_CLI_PATH, arguments);
     process.waitForFinished(60000);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), process.readAllStandardError()};
+            process.readAllStandardOutput(), process.readAllStandardError(),
+            process.error() != QProcess::FailedToStart};
+}
+
+// Every file and folder below root with its bytes: what a failed command must leave alone.
+QStringList Contents(const QString& root)
+{
+    QStringList contents;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        const QByteArray bytes = it.fileInfo().isFile() && file.open(QIODevice::ReadOnly) ? file.readAll() : "<folder>";
+        contents << path.mid(root.size()) + "=" + QString::fromLatin1(bytes.toHex());
+    }
+    contents.sort();
+    return contents;
 }
 
 void Write(const QString& path, const QByteArray& bytes)
@@ -116,6 +147,62 @@ private slots:
         run = Cli({"export", tree, dir.filePath("no/such/menu.txt")});
         QCOMPARE(run.exitCode, 1);
         QVERIFY(!run.err.isEmpty());
+    }
+
+    // Paths a build script gets wrong: each fails with status 1 and a message that names
+    // the path, and no file changes.
+    void badPathsFailWithAMessage_data()
+    {
+        QTest::addColumn<QStringList>("arguments"); // "@" stands for the test's folder
+        QTest::addColumn<QString>("named");         // the path the message starts with
+        QTest::addColumn<bool>("unprivileged");     // run as a user whom file modes bind
+        // Under the test's folder: open/ (anyone writes) with site.tv, secret.tv (nobody
+        // but root reads) and kept.tv (nobody but root writes); closed/ (nobody but root writes).
+        QTest::newRow("check a folder") << QStringList{"check", "@/open"} << "@/open" << false;
+        QTest::newRow("check an empty path") << QStringList{"check", ""} << "ramure-cli" << false;
+        QTest::newRow("check a file it may not read") << QStringList{"check", "@/open/secret.tv"} << "@/open/secret.tv"
+                                                      << true;
+        QTest::newRow("export a file it may not read")
+            << QStringList{"export", "@/open/secret.tv", "@/open/menu.txt"} << "@/open/secret.tv" << true;
+        QTest::newRow("export to a folder") << QStringList{"export", "@/open/site.tv", "@/open"} << "@/open" << false;
+        QTest::newRow("export over a file it may not write")
+            << QStringList{"export", "@/open/site.tv", "@/open/kept.tv"} << "@/open/kept.tv" << true;
+        QTest::newRow("export in a folder it may not write")
+            << QStringList{"export", "@/open/site.tv", "@/closed/menu.txt"} << "@/closed/menu.txt" << true;
+        QTest::newRow("convert into a missing folder")
+            << QStringList{"convert", "@/open/site.tv", "@/no/such/out.tv"} << "@/no/such/out.tv" << false;
+        QTest::newRow("convert over a file it may not write")
+            << QStringList{"convert", "@/open/site.tv", "@/open/kept.tv"} << "@/open/kept.tv" << true;
+    }
+    void badPathsFailWithAMessage()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, named);
+        QFETCH(bool, unprivileged);
+        namespace fs = std::filesystem;
+        QTemporaryDir folder;
+        QVERIFY(QDir(folder.path()).mkpath("open") && QDir(folder.path()).mkpath("closed"));
+        Write(folder.filePath("open/site.tv"), kTree);
+        Write(folder.filePath("open/secret.tv"), kTree);
+        Write(folder.filePath("open/kept.tv"), "Old\t\told_\t1\t2\r\n");
+        const fs::path root = folder.path().toStdString();
+        fs::permissions(root / "open", fs::perms::all);
+        fs::permissions(root / "open/site.tv", fs::perms::owner_read | fs::perms::others_read);
+        fs::permissions(root / "open/secret.tv", fs::perms::owner_write);
+        fs::permissions(root / "open/kept.tv", fs::perms::owner_read | fs::perms::others_read);
+        fs::permissions(root / "closed", fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+        ramure::testing::OpenToOthers(root);
+        arguments.replaceInStrings("@", folder.path());
+        named.replace("@", folder.path());
+        const QStringList before = Contents(folder.path());
+
+        const Run run = Cli(arguments, unprivileged);
+        if (!run.started || run.exitCode == kCannotSwitchUser)
+            QSKIP("ramure-cli cannot be run as a user whom file modes bind");
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.out.isEmpty());
+        QVERIFY2(run.err.startsWith((named + ": ").toUtf8()) && run.err.count('\n') == 1, run.err.constData());
+        QCOMPARE(Contents(folder.path()), before);
     }
 
     void theExampleMenuIsWhatTheExampleTreeExportsTo()
