@@ -113,11 +113,8 @@ int Usage(const std::string& problem)
     return ExitUsage;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int Run(const std::vector<std::string>& args)
 {
-    const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty())
         return Usage("no command given");
     const std::string& command = args[0];
@@ -144,4 +141,20 @@ int main(int argc, char** argv)
     if (command == "export" || command == "check" || command == "convert")
         return Usage("wrong number of arguments for " + command);
     return Usage("unknown command '" + command + "'");
+}
+
+// What was printed must reach standard output: a full disk or a closed pipe fails the command.
+int Flushed(int status)
+{
+    if (std::cout.flush())
+        return status;
+    std::cerr << "ramure-cli: standard output: " << DescribeFailure(FailureCode::CannotWrite) << '\n';
+    return status == ExitOk ? ExitFailed : status;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return Flushed(Run(std::vector<std::string>(argv + 1, argv + argc)));
 }

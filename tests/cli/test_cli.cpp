@@ -18,10 +18,13 @@ struct Run {
 // Exit status of a child that could not become the unprivileged user.
 constexpr int kCannotSwitchUser = 125;
 
-// Runs ramure-cli; unprivileged, as a user whom file modes bind, root being above them.
-Run Cli(const QStringList& arguments, bool unprivileged = false)
+// Runs ramure-cli; unprivileged, as a user whom file modes bind, root being above them;
+// with its standard output into a file when one is given.
+Run Cli(const QStringList& arguments, bool unprivileged = false, const QString& output = {})
 {
     QProcess process;
+    if (!output.isEmpty())
+        process.setStandardOutputFile(output);
     if (unprivileged && geteuid() == 0) {
         process.setChildProcessModifier([] {
             using namespace ramure::testing;
@@ -203,6 +206,24 @@ private slots:
         QVERIFY(run.out.isEmpty());
         QVERIFY2(run.err.startsWith((named + ": ").toUtf8()) && run.err.count('\n') == 1, run.err.constData());
         QCOMPARE(Contents(folder.path()), before);
+    }
+
+    // Output that cannot be written is a failure, not a success with nothing printed.
+    void aFullStandardOutputFailsTheCommand_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("check") << QStringList{"check", RAMURE_SOURCE_DIR "/examples/site.tv"};
+        QTest::newRow("export to standard output") << QStringList{"export", RAMURE_SOURCE_DIR "/examples/site.tv", "-"};
+        QTest::newRow("help") << QStringList{"--help"};
+    }
+    void aFullStandardOutputFailsTheCommand()
+    {
+        QFETCH(QStringList, arguments);
+        if (!QFile::exists("/dev/full"))
+            QSKIP("this system has no /dev/full");
+        const Run run = Cli(arguments, false, "/dev/full");
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("standard output: ") && run.err.count('\n') == 1, run.err.constData());
     }
 
     void theExampleMenuIsWhatTheExampleTreeExportsTo()
