@@ -266,6 +266,14 @@ private:
     {
         f_.Fields(QString::fromStdString(text), QString::fromStdString(url), QString::fromStdString(message));
     }
+    // Three new values, drawn in order so a seed replays the same on any compiler.
+    void RandomFields()
+    {
+        const std::string text = RandomField(random_);
+        const std::string url = RandomField(random_);
+        const std::string message = RandomField(random_);
+        SetFields(text, url, message);
+    }
     QString FieldsOf(const std::string& text, const std::string& url, const std::string& message)
     {
         return QString::fromStdString(text + "|" + url + "|" + message);
@@ -275,7 +283,7 @@ private:
     {
         const int kind = Pick(10);
         if (kind < 5) {
-            SetFields(RandomField(random_), RandomField(random_), RandomField(random_));
+            RandomFields();
             used_.push_back(f_.FieldsShown());
             if (used_.size() > 20)
                 used_.erase(used_.begin());
@@ -367,7 +375,7 @@ private:
     void Update()
     {
         if (Chance(60))
-            SetFields(RandomField(random_), RandomField(random_), RandomField(random_));
+            RandomFields();
         const std::string text = f_.form->TXTtext->text().toStdString();
         const std::string key = EncodeKey(f_.form->TXTurl->text().toStdString(),
                                           f_.form->TXTmessage->text().toStdString(), UpdateKeySpaces);
