@@ -1,7 +1,11 @@
-// Scale and speed of the tree and of the subtree move, on generated outlines.
+// Scale and speed of the tree in memory: building, the pre-order walk, paste, subtree
+// move and removal, on generated outlines.
 
+#include "bench_support.h"
 #include "dragdrop/mod_dragdroptv.h"
+#include "editor/node_key.h"
 #include "outline_generator.h"
+#include "treefile/mod_tv.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,22 +17,6 @@ namespace {
 
 using namespace ramure;
 using namespace ramure::bench;
-
-// A move that fails shows a box; in a benchmark that is a fault.
-struct AbortingToolkit : Toolkit {
-    void Beep() override {}
-    void ShowMessageBox(const std::string&, std::int32_t, const std::string&) override { std::abort(); }
-    void SetMousePointer(std::int32_t) override {}
-    void DoEvents() override {}
-    std::string ProgramFolder() const override { return {}; }
-};
-
-// Time per node, shown in seconds with an SI prefix ("210ns").
-benchmark::Counter TimePerNode(benchmark::State& state, std::int64_t nodes)
-{
-    return benchmark::Counter(static_cast<double>(nodes) * static_cast<double>(state.iterations()),
-                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
 
 // The entry whose subtree size is nearest wanted.
 std::size_t SubtreeNear(const std::vector<std::int32_t>& sizes, std::int32_t wanted)
@@ -55,7 +43,63 @@ void BuildByAppending(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * count);
     state.counters["per_node"] = TimePerNode(state, count);
 }
-BENCHMARK(BuildByAppending)->RangeMultiplier(10)->Range(1'000, 1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildByAppending)->RangeMultiplier(10)->Range(kFewest, kMost)->Unit(benchmark::kMillisecond);
+
+// The whole pre-order walk by NextNode, as save and export make it.
+void WalkNextNode(benchmark::State& state)
+{
+    const auto count = static_cast<std::int32_t>(state.range(0));
+    TreeControl tree;
+    GenerateOutline(tree, count);
+    for (auto _ : state) {
+        std::int32_t visited = 0;
+        std::int32_t depth = 0;
+        Node current = tree.Nodes().Item(1);
+        while (!current.IsEmpty()) {
+            ++visited;
+            current = MOD_tv::NextNode(current, depth);
+        }
+        if (visited != count) {
+            state.SkipWithError("the walk missed nodes");
+            break;
+        }
+        benchmark::DoNotOptimize(depth);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    state.counters["per_node"] = TimePerNode(state, count);
+}
+BENCHMARK(WalkNextNode)->RangeMultiplier(10)->Range(kFewest, kMost)->Unit(benchmark::kMillisecond);
+
+// Paste as child, as the editor's command does it: the copied node's text, its key with
+// the paste's trailing space, page image, as the last child of the selected node. A batch
+// of pastes from copies spread over the tree is timed; the pasted nodes, always the last
+// indexes, go again untimed.
+void PasteAsChild(benchmark::State& state)
+{
+    const auto count = static_cast<std::int32_t>(state.range(0));
+    constexpr std::int32_t batch = 1'000;
+    TreeControl tree;
+    GenerateOutline(tree, count);
+    NodeCollection& nodes = tree.Nodes();
+    std::vector<Node> copied;
+    for (std::int32_t i = 0; i < batch; ++i)
+        copied.push_back(nodes.Item(1 + static_cast<std::int32_t>(std::int64_t{i} * count / batch)));
+    const Node selected = nodes.Item(count / 2);
+    for (auto _ : state) {
+        for (const Node& copy : copied) {
+            const std::string key = copy.Key();
+            const std::string text = copy.Text();
+            nodes.Add(selected, RelationshipChild, key + std::string(PasteKeySpaces, ' '), text, 3);
+        }
+        state.PauseTiming();
+        for (std::int32_t i = 0; i < batch; ++i)
+            nodes.Remove(nodes.Count());
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * batch);
+    state.counters["per_node"] = TimePerNode(state, batch);
+}
+BENCHMARK(PasteAsChild)->RangeMultiplier(10)->Range(kFewest, kMost)->Unit(benchmark::kMillisecond);
 
 // Moves a subtree of about wanted nodes back and forth between two nodes outside it.
 void MoveSubtree(benchmark::State& state, std::int32_t count, std::int32_t wanted)
@@ -86,7 +130,7 @@ void MoveSubtree(benchmark::State& state, std::int32_t count, std::int32_t wante
     }
     state.SetItemsProcessed(state.iterations() * sizes[top]);
     state.counters["moved_nodes"] = sizes[top];
-    state.counters["per_moved_node"] = TimePerNode(state, sizes[top]);
+    state.counters["per_node"] = TimePerNode(state, sizes[top]);
 }
 
 // A tenth of trees of growing size.
@@ -95,7 +139,7 @@ void MoveTenthSubtree(benchmark::State& state)
     const auto count = static_cast<std::int32_t>(state.range(0));
     MoveSubtree(state, count, count / 10);
 }
-BENCHMARK(MoveTenthSubtree)->RangeMultiplier(10)->Range(10'000, 1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(MoveTenthSubtree)->RangeMultiplier(10)->Range(kFewest, kMost)->Unit(benchmark::kMillisecond);
 
 // Subtrees of growing size in one tree of a million nodes: linear cost keeps the
 // time per moved node flat, bar the one pass that renumbers the tree.
@@ -142,9 +186,9 @@ void RemoveTenthSubtree(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * sizes[top]);
     state.counters["removed_nodes"] = sizes[top];
-    state.counters["per_removed_node"] = TimePerNode(state, sizes[top]);
+    state.counters["per_node"] = TimePerNode(state, sizes[top]);
 }
-BENCHMARK(RemoveTenthSubtree)->RangeMultiplier(10)->Range(10'000, 1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RemoveTenthSubtree)->RangeMultiplier(10)->Range(kFewest, kMost)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,14 +1,17 @@
 #pragma once
 // Realistic outlines for benchmarks: root sections holding folders and pages at mixed
-// depths and fan-outs, with texts, URLs such as "section3/page12.html" and messages.
-// The same count and seed always give the same outline.
+// depths and fan-outs, with texts (some accented), URLs such as "section3/page12.html"
+// and messages of mixed length. The same count and seed always give the same outline.
 
+#include "editor/node_key.h"
+#include "platform/text_stream.h"
 #include "platform/tree_control.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -28,9 +31,11 @@ struct OutlineEntry {
 // uneven size, each a tree of folders and pages at most eight levels deep.
 inline std::vector<OutlineEntry> MakeOutline(std::int32_t count, std::uint32_t seed = 1)
 {
-    static constexpr std::array<const char*, 12> words{
+    // A few outside ASCII, as a French site has them: the code page must carry them.
+    static constexpr std::array<const char*, 16> words{
         "Home", "Products", "Services", "About us", "Contact", "News",
-        "Downloads", "Support", "Gallery", "Pricing", "Team", "Archive"};
+        "Downloads", "Support", "Gallery", "Pricing", "Team", "Archive",
+        "Actualit\u00e9s", "T\u00e9l\u00e9chargements", "\u00c0 propos", "R\u00e9f\u00e9rences"};
     static constexpr int maxDepth = 8;
 
     std::mt19937 rng(seed);
@@ -67,9 +72,21 @@ inline std::vector<OutlineEntry> MakeOutline(std::int32_t count, std::uint32_t s
         entry.parent = parent;
         entry.text = std::string(words[static_cast<std::size_t>(between(0, static_cast<std::int32_t>(words.size()) - 1))])
             + ' ' + std::to_string(position % 97);
-        const std::string url = "section" + std::to_string(section) + (folder ? "/index" : "/page")
+        // Mostly relative pages, some absolute or with a query; the position keeps keys unique.
+        std::string url = "section" + std::to_string(section) + (folder ? "/index" : "/page")
             + std::to_string(position) + ".html";
-        entry.key = url + "_Open " + entry.text + ' ';
+        switch (between(0, 9)) {
+        case 0: url = "https://www.example.com/" + url; break;
+        case 1: url += "?lang=fr"; break;
+        default: break;
+        }
+        std::string message;
+        switch (between(0, 5)) {
+        case 0: break; // no message
+        case 1: message = "Everything about " + entry.text + ", with pictures and prices"; break;
+        default: message = "Open " + entry.text; break;
+        }
+        entry.key = EncodeKey(url, message, AddKeySpaces);
         if (folder) {
             entry.image = 1;
             entry.selectedImage = 2;
@@ -129,6 +146,41 @@ inline void BuildOutline(ramure::TreeControl& tree, const std::vector<OutlineEnt
 inline void GenerateOutline(ramure::TreeControl& tree, std::int32_t count, std::uint32_t seed = 1)
 {
     BuildOutline(tree, MakeOutline(count, seed));
+}
+
+// The line the tree file holds for an entry, as a save writes it.
+inline void AppendTreeFileLine(const std::vector<OutlineEntry>& entries, const OutlineEntry& entry, std::string& line)
+{
+    line.clear();
+    line += entry.text;
+    line += '\t';
+    if (entry.parent >= 0)
+        line += entries[static_cast<std::size_t>(entry.parent)].key;
+    line += '\t';
+    line += entry.key;
+    line += '\t';
+    line += std::to_string(entry.image);
+    line += '\t';
+    if (entry.selectedImage)
+        line += std::to_string(*entry.selectedImage);
+}
+
+// Writes a tree file of the outline to path, through the program's own text stream,
+// so the file is in the code page with CR LF ends exactly as a save makes it.
+inline void WriteTreeFile(const std::vector<OutlineEntry>& entries, const std::string& path)
+{
+    const std::unique_ptr<ramure::TextStream> stream = ramure::CreateTextFile(path);
+    std::string line;
+    for (const OutlineEntry& entry : entries) {
+        AppendTreeFileLine(entries, entry, line);
+        stream->WriteLine(line);
+    }
+    stream->Close();
+}
+
+inline void WriteTreeFile(std::int32_t count, const std::string& path, std::uint32_t seed = 1)
+{
+    WriteTreeFile(MakeOutline(count, seed), path);
 }
 
 // The sizes of every entry's subtree, itself included.

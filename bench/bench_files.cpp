@@ -1,0 +1,151 @@
+// Scale and speed of the file work: loading and saving the tree file and writing the
+// menu script, each beside `cat` copying the same bytes, and ramure-cli export beside
+// `cat` of its input and output. The files live in the output folder (bench_support.h).
+
+#include "bench_support.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <memory>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using namespace ramure;
+using namespace ramure::bench;
+
+// Runs program with arguments, its standard output going to output when one is given,
+// and waits for it; a program that fails ends the benchmark.
+void Run(benchmark::State& state, const std::vector<std::string>& command, const std::string& output = {})
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!output.empty())
+        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char*> argv;
+    for (const std::string& word : command)
+        argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    int status = 0;
+    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        state.SkipWithError((command[0] + " failed").c_str());
+}
+
+void PerNode(benchmark::State& state, std::int64_t count, std::uintmax_t bytes)
+{
+    state.SetItemsProcessed(state.iterations() * count);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+    state.counters["per_node"] = TimePerNode(state, count);
+}
+
+// Into a new, empty tree each time, as the editor's first load; dropping the tree is untimed.
+void LoadTree(benchmark::State& state)
+{
+    const std::string path = TreeFileFor(state.range(0));
+    for (auto _ : state) {
+        auto tree = std::make_unique<TreeControl>();
+        LoadOrDie(*tree, path);
+        benchmark::DoNotOptimize(tree->Nodes().Count());
+        state.PauseTiming();
+        tree.reset();
+        state.ResumeTiming();
+    }
+    PerNode(state, state.range(0), FileSize(path));
+}
+BENCHMARK(LoadTree)->RangeMultiplier(10)->Range(kFewest, kMost)->Unit(benchmark::kMillisecond);
+
+void SaveTree(benchmark::State& state)
+{
+    TreeControl tree;
+    LoadOrDie(tree, TreeFileFor(state.range(0)));
+    const std::string path = OutputPath("saved_" + std::to_string(state.range(0)) + ".tv");
+    for (auto _ : state) {
+        FileError error;
+        if (MOD_tv::SaveTree(tree, path, &error) != 0) {
+            state.SkipWithError(error.description.c_str());
+            break;
+        }
+    }
+    PerNode(state, state.range(0), FileSize(path));
+}
+BENCHMARK(SaveTree)->RangeMultiplier(10)->Range(kFewest, kMost)->Unit(benchmark::kMillisecond);
+
+// The export as the editor and ramure-cli make it: create the file, write, close.
+void ExportMenuScript(benchmark::State& state)
+{
+    TreeControl tree;
+    LoadOrDie(tree, TreeFileFor(state.range(0)));
+    const std::string path = OutputPath("exported_" + std::to_string(state.range(0)) + ".txt");
+    for (auto _ : state) {
+        std::unique_ptr<TextStream> stream;
+        FileError error;
+        if (Fichiers::CreateTextStream(path, stream, error) != 0 || WriteMenuScript(tree, *stream, &error) != 0
+            || Fichiers::CloseTextStream(*stream, error) != 0) {
+            state.SkipWithError(error.description.c_str());
+            break;
+        }
+    }
+    PerNode(state, state.range(0), FileSize(path));
+}
+BENCHMARK(ExportMenuScript)->RangeMultiplier(10)->Range(kFewest, kMost)->Unit(benchmark::kMillisecond);
+
+// `cat TREE.tv > copy`: the speed load and save are held against.
+void CatTreeFile(benchmark::State& state)
+{
+    const std::string path = TreeFileFor(state.range(0));
+    const std::string copy = OutputPath("cat_" + std::to_string(state.range(0)) + ".tv");
+    for (auto _ : state)
+        Run(state, {"cat", path}, copy);
+    PerNode(state, state.range(0), FileSize(path));
+}
+BENCHMARK(CatTreeFile)->RangeMultiplier(10)->Range(kFewest, kMost)->Unit(benchmark::kMillisecond);
+
+// `cat MENU.txt > copy`: the speed the export is held against.
+void CatMenuFile(benchmark::State& state)
+{
+    const std::string path = MenuFileFor(state.range(0));
+    const std::string copy = OutputPath("cat_" + std::to_string(state.range(0)) + ".txt");
+    for (auto _ : state)
+        Run(state, {"cat", path}, copy);
+    PerNode(state, state.range(0), FileSize(path));
+}
+BENCHMARK(CatMenuFile)->RangeMultiplier(10)->Range(kFewest, kMost)->Unit(benchmark::kMillisecond);
+
+// `ramure-cli export TREE.tv MENU.txt`, a whole process as a build script runs it.
+void CliExport(benchmark::State& state)
+{
+    const std::string path = TreeFileFor(state.range(0));
+    const std::string menu = OutputPath("cli_" + std::to_string(state.range(0)) + ".txt");
+    for (auto _ : state)
+        Run(state, {RAMURE_CLI_PATH, "export", path, menu});
+    PerNode(state, state.range(0), FileSize(path) + FileSize(menu));
+}
+BENCHMARK(CliExport)->RangeMultiplier(10)->Range(kFewest, kMost)->Unit(benchmark::kMillisecond);
+
+// `cat TREE.tv > a; cat MENU.txt > b`: what ramure-cli export is held against.
+void CatTreeThenMenu(benchmark::State& state)
+{
+    const std::string path = TreeFileFor(state.range(0));
+    const std::string menu = MenuFileFor(state.range(0));
+    const std::string a = OutputPath("cat_" + std::to_string(state.range(0)) + ".a");
+    const std::string b = OutputPath("cat_" + std::to_string(state.range(0)) + ".b");
+    for (auto _ : state) {
+        Run(state, {"cat", path}, a);
+        Run(state, {"cat", menu}, b);
+    }
+    PerNode(state, state.range(0), FileSize(path) + FileSize(menu));
+}
+BENCHMARK(CatTreeThenMenu)->RangeMultiplier(10)->Range(kFewest, kMost)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,222 @@
+// Scale and speed of the editor's window, on Qt's offscreen platform: opening a tree
+// file until the tree view has laid out its rows, expanding every node, and a drag
+// move of a tenth of the tree, each beside the load alone in the same run.
+
+#include "bench_support.h"
+#include "dragdrop/mod_dragdroptv.h"
+#include "editor/form1.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+using namespace ramure;
+using namespace ramure::bench;
+
+class BenchDialog : public CommonDialog {
+public:
+    void ShowOpen() override {}
+    void ShowSave() override {}
+};
+
+// Runs the events the toolkit is asked to run, as the real one does; a failure box is a fault.
+struct BenchToolkit : AbortingToolkit, MenuPopup {
+    void DoEvents() override { QCoreApplication::processEvents(); }
+    void Popup(QMenu&, const QPoint&) override {}
+};
+
+// Lets every queued event run, the view's delayed layout and its painting included.
+void Settle()
+{
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::processEvents();
+}
+
+// A shown editor window with an empty tree.
+struct Window {
+    BenchToolkit toolkit;
+    BenchDialog dialog;
+    std::unique_ptr<Form1> form;
+
+    Window()
+    {
+        form = std::make_unique<Form1>(toolkit, toolkit, dialog);
+        form->show();
+        if (!QTest::qWaitForWindowExposed(form.get()))
+            std::fprintf(stderr, "the window was not exposed\n");
+        Settle();
+    }
+    TreeControl& Tree() { return form->TV->Document(); }
+    void Load(const std::string& path)
+    {
+        if (!form->LoadDocumentFrom(path))
+            std::exit(1);
+    }
+    // True when the view has rows laid out where the first root is drawn.
+    bool ShowsRows() const
+    {
+        const QModelIndex first = form->TV->model()->index(0, 0);
+        return first.isValid() && form->TV->indexAt(form->TV->visualRect(first).center()) == first;
+    }
+};
+
+// The load alone, into a new tree with no view: what the window is held against.
+void LoadAlone(benchmark::State& state)
+{
+    const std::string path = TreeFileFor(state.range(0));
+    for (auto _ : state) {
+        auto tree = std::make_unique<TreeControl>();
+        LoadOrDie(*tree, path);
+        state.PauseTiming();
+        tree.reset();
+        state.ResumeTiming();
+    }
+    state.counters["per_node"] = TimePerNode(state, state.range(0));
+}
+BENCHMARK(LoadAlone)->RangeMultiplier(10)->Range(kFewest, kMost)->Unit(benchmark::kMillisecond);
+
+// File, Load in a new window: from the start of the load until the rows are laid out
+// and painted. Making and dropping the window is untimed.
+void OpenInWindow(benchmark::State& state)
+{
+    const std::string path = TreeFileFor(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<Window>();
+        state.ResumeTiming();
+        window->Load(path);
+        Settle();
+        if (!window->ShowsRows()) {
+            state.SkipWithError("no rows laid out");
+            break;
+        }
+        state.PauseTiming();
+        window.reset();
+        state.ResumeTiming();
+    }
+    state.counters["per_node"] = TimePerNode(state, state.range(0));
+}
+BENCHMARK(OpenInWindow)->RangeMultiplier(10)->Range(kFewest, kMost)->Unit(benchmark::kMillisecond);
+
+// The view's own expand-all, laid out and painted; collapsing again is untimed.
+void ExpandAllInView(benchmark::State& state)
+{
+    Window window;
+    window.Load(TreeFileFor(state.range(0)));
+    Settle();
+    for (auto _ : state) {
+        window.form->TV->expandAll();
+        Settle();
+        state.PauseTiming();
+        window.form->TV->collapseAll();
+        Settle();
+        state.ResumeTiming();
+    }
+    state.counters["per_node"] = TimePerNode(state, state.range(0));
+}
+BENCHMARK(ExpandAllInView)->RangeMultiplier(10)->Range(kFewest, kMost)->Unit(benchmark::kMillisecond);
+
+// Every node with children set Expanded in the document, in pre-order, which the view
+// follows node by node; then laid out and painted. A new load collapses all again, untimed.
+void ExpandEveryNode(benchmark::State& state)
+{
+    const std::string path = TreeFileFor(state.range(0));
+    Window window;
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.Load(path);
+        Settle();
+        NodeCollection& nodes = window.Tree().Nodes();
+        std::vector<Node> folders;
+        for (std::int32_t i = 1; i <= nodes.Count(); ++i)
+            if (nodes.Item(i).Children() > 0)
+                folders.push_back(nodes.Item(i));
+        state.ResumeTiming();
+        for (const Node& folder : folders)
+            folder.SetExpanded(true);
+        Settle();
+    }
+    state.counters["per_node"] = TimePerNode(state, state.range(0));
+}
+BENCHMARK(ExpandEveryNode)->RangeMultiplier(10)->Range(kFewest, 100'000)->Unit(benchmark::kMillisecond);
+
+// The entry whose subtree size is nearest wanted, roots left out.
+std::size_t SubtreeNear(const std::vector<OutlineEntry>& entries, const std::vector<std::int32_t>& sizes,
+                        std::int32_t wanted)
+{
+    std::size_t best = 1;
+    for (std::size_t i = 1; i < sizes.size(); ++i)
+        if (entries[i].parent >= 0 && std::abs(sizes[i] - wanted) < std::abs(sizes[best] - wanted))
+            best = i;
+    return best;
+}
+
+// Drops a subtree of a tenth of the tree onto a root, then back onto another root, as
+// the drag gesture ends: Form1's drop handler with the dragged node picked and the
+// pointer over the target. expanded: every node expanded in the view first.
+void DragTenthSubtree(benchmark::State& state, bool expanded)
+{
+    const auto count = static_cast<std::int32_t>(state.range(0));
+    const auto entries = MakeOutline(count);
+    const auto sizes = SubtreeSizes(entries);
+    const std::size_t top = SubtreeNear(entries, sizes, count / 10);
+
+    Window window;
+    window.Load(TreeFileFor(count));
+    Form1& form = *window.form;
+    NodeCollection& nodes = window.Tree().Nodes();
+    // Two roots; the moved node is never a root, so neither lies inside its subtree.
+    Node targets[2] = {nodes.RootAt(0), nodes.RootAt(nodes.RootCount() - 1)};
+    Node moving = nodes.Item(static_cast<std::int32_t>(top) + 1);
+    if (expanded)
+        form.TV->expandAll();
+    Settle();
+    int turn = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const Node target = targets[turn];
+        form.TV->scrollTo(form.TV->Model().IndexOf(target));
+        Settle();
+        const QPoint at = form.TV->PointOf(target);
+        form.DragNode = moving;
+        state.ResumeTiming();
+        form.TV_DragDrop(form.TV, at.x(), at.y());
+        Settle();
+        state.PauseTiming();
+        if (target.Children() == 0 || target.Child().LastSibling().Key() != entries[top].key) {
+            state.SkipWithError("the subtree did not move");
+            break;
+        }
+        moving = target.Child().LastSibling();
+        turn = 1 - turn;
+        state.ResumeTiming();
+    }
+    state.counters["moved_nodes"] = sizes[top];
+    state.counters["per_node"] = TimePerNode(state, sizes[top]);
+}
+
+void DragTenthSubtreeCollapsed(benchmark::State& state) { DragTenthSubtree(state, false); }
+BENCHMARK(DragTenthSubtreeCollapsed)->RangeMultiplier(10)->Range(kFewest, kMost)->Unit(benchmark::kMillisecond);
+
+void DragTenthSubtreeExpanded(benchmark::State& state) { DragTenthSubtree(state, true); }
+BENCHMARK(DragTenthSubtreeExpanded)->RangeMultiplier(10)->Range(kFewest, 100'000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
