@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace ramure::MOD_tv {
 
@@ -15,12 +17,17 @@ namespace {
 std::string Quote(std::string_view field)
 {
     constexpr std::size_t kShown = 60;
-    if (field.size() <= kShown)
-        return "\"" + std::string(field) + "\"";
-    std::size_t cut = kShown;
-    while (cut > 0 && (static_cast<unsigned char>(field[cut]) & 0xC0) == 0x80)
+    const bool whole = field.size() <= kShown;
+    std::size_t cut = whole ? field.size() : kShown;
+    while (!whole && cut > 0 && (static_cast<unsigned char>(field[cut]) & 0xC0) == 0x80)
         --cut; // not inside a UTF-8 character
-    return "\"" + std::string(field.substr(0, cut)) + "...\"";
+    // Appended piece by piece: GCC 12 at -O3 warns wrongly about "\"" + std::string.
+    std::string quoted;
+    quoted.reserve(cut + 5);
+    quoted += '"';
+    quoted.append(field.substr(0, cut));
+    quoted += whole ? "\"" : "...\"";
+    return quoted;
 }
 
 // An image field: an optional sign and decimal digits, nothing else, within 32 bits.
@@ -59,15 +66,14 @@ std::string_view TakeField(std::string_view& rest, std::string_view line)
 }
 
 // The line of a node, "\" written as "/" so that parent keys still match keys.
-void BuildLine(const Node& node, std::string& line)
+void BuildLine(const std::string& text, std::string_view parentKey, std::string_view key, const Node& node,
+               std::string& line)
 {
-    const Node parent = node.Parent();
-    line = node.Text();
+    line = text;
     line += '\t';
-    if (!parent.IsEmpty())
-        line += parent.Key();
+    line += parentKey;
     line += '\t';
-    line += node.Key();
+    line += key;
     line += '\t';
     line += std::to_string(node.Image());
     line += '\t';
@@ -75,6 +81,71 @@ void BuildLine(const Node& node, std::string& line)
         line += std::to_string(*selected);
     std::replace(line.begin(), line.end(), '\\', '/');
 }
+
+// The keys of the nodes on the walk's path from the top, so each line finds its parent's
+// key without a lookup: the walk's depth counter says how far up the parent is.
+class KeyPath {
+public:
+    // Starts at node, with the keys of its ancestors, should it not be a root.
+    explicit KeyPath(const Node& node)
+    {
+        for (Node parent = node.Parent(); !parent.IsEmpty(); parent = parent.Parent())
+            keys_.insert(keys_.begin(), parent.Key());
+        level_ = keys_.size();
+    }
+    std::string_view ParentKey() const { return level_ > 0 ? std::string_view(keys_[level_ - 1]) : std::string_view(); }
+    // Holds the key of the node at the current level; reuses the storage of the one before.
+    std::string& Key()
+    {
+        if (keys_.size() <= level_)
+            keys_.resize(level_ + 1);
+        return keys_[level_];
+    }
+    void Move(std::int32_t levels) { level_ = static_cast<std::size_t>(static_cast<std::int64_t>(level_) + levels); }
+
+private:
+    std::vector<std::string> keys_;
+    std::size_t level_ = 0;
+};
+
+// The nodes on the path from the last root added down to the last node added, with
+// their keys. A file in pre-order names one of them as each line's parent, so the load
+// finds it here, without a lookup in the whole tree. Each node enters once and leaves
+// once, so the searches cost a constant a line on the whole.
+class AncestorPath {
+public:
+    // The node on the path whose key is key, the nodes below it taken off the path; or
+    // null, with the path emptied, when none has it.
+    const Relative* Find(std::string_view key)
+    {
+        for (std::size_t i = size_; i-- > 0;) {
+            if (entries_[i].key == key) {
+                size_ = i + 1;
+                return &entries_[i].node;
+            }
+        }
+        size_ = 0;
+        return nullptr;
+    }
+    void Clear() noexcept { size_ = 0; }
+    // Puts node below the last one; the storage of earlier entries is reused.
+    void Push(std::string_view key, Node node)
+    {
+        if (size_ == entries_.size())
+            entries_.emplace_back();
+        Entry& entry = entries_[size_++];
+        entry.key.assign(key);
+        entry.node = std::move(node);
+    }
+
+private:
+    struct Entry {
+        std::string key;
+        Relative node;
+    };
+    std::vector<Entry> entries_;
+    std::size_t size_ = 0;
+};
 
 // The caught failure, its description naming the line when there is one.
 std::int32_t Report(std::int32_t lineNumber, FileError* error) noexcept
@@ -105,17 +176,19 @@ std::int32_t PassOn(FileError* error, const FileError& result)
 Node NextNode(Node& current, std::int32_t& depth) noexcept
 {
     try {
-        if (current.Children() != 0) {
+        // One handle a step: a node is its last sibling exactly when it has no next one.
+        if (Node child = current.Child(); !child.IsEmpty()) {
             ++depth;
-            return current.Child();
+            return child;
         }
-        while (current == current.LastSibling()) {
+        for (;;) {
+            if (Node next = current.Next(); !next.IsEmpty())
+                return next;
             current = current.Parent();
             --depth;
             if (current.IsEmpty())
                 return {};
         }
-        return current.Next();
     } catch (...) {
         return {};
     }
@@ -127,12 +200,18 @@ std::int32_t SaveTreeTo(TreeControl& tree, TextStream& stream, FileError* error)
     try {
         std::string line;
         Node current = tree.Nodes().Count() > 0 ? tree.Nodes().Item(1) : Node();
-        while (!current.IsEmpty()) {
-            ++lineNumber;
-            BuildLine(current, line);
-            stream.WriteLine(line);
-            std::int32_t depth = 0;
-            current = NextNode(current, depth);
+        if (!current.IsEmpty()) {
+            KeyPath path(current);
+            while (!current.IsEmpty()) {
+                ++lineNumber;
+                std::string& key = path.Key();
+                key = current.Key();
+                BuildLine(current.Text(), path.ParentKey(), key, current, line);
+                stream.WriteLine(line);
+                std::int32_t depth = 0;
+                current = NextNode(current, depth);
+                path.Move(depth);
+            }
         }
     } catch (...) {
         return Report(lineNumber, error);
@@ -166,6 +245,7 @@ std::int32_t LoadTreeFrom(TreeControl& tree, TextStream& stream, FileError* erro
         const Relative noRelative;
         Relative parent{std::in_place_type<std::string>};
         std::string& parentKey = std::get<std::string>(parent);
+        AncestorPath path;
         do {
             ++lineNumber;
             stream.ReadLine(line);
@@ -186,10 +266,18 @@ std::int32_t LoadTreeFrom(TreeControl& tree, TextStream& stream, FileError* erro
             const std::int32_t image = ImageNumber(imageField, "image");
             const std::int32_t selectedImage = ImageNumber(selectedField, "selected image");
             try {
-                if (root)
-                    nodes.Add(noRelative, std::nullopt, std::string(key), std::string(text), image, selectedImage);
-                else
-                    nodes.Add(parent, RelationshipChild, std::string(key), std::string(text), image, selectedImage);
+                Node added;
+                if (root) {
+                    path.Clear();
+                    added = nodes.Add(noRelative, std::nullopt, std::string(key), std::string(text), image,
+                                      selectedImage);
+                } else {
+                    // The node of the parent key, or the key itself for the tree to look up.
+                    const Relative* onPath = path.Find(parentKey);
+                    added = nodes.Add(onPath ? *onPath : parent, RelationshipChild, std::string(key),
+                                      std::string(text), image, selectedImage);
+                }
+                path.Push(key, std::move(added));
             } catch (const Failure& failure) {
                 if (failure.Number() == static_cast<std::int32_t>(FailureCode::RelativeNotFound))
                     Fail(FailureCode::UnknownParent, Quote(parentKey));

@@ -278,6 +278,14 @@ private slots:
         QTest::newRow("LF line ends, none at the end")
             << QByteArray("R\t\tr_\t1\t2\nA\tr_\ta_\t3\t4") << 0 << "R[r_ 1/2](A[a_ 3/4])" << 0 << "";
         QTest::newRow("parent 0 makes a root") << r + "S\t0\ts_\t1\t2\r\n" << 0 << "R[r_ 1/2] S[s_ 1/2]" << 0 << "";
+        // Parents named out of pre-order still find their node.
+        QTest::newRow("back up to the root") << r + "A\tr_\ta_\t3\t\r\nB\ta_\tb_\t3\t\r\nC\tr_\tc_\t3\t\r\n" << 0
+                                             << "R[r_ 1/2](A[a_ 3/3](B[b_ 3/3]) C[c_ 3/3])" << 0 << "";
+        QTest::newRow("child of a node left behind")
+            << r + "A\tr_\ta_\t3\t\r\nC\tr_\tc_\t3\t\r\nB\ta_\tb_\t3\t\r\nD\tc_\td_\t3\t\r\n" << 0
+            << "R[r_ 1/2](A[a_ 3/3](B[b_ 3/3]) C[c_ 3/3](D[d_ 3/3]))" << 0 << "";
+        QTest::newRow("child of an earlier root") << r + "S\t\ts_\t1\t2\r\nA\tr_\ta_\t3\t\r\n" << 0
+                                                  << "R[r_ 1/2](A[a_ 3/3]) S[s_ 1/2]" << 0 << "";
         QTest::newRow("signs and limits") << QByteArray("R\t\tr_\t-2147483648\t+2147483647\r\n") << 0
                                           << "R[r_ -2147483648/2147483647]" << 0 << "";
 
