@@ -7,6 +7,33 @@
 
 namespace ramure {
 
+namespace {
+
+// Qt hashes an index as its row plus its internal id and keeps the low bits for its
+// tables: the view's expanded set, the persistent indexes. A node Id holds the slot in
+// its high half, so nearly all ids would share a bucket. Folding the high half onto the
+// low one and multiplying by an odd number spreads them; both steps undo exactly.
+constexpr quint64 kSpread = 0x9E3779B97F4A7C15ull;
+
+constexpr quint64 Inverse(quint64 odd)
+{
+    quint64 inverse = odd; // right in the lowest 3 bits; each step doubles that
+    for (int step = 0; step < 5; ++step)
+        inverse *= 2 - odd * inverse;
+    return inverse;
+}
+constexpr quint64 kUnspread = Inverse(kSpread);
+static_assert(kSpread * kUnspread == 1);
+
+constexpr quint64 Fold(quint64 value) { return value ^ (value >> 32); } // its own inverse
+
+constexpr quintptr InternalIdOf(std::uint64_t id) { return static_cast<quintptr>(Fold(id) * kSpread); }
+constexpr std::uint64_t IdOf(quintptr internalId) { return Fold(static_cast<quint64>(internalId) * kUnspread); }
+static_assert(IdOf(InternalIdOf(0x0000'0007'0000'0002ull)) == 0x0000'0007'0000'0002ull);
+static_assert(InternalIdOf(0) == 0);
+
+} // namespace
+
 TreeModel::TreeModel(TreeControl& tree, const ImageList& images, QObject* parent)
     : QAbstractItemModel(parent), tree_(tree), images_(images)
 {
@@ -19,14 +46,14 @@ QModelIndex TreeModel::IndexOf(const Node& node) const
 {
     if (!node.IsInTree())
         return {};
-    return createIndex(node.Row(), 0, static_cast<quintptr>(node.Id()));
+    return createIndex(node.Row(), 0, InternalIdOf(node.Id()));
 }
 
 Node TreeModel::NodeAt(const QModelIndex& index) const
 {
     if (!index.isValid())
         return {};
-    return tree_.Nodes().ItemById(index.internalId());
+    return tree_.Nodes().ItemById(IdOf(index.internalId()));
 }
 
 QModelIndex TreeModel::index(int row, int column, const QModelIndex& parent) const

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 
 namespace ramure {
 
@@ -45,6 +46,15 @@ int KeyCodeOf(int qtKey)
     }
 }
 
+// The view's own expanding or collapsing, told to the document. A row shows nothing of
+// its expanded state, so the model's data-changed signal is held back: the view would
+// search its rows for the node each time, which makes expand-all quadratic.
+void TellDocumentExpanded(TreeModel& model, const QModelIndex& index, bool expanded)
+{
+    const QSignalBlocker quiet(model);
+    model.NodeAt(index).SetExpanded(expanded);
+}
+
 } // namespace
 
 TreeView::TreeView(const ImageList& images, QWidget* parent)
@@ -66,11 +76,11 @@ TreeView::TreeView(const ImageList& images, QWidget* parent)
 
     connect(this, &QTreeView::expanded, this, [this](const QModelIndex& index) {
         if (!followingDocument_)
-            model_.NodeAt(index).SetExpanded(true);
+            TellDocumentExpanded(model_, index, true);
     });
     connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
         if (!followingDocument_)
-            model_.NodeAt(index).SetExpanded(false);
+            TellDocumentExpanded(model_, index, false);
     });
 }
 
@@ -214,6 +224,9 @@ void TreeView::ShowExpanded(const Node& node)
     if (!index.isValid() || isExpanded(index) == node.Expanded())
         return;
     followingDocument_ = true;
+    // Laid out anew at the next turn of the event loop: a run of changes (every node
+    // expanded in a row) then costs one layout, where one at a time each would.
+    scheduleDelayedItemsLayout();
     setExpanded(index, node.Expanded());
     followingDocument_ = false;
 }
