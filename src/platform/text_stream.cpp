@@ -24,7 +24,14 @@ constexpr std::size_t kBlockSize = std::size_t{1} << 20;
 // A temporary file's name keeps this much of its target's, so it stays a legal name.
 constexpr std::size_t kTemporaryNameKeep = 180;
 
-std::string Quote(const fs::path& path) { return "\"" + path.string() + "\""; }
+// Appended piece by piece: GCC 12 at -O3 warns wrongly about "\"" + std::string.
+std::string Quote(const fs::path& path)
+{
+    std::string quoted = path.string();
+    quoted.insert(quoted.begin(), '"');
+    quoted += '"';
+    return quoted;
+}
 
 std::string Reason(int error) { return std::generic_category().message(error); }
 
