@@ -61,7 +61,7 @@ void LoadTree(benchmark::State& state)
     }
     PerNode(state, state.range(0), FileSize(path));
 }
-BENCHMARK(LoadTree)->RangeMultiplier(10)->Range(kFewest, kMost)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadTree)->Apply(AllSizes);
 
 void SaveTree(benchmark::State& state)
 {
@@ -77,7 +77,7 @@ void SaveTree(benchmark::State& state)
     }
     PerNode(state, state.range(0), FileSize(path));
 }
-BENCHMARK(SaveTree)->RangeMultiplier(10)->Range(kFewest, kMost)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveTree)->Apply(AllSizes);
 
 // The export as the editor and ramure-cli make it: create the file, write, close.
 void ExportMenuScript(benchmark::State& state)
@@ -96,7 +96,7 @@ void ExportMenuScript(benchmark::State& state)
     }
     PerNode(state, state.range(0), FileSize(path));
 }
-BENCHMARK(ExportMenuScript)->RangeMultiplier(10)->Range(kFewest, kMost)->Unit(benchmark::kMillisecond);
+BENCHMARK(ExportMenuScript)->Apply(AllSizes);
 
 // `cat TREE.tv > copy`: the speed load and save are held against.
 void CatTreeFile(benchmark::State& state)
@@ -107,7 +107,7 @@ void CatTreeFile(benchmark::State& state)
         Run(state, {"cat", path}, copy);
     PerNode(state, state.range(0), FileSize(path));
 }
-BENCHMARK(CatTreeFile)->RangeMultiplier(10)->Range(kFewest, kMost)->Unit(benchmark::kMillisecond);
+BENCHMARK(CatTreeFile)->Apply(AllSizes);
 
 // `cat MENU.txt > copy`: the speed the export is held against.
 void CatMenuFile(benchmark::State& state)
@@ -118,7 +118,7 @@ void CatMenuFile(benchmark::State& state)
         Run(state, {"cat", path}, copy);
     PerNode(state, state.range(0), FileSize(path));
 }
-BENCHMARK(CatMenuFile)->RangeMultiplier(10)->Range(kFewest, kMost)->Unit(benchmark::kMillisecond);
+BENCHMARK(CatMenuFile)->Apply(AllSizes);
 
 // `ramure-cli export TREE.tv MENU.txt`, a whole process as a build script runs it.
 void CliExport(benchmark::State& state)
@@ -129,7 +129,7 @@ void CliExport(benchmark::State& state)
         Run(state, {RAMURE_CLI_PATH, "export", path, menu});
     PerNode(state, state.range(0), FileSize(path) + FileSize(menu));
 }
-BENCHMARK(CliExport)->RangeMultiplier(10)->Range(kFewest, kMost)->Unit(benchmark::kMillisecond);
+BENCHMARK(CliExport)->Apply(AllSizes);
 
 // `cat TREE.tv > a; cat MENU.txt > b`: what ramure-cli export is held against.
 void CatTreeThenMenu(benchmark::State& state)
@@ -144,7 +144,7 @@ void CatTreeThenMenu(benchmark::State& state)
     }
     PerNode(state, state.range(0), FileSize(path) + FileSize(menu));
 }
-BENCHMARK(CatTreeThenMenu)->RangeMultiplier(10)->Range(kFewest, kMost)->Unit(benchmark::kMillisecond);
+BENCHMARK(CatTreeThenMenu)->Apply(AllSizes);
 
 } // namespace
 

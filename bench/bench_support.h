@@ -10,18 +10,33 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace ramure::bench {
 
 // Sizes of the outlines every operation runs at.
 inline constexpr std::int64_t kFewest = 1'000;
 inline constexpr std::int64_t kMost = 1'000'000;
+
+inline double Least(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
+
+// Sizes from kFewest to most in steps of ten, wall-clock time in milliseconds, and the
+// least of the repetitions among the statistics: on a busy machine it is the figure
+// others disturb least.
+inline void Sizes(benchmark::internal::Benchmark* bench, std::int64_t most)
+{
+    bench->RangeMultiplier(10)->Range(kFewest, most)->Unit(benchmark::kMillisecond)->UseRealTime();
+    bench->ComputeStatistics("min", Least);
+}
+inline void AllSizes(benchmark::internal::Benchmark* bench) { Sizes(bench, kMost); }
+inline void UpToTenthOfMost(benchmark::internal::Benchmark* bench) { Sizes(bench, kMost / 10); }
 
 // A move that fails shows a box; in a benchmark that is a fault.
 struct AbortingToolkit : Toolkit {

@@ -43,7 +43,7 @@ void BuildByAppending(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * count);
     state.counters["per_node"] = TimePerNode(state, count);
 }
-BENCHMARK(BuildByAppending)->RangeMultiplier(10)->Range(kFewest, kMost)->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildByAppending)->Apply(AllSizes);
 
 // The whole pre-order walk by NextNode, as save and export make it.
 void WalkNextNode(benchmark::State& state)
@@ -68,7 +68,7 @@ void WalkNextNode(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * count);
     state.counters["per_node"] = TimePerNode(state, count);
 }
-BENCHMARK(WalkNextNode)->RangeMultiplier(10)->Range(kFewest, kMost)->Unit(benchmark::kMillisecond);
+BENCHMARK(WalkNextNode)->Apply(AllSizes);
 
 // Paste as child, as the editor's command does it: the copied node's text, its key with
 // the paste's trailing space, page image, as the last child of the selected node. A batch
@@ -99,7 +99,7 @@ void PasteAsChild(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * batch);
     state.counters["per_node"] = TimePerNode(state, batch);
 }
-BENCHMARK(PasteAsChild)->RangeMultiplier(10)->Range(kFewest, kMost)->Unit(benchmark::kMillisecond);
+BENCHMARK(PasteAsChild)->Apply(AllSizes);
 
 // Moves a subtree of about wanted nodes back and forth between two nodes outside it.
 void MoveSubtree(benchmark::State& state, std::int32_t count, std::int32_t wanted)
@@ -139,7 +139,7 @@ void MoveTenthSubtree(benchmark::State& state)
     const auto count = static_cast<std::int32_t>(state.range(0));
     MoveSubtree(state, count, count / 10);
 }
-BENCHMARK(MoveTenthSubtree)->RangeMultiplier(10)->Range(kFewest, kMost)->Unit(benchmark::kMillisecond);
+BENCHMARK(MoveTenthSubtree)->Apply(AllSizes);
 
 // Subtrees of growing size in one tree of a million nodes: linear cost keeps the
 // time per moved node flat, bar the one pass that renumbers the tree.
@@ -147,7 +147,7 @@ void MoveSubtreeInMillionNodes(benchmark::State& state)
 {
     MoveSubtree(state, 1'000'000, static_cast<std::int32_t>(state.range(0)));
 }
-BENCHMARK(MoveSubtreeInMillionNodes)->RangeMultiplier(10)->Range(1'000, 100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(MoveSubtreeInMillionNodes)->Apply(UpToTenthOfMost);
 
 // Removes a tenth of the tree at once; the subtree is put back, untimed, between runs.
 void RemoveTenthSubtree(benchmark::State& state)
@@ -188,7 +188,7 @@ void RemoveTenthSubtree(benchmark::State& state)
     state.counters["removed_nodes"] = sizes[top];
     state.counters["per_node"] = TimePerNode(state, sizes[top]);
 }
-BENCHMARK(RemoveTenthSubtree)->RangeMultiplier(10)->Range(kFewest, kMost)->Unit(benchmark::kMillisecond);
+BENCHMARK(RemoveTenthSubtree)->Apply(AllSizes);
 
 } // namespace
 

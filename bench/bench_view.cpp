@@ -78,7 +78,7 @@ void LoadAlone(benchmark::State& state)
     }
     state.counters["per_node"] = TimePerNode(state, state.range(0));
 }
-BENCHMARK(LoadAlone)->RangeMultiplier(10)->Range(kFewest, kMost)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadAlone)->Apply(AllSizes);
 
 // File, Load in a new window: from the start of the load until the rows are laid out
 // and painted. Making and dropping the window is untimed.
@@ -101,25 +101,25 @@ void OpenInWindow(benchmark::State& state)
     }
     state.counters["per_node"] = TimePerNode(state, state.range(0));
 }
-BENCHMARK(OpenInWindow)->RangeMultiplier(10)->Range(kFewest, kMost)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenInWindow)->Apply(AllSizes);
 
-// The view's own expand-all, laid out and painted; collapsing again is untimed.
+// The view's own expand-all, which the document follows, laid out and painted. A new
+// load collapses all again, untimed.
 void ExpandAllInView(benchmark::State& state)
 {
+    const std::string path = TreeFileFor(state.range(0));
     Window window;
-    window.Load(TreeFileFor(state.range(0)));
-    Settle();
     for (auto _ : state) {
-        window.form->TV->expandAll();
-        Settle();
         state.PauseTiming();
-        window.form->TV->collapseAll();
+        window.Load(path);
         Settle();
         state.ResumeTiming();
+        window.form->TV->expandAll();
+        Settle();
     }
     state.counters["per_node"] = TimePerNode(state, state.range(0));
 }
-BENCHMARK(ExpandAllInView)->RangeMultiplier(10)->Range(kFewest, kMost)->Unit(benchmark::kMillisecond);
+BENCHMARK(ExpandAllInView)->Apply(AllSizes);
 
 // Every node with children set Expanded in the document, in pre-order, which the view
 // follows node by node; then laid out and painted. A new load collapses all again, untimed.
@@ -143,15 +143,14 @@ void ExpandEveryNode(benchmark::State& state)
     }
     state.counters["per_node"] = TimePerNode(state, state.range(0));
 }
-BENCHMARK(ExpandEveryNode)->RangeMultiplier(10)->Range(kFewest, 100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ExpandEveryNode)->Apply(AllSizes);
 
-// The entry whose subtree size is nearest wanted, roots left out.
-std::size_t SubtreeNear(const std::vector<OutlineEntry>& entries, const std::vector<std::int32_t>& sizes,
-                        std::int32_t wanted)
+// The entry whose subtree size is nearest wanted.
+std::size_t SubtreeNear(const std::vector<std::int32_t>& sizes, std::int32_t wanted)
 {
-    std::size_t best = 1;
-    for (std::size_t i = 1; i < sizes.size(); ++i)
-        if (entries[i].parent >= 0 && std::abs(sizes[i] - wanted) < std::abs(sizes[best] - wanted))
+    std::size_t best = 0;
+    for (std::size_t i = 0; i < sizes.size(); ++i)
+        if (std::abs(sizes[i] - wanted) < std::abs(sizes[best] - wanted))
             best = i;
     return best;
 }
@@ -164,15 +163,19 @@ void DragTenthSubtree(benchmark::State& state, bool expanded)
     const auto count = static_cast<std::int32_t>(state.range(0));
     const auto entries = MakeOutline(count);
     const auto sizes = SubtreeSizes(entries);
-    const std::size_t top = SubtreeNear(entries, sizes, count / 10);
+    const std::size_t top = SubtreeNear(sizes, count / 10);
 
     Window window;
     window.Load(TreeFileFor(count));
     Form1& form = *window.form;
     NodeCollection& nodes = window.Tree().Nodes();
-    // Two roots; the moved node is never a root, so neither lies inside its subtree.
-    Node targets[2] = {nodes.RootAt(0), nodes.RootAt(nodes.RootCount() - 1)};
+    // Two roots other than the moved node: no root lies inside another node's subtree.
     Node moving = nodes.Item(static_cast<std::int32_t>(top) + 1);
+    std::vector<Node> others;
+    for (std::int32_t row = 0; row < nodes.RootCount(); ++row)
+        if (!(nodes.RootAt(row) == moving))
+            others.push_back(nodes.RootAt(row));
+    Node targets[2] = {others.front(), others.back()};
     if (expanded)
         form.TV->expandAll();
     Settle();
@@ -201,10 +204,10 @@ void DragTenthSubtree(benchmark::State& state, bool expanded)
 }
 
 void DragTenthSubtreeCollapsed(benchmark::State& state) { DragTenthSubtree(state, false); }
-BENCHMARK(DragTenthSubtreeCollapsed)->RangeMultiplier(10)->Range(kFewest, kMost)->Unit(benchmark::kMillisecond);
+BENCHMARK(DragTenthSubtreeCollapsed)->Apply(AllSizes);
 
 void DragTenthSubtreeExpanded(benchmark::State& state) { DragTenthSubtree(state, true); }
-BENCHMARK(DragTenthSubtreeExpanded)->RangeMultiplier(10)->Range(kFewest, 100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(DragTenthSubtreeExpanded)->Apply(UpToTenthOfMost);
 
 } // namespace
 

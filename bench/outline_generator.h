@@ -87,10 +87,9 @@ inline std::vector<OutlineEntry> MakeOutline(std::int32_t count, std::uint32_t s
         default: message = "Open " + entry.text; break;
         }
         entry.key = EncodeKey(url, message, AddKeySpaces);
-        if (folder) {
-            entry.image = 1;
-            entry.selectedImage = 2;
-        }
+        // As a loaded tree holds them: a page's selected image is its image.
+        entry.image = folder ? 1 : 3;
+        entry.selectedImage = folder ? 2 : 3;
         out.push_back(std::move(entry));
 
         const std::int32_t below = size - 1;
@@ -166,7 +165,8 @@ inline void AppendTreeFileLine(const std::vector<OutlineEntry>& entries, const O
 }
 
 // Writes a tree file of the outline to path, through the program's own text stream,
-// so the file is in the code page with CR LF ends exactly as a save makes it.
+// so the file is in the code page with CR LF ends exactly as a save makes it: loading
+// and saving it again gives the same bytes.
 inline void WriteTreeFile(const std::vector<OutlineEntry>& entries, const std::string& path)
 {
     const std::unique_ptr<ramure::TextStream> stream = ramure::CreateTextFile(path);
