@@ -3,6 +3,11 @@
 // or by an optional key. Keys compare exactly. Lookups are O(1) by position and by
 // key; removing the first or last record is O(1), so the list is taken apart from
 // the front in linear time.
+//
+// A move captures tens of thousands of records at once, so they are kept by value in
+// blocks, shared with every holder of one of them, and the keys in a flat table: a
+// record costs no allocation of its own beyond its strings. A removed record keeps its
+// place in its block until the list and every holder of a record of the block are gone.
 
 #include "dragdrop/cls_node.h"
 
@@ -12,15 +17,21 @@
 #include <iterator>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <string_view>
+#include <vector>
 
 namespace ramure {
 
 class CLS_Nodes {
+    struct Slot {
+        CLS_Node record;
+        std::string_view key; // the list key, in keyText_; empty: reachable by position only
+        std::uint32_t hash = 0;
+    };
+    // Slots are numbered in order of adding, so the entries stay sorted by number.
     struct Entry {
-        std::shared_ptr<CLS_Node> record;
-        const std::string* key; // the key held by byKey_; null: reachable by position only
-        std::uint64_t seq;      // order of adding, to find a keyed entry's position
+        std::shared_ptr<CLS_Node> record; // shares the block that holds the slot
+        std::uint32_t number;
     };
     using Entries = std::deque<Entry>;
 
@@ -56,11 +67,20 @@ public:
         Entries::const_iterator it_;
     };
 
+    CLS_Nodes() = default;
+    CLS_Nodes(CLS_Nodes&&) noexcept = default;
+    CLS_Nodes& operator=(CLS_Nodes&&) noexcept = default;
+    CLS_Nodes(const CLS_Nodes&) = delete;
+    CLS_Nodes& operator=(const CLS_Nodes&) = delete;
+
     // Appends a new record holding the arguments, under sKey when it is not empty.
     // Fails (ListKeyInUse) and adds nothing when another record has sKey.
     std::shared_ptr<CLS_Node> Add(std::string text, std::int32_t index, std::string tag,
                                   std::string parent, std::string key, std::int32_t image,
                                   std::int32_t selectedImage, std::string sKey);
+    // The same under the record's own key: what a capture adds, without a copy of the key.
+    std::shared_ptr<CLS_Node> AddUnderKey(std::string text, std::int32_t index, std::string tag, std::string parent,
+                                          std::string key, std::int32_t image, std::int32_t selectedImage);
     // The record at position (1 to Count); fails with ListPositionOutOfRange.
     std::shared_ptr<CLS_Node> Item(std::int32_t position) const;
     // The record under key; fails with ListKeyNotFound.
@@ -74,16 +94,38 @@ public:
     Iterator end() const { return Iterator(entries_.end()); }
 
 private:
-    struct Keyed {
-        std::shared_ptr<CLS_Node> record;
-        std::uint64_t seq;
+    static constexpr std::size_t kBlockShift = 8;
+    static constexpr std::size_t kBlock = std::size_t{1} << kBlockShift;
+
+    // An open-addressing table from list keys to slot numbers, two numbers an entry.
+    struct KeyPlace {
+        std::uint32_t hash = 0;
+        std::uint32_t slot = 0; // slot number + 1; 0: free
     };
+
+    // Add, under *sKey, or under key when sKey is null.
+    std::shared_ptr<CLS_Node> Append(std::string text, std::int32_t index, std::string tag, std::string parent,
+                                     std::string key, std::int32_t image, std::int32_t selectedImage,
+                                     const std::string* sKey);
+    static std::uint32_t Hash(std::string_view key) noexcept;
+    Slot& SlotAt(std::uint32_t number) const noexcept { return blocks_[number >> kBlockShift][number & (kBlock - 1)]; }
+    // The slot number of key, or -1.
+    std::int64_t Find(std::string_view key, std::uint32_t hash) const noexcept;
+    void Insert(std::uint32_t number, std::uint32_t hash);
+    void Erase(std::uint32_t number, std::uint32_t hash) noexcept;
     void CheckPosition(std::int32_t position) const;
     void EraseAt(std::size_t offset);
 
     Entries entries_;
-    std::unordered_map<std::string, Keyed> byKey_;
-    std::uint64_t nextSeq_ = 0;
+    std::vector<std::shared_ptr<Slot[]>> blocks_;
+    std::uint32_t slots_ = 0; // slots handed out, in order of adding
+    std::vector<KeyPlace> places_;
+    std::size_t keys_ = 0;
+    // The list keys' characters, side by side in large pieces that go with the list.
+    std::string_view KeepKey(std::string_view key);
+    std::vector<std::unique_ptr<char[]>> keyText_;
+    char* keyTextNext_ = nullptr;
+    std::size_t keyTextLeft_ = 0;
 };
 
 } // namespace ramure

@@ -18,46 +18,51 @@ std::shared_ptr<CLS_Nodes> movedNodes;
 // (and names no node) under a keyless node.
 using ParentPositions = std::vector<std::int32_t>;
 
-std::int32_t AddRecord(CLS_Nodes& list, const Node& node, std::string parentKey)
+// Appends the record of node, under its node key, and gives it.
+const CLS_Node& AddRecord(CLS_Nodes& list, const Node& node, std::string parentKey)
 {
-    std::string key = node.Key();
-    std::string listKey = key;
-    list.Add(node.Text(), node.Index(), node.Tag(), std::move(parentKey), std::move(key), node.Image(),
-             node.SelectedImage().value_or(0), std::move(listKey));
-    return list.Count() - 1;
+    return *list.AddUnderKey(node.Text(), node.Index(), node.Tag(), std::move(parentKey), node.Key(), node.Image(),
+                             node.SelectedImage().value_or(0));
 }
 
-// The pre-order walk of the capture; failures pass to the caller.
+// The pre-order walk of the capture; failures pass to the caller. One handle a step: a
+// node is its parent's last child exactly when it has no next sibling.
 bool Walk(const Node& dragged, const Node& target, CLS_Nodes& list, ParentPositions* parents)
 {
-    AddRecord(list, dragged, {});
+    const CLS_Node* record = &AddRecord(list, dragged, {});
     if (parents)
         parents->push_back(-1);
-    if (dragged.Children() == 0)
-        return true;
 
-    // Positions of the records of the current node's ancestors, nearest last.
-    std::vector<std::int32_t> ancestors;
+    // The records of the current node's ancestors, nearest last, and their positions.
+    // A record stays where it is while the list lives, so its parent key is read there.
+    std::vector<const CLS_Node*> ancestors;
+    std::vector<std::int32_t> positions;
     Node current = dragged;
-    std::int32_t currentPosition = 0;
     for (;;) {
-        if (current.Children() > 0) {
-            ancestors.push_back(currentPosition);
-            current = current.Child();
+        if (Node child = current.Child(); !child.IsEmpty()) {
+            ancestors.push_back(record);
+            positions.push_back(list.Count() - 1);
+            current = std::move(child);
         } else {
-            while (current == current.LastSibling()) {
-                if (current.Parent() == dragged)
-                    return true; // the whole subtree is visited
+            if (current == dragged)
+                return true; // a lone node
+            for (;;) {
+                if (Node next = current.Next(); !next.IsEmpty()) {
+                    current = std::move(next);
+                    break;
+                }
                 current = current.Parent();
+                if (current == dragged)
+                    return true; // the whole subtree is visited
                 ancestors.pop_back();
+                positions.pop_back();
             }
-            current = current.Next();
         }
         if (current == target)
             return false;
-        currentPosition = AddRecord(list, current, current.Parent().Key());
+        record = &AddRecord(list, current, ancestors.back()->Key);
         if (parents)
-            parents->push_back(ancestors.back());
+            parents->push_back(positions.back());
     }
 }
 

@@ -86,6 +86,51 @@ private slots:
         QCOMPARE(list.Item("a_ ")->Text, std::string("spaced"));
     }
 
+    // The list key is a copy: changing a record's Key later leaves it where it was found.
+    void addUnderKeyFilesTheRecordUnderItsOwnKey()
+    {
+        CLS_Nodes list;
+        auto record = list.AddUnderKey("Text", 4, "", "Parent_", "Key_", 3, 2);
+        QCOMPARE(record->Key, std::string("Key_"));
+        QCOMPARE(record->Parent, std::string("Parent_"));
+        QVERIFY(list.Item("Key_") == record);
+        QCOMPARE(FailureOf([&] { list.AddUnderKey("again", 0, {}, {}, "Key_", 0, 0); }),
+                 Code(FailureCode::ListKeyInUse));
+        QCOMPARE(FailureOf([&] { list.Add("again", 0, {}, {}, {}, 0, 0, "Key_"); }), Code(FailureCode::ListKeyInUse));
+        record->Key = "Other_";
+        QVERIFY(list.Item("Key_") == record);
+        QCOMPARE(FailureOf([&] { list.Item("Other_"); }), Code(FailureCode::ListKeyNotFound));
+        list.AddUnderKey("keyless", 0, {}, {}, {}, 0, 0);
+        QCOMPARE(Texts(list), QString("Text keyless"));
+        QCOMPARE(FailureOf([&] { list.Item(""); }), Code(FailureCode::ListKeyNotFound));
+    }
+
+    // Records beyond one block of the list's storage, taken apart from the front as a
+    // move does it and by key from the middle: the rest stays reachable both ways.
+    void manyRecordsStayReachable()
+    {
+        CLS_Nodes list;
+        auto key = [](int i) { return i % 3 == 0 ? std::string() : "k" + std::to_string(i); };
+        for (int i = 0; i < 2000; ++i)
+            list.Add(std::to_string(i), i, {}, {}, {}, 0, 0, key(i));
+        for (int i = 0; i < 700; ++i)
+            list.Remove(1);
+        for (int i = 1000; i < 1300; ++i)
+            if (!key(i).empty())
+                list.Remove(key(i));
+        QCOMPARE(list.Count(), 1300 - 200);
+        std::int32_t position = 1;
+        for (const auto& record : list) {
+            QVERIFY(list.Item(position++) == record);
+            const int i = std::stoi(record->Text);
+            QVERIFY(i >= 700 && !(i >= 1000 && i < 1300 && !key(i).empty()));
+            if (!key(i).empty())
+                QVERIFY(list.Item(key(i)) == record);
+        }
+        for (int i : {1, 699, 1001, 1299})
+            QCOMPARE(FailureOf([&] { list.Item(key(i)); }), Code(FailureCode::ListKeyNotFound));
+    }
+
     void removeMovesLaterRecordsUp_data()
     {
         QTest::addColumn<std::function<void(CLS_Nodes&)>>("remove");
