@@ -6,7 +6,11 @@
 #include "platform/text_stream.h"
 #include "treefile/mod_tv.h"
 
+#include <charconv>
+#include <iterator>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 namespace ramure {
 
@@ -25,17 +29,16 @@ static_assert(kRootHead.size() == 41 && kFolderHead.size() == 26 && kDocumentHea
 static_assert(kFolderKind.size() == 13 && kDocumentKind.size() == 15);
 static_assert(kSeparator.size() == 4 && kTail.size() == 3);
 
-} // namespace
-
-void AppendStatement(const Node& node, std::string& line)
+// The statement of node; parentIndex is its parent's index, 0 for a root.
+void AppendStatementUnder(const Node& node, std::int32_t parentIndex, bool folder, std::string& line)
 {
-    const Node parent = node.Parent();
-    if (parent.IsEmpty()) {
+    if (parentIndex == 0) {
         line += kRootHead;
     } else {
-        const bool folder = node.Children() != 0;
         line += folder ? kFolderHead : kDocumentHead;
-        line += std::to_string(parent.Index() - 1);
+        char digits[16];
+        const auto written = std::to_chars(std::begin(digits), std::end(digits), parentIndex - 1);
+        line.append(digits, written.ptr);
         line += folder ? kFolderKind : kDocumentKind;
     }
     const std::string key = node.Key();
@@ -46,6 +49,40 @@ void AppendStatement(const Node& node, std::string& line)
     line += kSeparator;
     line += TrimSpaces(parts.message);
     line += kTail;
+}
+
+// The indexes of the nodes on the walk's path from the top, so each statement finds
+// its parent's index without a handle on the parent: the walk's depth counter says
+// how far up the parent is.
+class IndexPath {
+public:
+    // Starts at node, with the indexes of its ancestors, should it not be a root.
+    explicit IndexPath(const Node& node)
+    {
+        for (Node parent = node.Parent(); !parent.IsEmpty(); parent = parent.Parent())
+            indexes_.insert(indexes_.begin(), parent.Index());
+        level_ = indexes_.size();
+    }
+    std::int32_t ParentIndex() const { return level_ > 0 ? indexes_[level_ - 1] : 0; }
+    void SetIndex(std::int32_t index)
+    {
+        if (indexes_.size() <= level_)
+            indexes_.resize(level_ + 1);
+        indexes_[level_] = index;
+    }
+    void Move(std::int32_t levels) { level_ = static_cast<std::size_t>(static_cast<std::int64_t>(level_) + levels); }
+
+private:
+    std::vector<std::int32_t> indexes_;
+    std::size_t level_ = 0;
+};
+
+} // namespace
+
+void AppendStatement(const Node& node, std::string& line)
+{
+    const Node parent = node.Parent();
+    AppendStatementUnder(node, parent.IsEmpty() ? 0 : parent.Index(), node.Children() != 0, line);
 }
 
 std::int32_t WriteMenuScript(const TreeControl& tree, TextStream& stream, FileError* error)
@@ -69,16 +106,28 @@ std::int32_t WriteMenuScript(const TreeControl& tree, TextStream& stream, FileEr
 
     Node current = tree.Nodes().Count() > 0 ? tree.Nodes().Item(1) : Node();
     std::string line;
+    std::optional<IndexPath> path;
+    try {
+        if (!current.IsEmpty())
+            path.emplace(current);
+    } catch (...) {
+        remember();
+        current = Node();
+    }
     while (!current.IsEmpty()) {
         try {
             line.clear();
-            AppendStatement(current, line);
+            const bool folder = current.Children() != 0;
+            if (folder)
+                path->SetIndex(current.Index());
+            AppendStatementUnder(current, path->ParentIndex(), folder, line);
             write(line);
         } catch (...) {
             remember();
         }
         std::int32_t depth = 0;
         current = MOD_tv::NextNode(current, depth);
+        path->Move(depth);
     }
     if (error)
         *error = first;

@@ -3,6 +3,7 @@
 #include "platform/failures.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -79,7 +80,10 @@ void BuildLine(const std::string& text, std::string_view parentKey, std::string_
     line += '\t';
     if (const auto selected = node.SelectedImage())
         line += std::to_string(*selected);
-    std::replace(line.begin(), line.end(), '\\', '/');
+    // Found by memchr: backslashes are rare, and a byte-by-byte pass was a fifth of the save.
+    char* const end = line.data() + line.size();
+    for (char* at = line.data(); (at = static_cast<char*>(std::memchr(at, '\\', static_cast<std::size_t>(end - at))));)
+        *at++ = '/';
 }
 
 // The keys of the nodes on the walk's path from the top, so each line finds its parent's
