@@ -9,65 +9,11 @@
 
 namespace ramure {
 
-std::uint32_t CLS_Nodes::Hash(std::string_view key) noexcept
-{
-    return static_cast<std::uint32_t>(std::hash<std::string_view>{}(key));
-}
-
 std::int64_t CLS_Nodes::Find(std::string_view key, std::uint32_t hash) const noexcept
 {
-    if (places_.empty())
-        return -1;
-    const std::size_t mask = places_.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        const KeyPlace& place = places_[i];
-        if (place.slot == 0)
-            return -1;
-        if (place.hash == hash && SlotAt(place.slot - 1).key == key)
-            return place.slot - 1;
-    }
-}
-
-void CLS_Nodes::Insert(std::uint32_t number, std::uint32_t hash)
-{
-    if ((keys_ + 1) * 2 > places_.size()) {
-        std::vector<KeyPlace> old(places_.empty() ? 16 : places_.size() * 2);
-        old.swap(places_);
-        const std::size_t mask = places_.size() - 1;
-        for (const KeyPlace& place : old) {
-            if (place.slot == 0)
-                continue;
-            std::size_t i = place.hash & mask;
-            while (places_[i].slot != 0)
-                i = (i + 1) & mask;
-            places_[i] = place;
-        }
-    }
-    const std::size_t mask = places_.size() - 1;
-    std::size_t i = hash & mask;
-    while (places_[i].slot != 0)
-        i = (i + 1) & mask;
-    places_[i] = KeyPlace{hash, number + 1};
-    ++keys_;
-}
-
-void CLS_Nodes::Erase(std::uint32_t number, std::uint32_t hash) noexcept
-{
-    const std::size_t mask = places_.size() - 1;
-    std::size_t hole = hash & mask;
-    while (places_[hole].slot != number + 1)
-        hole = (hole + 1) & mask;
-    // Later places of the same run move back over the hole, so no search stops short at it.
-    for (std::size_t next = (hole + 1) & mask; places_[next].slot != 0; next = (next + 1) & mask) {
-        const std::size_t home = places_[next].hash & mask;
-        const bool between = hole <= next ? (home > hole && home <= next) : (home > hole || home <= next);
-        if (!between) {
-            places_[hole] = places_[next];
-            hole = next;
-        }
-    }
-    places_[hole] = KeyPlace{};
-    --keys_;
+    const std::uint32_t number =
+        keyPlaces_.Find(key, hash, [this](std::uint32_t slot) { return SlotAt(slot).key; });
+    return number == KeyTable::kNone ? -1 : std::int64_t{number};
 }
 
 std::string_view CLS_Nodes::KeepKey(std::string_view key)
@@ -108,7 +54,7 @@ std::shared_ptr<CLS_Node> CLS_Nodes::Append(std::string text, std::int32_t index
 {
     const std::string_view listKey = sKey ? std::string_view(*sKey) : std::string_view(key);
     const bool keyed = !listKey.empty();
-    const std::uint32_t hash = keyed ? Hash(listKey) : 0;
+    const std::uint32_t hash = keyed ? KeyTable::Hash(listKey) : 0;
     if (keyed && Find(listKey, hash) >= 0)
         Fail(FailureCode::ListKeyInUse, "\"" + std::string(listKey) + "\"");
     if (slots_ == std::numeric_limits<std::uint32_t>::max())
@@ -123,12 +69,12 @@ std::shared_ptr<CLS_Node> CLS_Nodes::Append(std::string text, std::int32_t index
     try {
         slot.key = keyed ? KeepKey(listKey) : std::string_view();
         if (keyed)
-            Insert(number, hash);
+            keyPlaces_.Insert(number, hash);
         try {
             entries_.push_back(Entry{shared, number});
         } catch (...) {
             if (keyed)
-                Erase(number, hash);
+                keyPlaces_.Erase(number, hash);
             throw;
         }
     } catch (...) {
@@ -163,7 +109,7 @@ std::shared_ptr<CLS_Node> CLS_Nodes::Item(std::int32_t position) const
 
 std::shared_ptr<CLS_Node> CLS_Nodes::Item(std::string key) const
 {
-    const std::int64_t number = key.empty() ? -1 : Find(key, Hash(key));
+    const std::int64_t number = key.empty() ? -1 : Find(key, KeyTable::Hash(key));
     if (number < 0)
         Fail(FailureCode::ListKeyNotFound, "\"" + key + "\"");
     const auto slot = static_cast<std::uint32_t>(number);
@@ -175,7 +121,7 @@ void CLS_Nodes::EraseAt(std::size_t offset)
     auto at = entries_.begin() + static_cast<std::ptrdiff_t>(offset);
     Slot& slot = SlotAt(at->number);
     if (!slot.key.empty()) {
-        Erase(at->number, slot.hash);
+        keyPlaces_.Erase(at->number, slot.hash);
         slot.key = {};
     }
     entries_.erase(at);
@@ -189,7 +135,7 @@ void CLS_Nodes::Remove(std::int32_t position)
 
 void CLS_Nodes::Remove(std::string key)
 {
-    const std::int64_t number = key.empty() ? -1 : Find(key, Hash(key));
+    const std::int64_t number = key.empty() ? -1 : Find(key, KeyTable::Hash(key));
     if (number < 0)
         Fail(FailureCode::ListKeyNotFound, "\"" + key + "\"");
     auto at = std::lower_bound(entries_.begin(), entries_.end(), static_cast<std::uint32_t>(number),

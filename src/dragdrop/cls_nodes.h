@@ -10,6 +10,7 @@
 // place in its block until the list and every holder of a record of the block are gone.
 
 #include "dragdrop/cls_node.h"
+#include "platform/key_table.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -97,30 +98,20 @@ private:
     static constexpr std::size_t kBlockShift = 8;
     static constexpr std::size_t kBlock = std::size_t{1} << kBlockShift;
 
-    // An open-addressing table from list keys to slot numbers, two numbers an entry.
-    struct KeyPlace {
-        std::uint32_t hash = 0;
-        std::uint32_t slot = 0; // slot number + 1; 0: free
-    };
-
     // Add, under *sKey, or under key when sKey is null.
     std::shared_ptr<CLS_Node> Append(std::string text, std::int32_t index, std::string tag, std::string parent,
                                      std::string key, std::int32_t image, std::int32_t selectedImage,
                                      const std::string* sKey);
-    static std::uint32_t Hash(std::string_view key) noexcept;
     Slot& SlotAt(std::uint32_t number) const noexcept { return blocks_[number >> kBlockShift][number & (kBlock - 1)]; }
     // The slot number of key, or -1.
     std::int64_t Find(std::string_view key, std::uint32_t hash) const noexcept;
-    void Insert(std::uint32_t number, std::uint32_t hash);
-    void Erase(std::uint32_t number, std::uint32_t hash) noexcept;
     void CheckPosition(std::int32_t position) const;
     void EraseAt(std::size_t offset);
 
     Entries entries_;
     std::vector<std::shared_ptr<Slot[]>> blocks_;
     std::uint32_t slots_ = 0; // slots handed out, in order of adding
-    std::vector<KeyPlace> places_;
-    std::size_t keys_ = 0;
+    KeyTable keyPlaces_; // list keys -> slot numbers
     // The list keys' characters, side by side in large pieces that go with the list.
     std::string_view KeepKey(std::string_view key);
     std::vector<std::unique_ptr<char[]>> keyText_;
