@@ -87,37 +87,63 @@ void BuildLine(const std::string& text, std::string_view parentKey, std::string_
 }
 
 // The keys of the nodes on the walk's path from the top, so each line finds its parent's
-// key without a lookup: the walk's depth counter says how far up the parent is.
+// key without a lookup: the walk's depth counter says how far up the parent is. Only so
+// many levels are kept; below them a line asks its parent, so a chain a million nodes
+// deep costs no million keys.
 class KeyPath {
 public:
+    static constexpr std::size_t kLevels = 4096;
+
     // Starts at node, with the keys of its ancestors, should it not be a root.
     explicit KeyPath(const Node& node)
     {
         for (Node parent = node.Parent(); !parent.IsEmpty(); parent = parent.Parent())
-            keys_.insert(keys_.begin(), parent.Key());
-        level_ = keys_.size();
+            ++level_;
+        keys_.resize(std::min(level_, kLevels));
+        Node parent = node.Parent();
+        for (std::size_t level = level_; level-- > 0; parent = parent.Parent())
+            if (level < kLevels)
+                keys_[level] = parent.Key();
     }
-    std::string_view ParentKey() const { return level_ > 0 ? std::string_view(keys_[level_ - 1]) : std::string_view(); }
-    // Holds the key of the node at the current level; reuses the storage of the one before.
-    std::string& Key()
+    // The key of the parent of the node at the current level, also for a deep one.
+    std::string_view ParentKey(const Node& node, std::string& spare) const
     {
+        if (level_ == 0)
+            return {};
+        if (level_ <= kLevels)
+            return keys_[level_ - 1];
+        spare = node.Parent().Key();
+        return spare;
+    }
+    // Takes the key of the node at the current level and gives it back, kept or not.
+    std::string_view Keep(std::string key)
+    {
+        if (level_ >= kLevels) {
+            spare_ = std::move(key);
+            return spare_;
+        }
         if (keys_.size() <= level_)
             keys_.resize(level_ + 1);
+        keys_[level_] = std::move(key);
         return keys_[level_];
     }
     void Move(std::int32_t levels) { level_ = static_cast<std::size_t>(static_cast<std::int64_t>(level_) + levels); }
 
 private:
     std::vector<std::string> keys_;
+    std::string spare_;
     std::size_t level_ = 0;
 };
 
 // The nodes on the path from the last root added down to the last node added, with
 // their keys. A file in pre-order names one of them as each line's parent, so the load
 // finds it here, without a lookup in the whole tree. Each node enters once and leaves
-// once, so the searches cost a constant a line on the whole.
+// once, so the searches cost a constant a line on the whole. A path grown too long
+// forgets its upper half, whose nodes the tree then finds by key.
 class AncestorPath {
 public:
+    static constexpr std::size_t kLongest = 1024;
+
     // The node on the path whose key is key, the nodes below it taken off the path; or
     // null, with the path emptied, when none has it.
     const Relative* Find(std::string_view key)
@@ -135,6 +161,10 @@ public:
     // Puts node below the last one; the storage of earlier entries is reused.
     void Push(std::string_view key, Node node)
     {
+        if (size_ == kLongest) {
+            std::move(entries_.begin() + kLongest / 2, entries_.end(), entries_.begin());
+            size_ -= kLongest / 2;
+        }
         if (size_ == entries_.size())
             entries_.emplace_back();
         Entry& entry = entries_[size_++];
@@ -203,14 +233,14 @@ std::int32_t SaveTreeTo(TreeControl& tree, TextStream& stream, FileError* error)
     std::int32_t lineNumber = 0;
     try {
         std::string line;
+        std::string parentKey;
         Node current = tree.Nodes().Count() > 0 ? tree.Nodes().Item(1) : Node();
         if (!current.IsEmpty()) {
             KeyPath path(current);
             while (!current.IsEmpty()) {
                 ++lineNumber;
-                std::string& key = path.Key();
-                key = current.Key();
-                BuildLine(current.Text(), path.ParentKey(), key, current, line);
+                const std::string_view key = path.Keep(current.Key());
+                BuildLine(current.Text(), path.ParentKey(current, parentKey), key, current, line);
                 stream.WriteLine(line);
                 std::int32_t depth = 0;
                 current = NextNode(current, depth);

@@ -228,6 +228,32 @@ private slots:
         QCOMPARE(error.line, 2);
     }
 
+    // Deeper than the walk keeps keys or parents for, so every way to a parent is taken.
+    void deepChainSavesAndLoadsAgain()
+    {
+        QTemporaryDir dir;
+        const std::string first = dir.filePath("first.tv").toStdString();
+        const std::string second = dir.filePath("second.tv").toStdString();
+        TreeControl tree;
+        Node last = tree.Nodes().Add({}, {}, "k0_", "N0", 1, 2);
+        for (int i = 1; i < 5000; ++i)
+            last = tree.Nodes().Add(last, RelationshipChild, "k" + std::to_string(i) + "_", "N" + std::to_string(i), 1, 2);
+        tree.Nodes().Add({}, {}, "r_", "R", 1, 2);
+        tree.Nodes().Add(tree.Nodes().Item(3), RelationshipChild, "side_", "Side", 3, 3);
+        QCOMPARE(MOD_tv::SaveTree(tree, first), 0);
+
+        TreeControl loaded;
+        QCOMPARE(MOD_tv::LoadTree(loaded, first), 0);
+        QCOMPARE(MOD_tv::SaveTree(loaded, second), 0);
+        QVERIFY(ReadBytes(QString::fromStdString(second)) == ReadBytes(QString::fromStdString(first)));
+        QCOMPARE(loaded.Nodes().Count(), 5002);
+        QCOMPARE(loaded.Nodes().Item("k4999_").Parent().Key(), std::string("k4998_"));
+        QCOMPARE(loaded.Nodes().Item("side_").Parent().Key(), std::string("k2_"));
+        const std::string bytes = ReadBytes(QString::fromStdString(first));
+        QVERIFY(bytes.find("N4999\tk4998_\tk4999_\t1\t2\r\n") != std::string::npos);
+        QVERIFY(bytes.find("Side\tk2_\tside_\t3\t3\r\n") != std::string::npos);
+    }
+
     void saveOfAnEmptyTreeGivesAnEmptyFile()
     {
         QTemporaryDir dir;

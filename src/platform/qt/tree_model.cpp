@@ -134,8 +134,13 @@ void TreeModel::NodeRemoved() { endRemoveRows(); }
 
 void TreeModel::NodeChanged(const Node& node)
 {
-    Refresh(node);
-    emit NodeChangedInTree(IndexOf(node));
+    // Held back while the view tells the document its own expanding: nothing to look up.
+    if (signalsBlocked())
+        return;
+    const QModelIndex index = IndexOf(node);
+    if (index.isValid())
+        emit dataChanged(index, index);
+    emit NodeChangedInTree(index);
 }
 
 void TreeModel::BulkChangeBegun()

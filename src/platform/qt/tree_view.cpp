@@ -8,6 +8,9 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QTimer>
+
+#include <unordered_set>
 
 namespace ramure {
 
@@ -45,6 +48,9 @@ int KeyCodeOf(int qtKey)
     default: return qtKey >= 0x30 && qtKey <= 0x5A ? qtKey : 0;
     }
 }
+
+// Views whose document has changed an expansion in the current turn of the event loop.
+std::unordered_set<const TreeView*> viewsExpandingThisTurn;
 
 // The view's own expanding or collapsing, told to the document. A row shows nothing of
 // its expanded state, so the model's data-changed signal is held back: the view would
@@ -86,6 +92,7 @@ TreeView::TreeView(const ImageList& images, QWidget* parent)
 
 TreeView::~TreeView()
 {
+    viewsExpandingThisTurn.erase(this);
     document_.RemoveObserver(this);
     setModel(nullptr);
 }
@@ -224,9 +231,13 @@ void TreeView::ShowExpanded(const Node& node)
     if (!index.isValid() || isExpanded(index) == node.Expanded())
         return;
     followingDocument_ = true;
-    // Laid out anew at the next turn of the event loop: a run of changes (every node
-    // expanded in a row) then costs one layout, where one at a time each would.
-    scheduleDelayedItemsLayout();
+    // The view lays out one change at once, searching and shifting all its rows; for a
+    // run of changes in one turn of the event loop (every node expanded in a row), the
+    // second and later wait for one layout of the whole at the next turn.
+    if (!viewsExpandingThisTurn.insert(this).second)
+        scheduleDelayedItemsLayout();
+    else
+        QTimer::singleShot(0, this, [this] { viewsExpandingThisTurn.erase(this); });
     setExpanded(index, node.Expanded());
     followingDocument_ = false;
 }
