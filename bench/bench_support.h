@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -69,12 +70,22 @@ inline std::string OutputFolder()
 
 inline std::string OutputPath(const std::string& name) { return OutputFolder() + "/" + name; }
 
+// The generated outline of count nodes, made once a process: a million entries take a second.
+inline const std::vector<OutlineEntry>& OutlineOf(std::int64_t count)
+{
+    static std::map<std::int64_t, std::vector<OutlineEntry>> made;
+    auto found = made.find(count);
+    if (found == made.end())
+        found = made.emplace(count, MakeOutline(static_cast<std::int32_t>(count))).first;
+    return found->second;
+}
+
 // The tree file of count nodes, written when it is missing (scripts/bench writes them all first).
 inline std::string TreeFileFor(std::int64_t count)
 {
     const std::string path = OutputPath("outline_" + std::to_string(count) + ".tv");
     if (!std::filesystem::exists(path))
-        WriteTreeFile(static_cast<std::int32_t>(count), path);
+        WriteTreeFile(OutlineOf(count), path);
     return path;
 }
 

@@ -31,7 +31,7 @@ std::size_t SubtreeNear(const std::vector<std::int32_t>& sizes, std::int32_t wan
 void BuildByAppending(benchmark::State& state)
 {
     const auto count = static_cast<std::int32_t>(state.range(0));
-    const auto entries = MakeOutline(count);
+    const auto& entries = OutlineOf(count);
     for (auto _ : state) {
         auto tree = std::make_unique<TreeControl>();
         BuildOutline(*tree, entries);
@@ -50,7 +50,7 @@ void WalkNextNode(benchmark::State& state)
 {
     const auto count = static_cast<std::int32_t>(state.range(0));
     TreeControl tree;
-    GenerateOutline(tree, count);
+    BuildOutline(tree, OutlineOf(count));
     for (auto _ : state) {
         std::int32_t visited = 0;
         std::int32_t depth = 0;
@@ -79,7 +79,7 @@ void PasteAsChild(benchmark::State& state)
     const auto count = static_cast<std::int32_t>(state.range(0));
     constexpr std::int32_t batch = 1'000;
     TreeControl tree;
-    GenerateOutline(tree, count);
+    BuildOutline(tree, OutlineOf(count));
     NodeCollection& nodes = tree.Nodes();
     std::vector<Node> copied;
     for (std::int32_t i = 0; i < batch; ++i)
@@ -104,7 +104,7 @@ BENCHMARK(PasteAsChild)->Apply(AllSizes);
 // Moves a subtree of about wanted nodes back and forth between two nodes outside it.
 void MoveSubtree(benchmark::State& state, std::int32_t count, std::int32_t wanted)
 {
-    const auto entries = MakeOutline(count);
+    const auto& entries = OutlineOf(count);
     const auto sizes = SubtreeSizes(entries);
     const std::size_t top = SubtreeNear(sizes, wanted);
     const std::size_t end = top + static_cast<std::size_t>(sizes[top]);
@@ -153,7 +153,7 @@ BENCHMARK(MoveSubtreeInMillionNodes)->Apply(UpToTenthOfMost);
 void RemoveTenthSubtree(benchmark::State& state)
 {
     const auto count = static_cast<std::int32_t>(state.range(0));
-    const auto entries = MakeOutline(count);
+    const auto& entries = OutlineOf(count);
     const auto sizes = SubtreeSizes(entries);
     const std::size_t top = SubtreeNear(sizes, count / 10);
     std::vector<OutlineEntry> subtree(entries.begin() + static_cast<std::ptrdiff_t>(top),

@@ -161,7 +161,7 @@ std::size_t SubtreeNear(const std::vector<std::int32_t>& sizes, std::int32_t wan
 void DragTenthSubtree(benchmark::State& state, bool expanded)
 {
     const auto count = static_cast<std::int32_t>(state.range(0));
-    const auto entries = MakeOutline(count);
+    const auto& entries = OutlineOf(count);
     const auto sizes = SubtreeSizes(entries);
     const std::size_t top = SubtreeNear(sizes, count / 10);
 
