@@ -60,18 +60,27 @@ QModelIndex TreeModel::index(int row, int column, const QModelIndex& parent) con
 {
     if (column != 0 || row < 0)
         return {};
-    if (!parent.isValid())
-        return row < tree_.Nodes().RootCount() ? IndexOf(tree_.Nodes().RootAt(row)) : QModelIndex();
+    // The views ask these for every row they lay out: the node found at a row is in the
+    // tree and at that row, so it needs no further checks.
+    if (!parent.isValid()) {
+        if (row >= tree_.Nodes().RootCount())
+            return {};
+        return createIndex(row, 0, InternalIdOf(tree_.Nodes().RootAt(row).Id()));
+    }
     Node parentNode = NodeAt(parent);
     if (parentNode.IsEmpty() || row >= parentNode.Children())
         return {};
-    return IndexOf(parentNode.ChildAt(row));
+    return createIndex(row, 0, InternalIdOf(parentNode.ChildAt(row).Id()));
 }
 
 QModelIndex TreeModel::parent(const QModelIndex& child) const
 {
     Node node = NodeAt(child);
-    return node.IsEmpty() ? QModelIndex() : IndexOf(node.Parent());
+    if (node.IsEmpty())
+        return {};
+    // The parent of a node in the tree is in the tree.
+    const Node parentNode = node.Parent();
+    return parentNode.IsEmpty() ? QModelIndex() : createIndex(parentNode.Row(), 0, InternalIdOf(parentNode.Id()));
 }
 
 int TreeModel::rowCount(const QModelIndex& parent) const
