@@ -1,10 +1,13 @@
 #include "support/unprivileged.h"
+#include "support/files.h"
 
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+using namespace ramure::testing;
 
 namespace {
 
@@ -27,7 +30,6 @@ Run Cli(const QStringList& arguments, bool unprivileged = false, const QString& 
         process.setStandardOutputFile(output);
     if (unprivileged && geteuid() == 0) {
         process.setChildProcessModifier([] {
-            using namespace ramure::testing;
             if (setgroups(0, nullptr) != 0 || setgid(kUnprivilegedGroup) != 0 || setuid(kUnprivilegedUser) != 0)
                 _exit(kCannotSwitchUser);
         });
@@ -37,34 +39,6 @@ Run Cli(const QStringList& arguments, bool unprivileged = false, const QString& 
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             process.readAllStandardOutput(), process.readAllStandardError(),
             process.error() != QProcess::FailedToStart};
-}
-
-// Every file and folder below root with its bytes: what a failed command must leave alone.
-QStringList Contents(const QString& root)
-{
-    QStringList contents;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        const QByteArray bytes = it.fileInfo().isFile() && file.open(QIODevice::ReadOnly) ? file.readAll() : "<folder>";
-        contents << path.mid(root.size()) + "=" + QString::fromLatin1(bytes.toHex());
-    }
-    contents.sort();
-    return contents;
-}
-
-void Write(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray Read(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 const QByteArray kTree = "Site\t\t_ \t1\t2\r\n"

@@ -4,6 +4,7 @@
 
 #include "editor/form1_fixture.h"
 #include "support/unprivileged.h"
+#include "support/files.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,28 +17,6 @@ using namespace ramure;
 using namespace ramure::testing;
 
 namespace {
-
-void Write(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-// Every file and folder below root with its bytes: what a failed command must leave alone.
-QStringList Contents(const QString& root)
-{
-    QStringList contents;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        const QByteArray bytes = it.fileInfo().isFile() && file.open(QIODevice::ReadOnly) ? file.readAll() : "<folder>";
-        contents << path.mid(root.size()) + "=" + QString::fromLatin1(bytes.toHex());
-    }
-    contents.sort();
-    return contents;
-}
 
 } // namespace
 

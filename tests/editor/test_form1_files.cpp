@@ -1,4 +1,5 @@
 #include "editor/form1_fixture.h"
+#include "support/files.h"
 
 #include <QAction>
 #include <QFile>
@@ -8,19 +9,6 @@ using namespace ramure;
 using namespace ramure::testing;
 
 namespace {
-
-QByteArray Read(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void Write(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // The tree a user builds with three Adds: a root, its child and a grandchild.
 void BuildWorkedExample(Form1Fixture& f)
