@@ -44,6 +44,14 @@ void Report(const std::string& path, const FileError& error)
     std::cerr << ' ' << error.description << '\n';
 }
 
+// The tree of the one command this process runs. It is never freed: the process ends
+// right after, and giving back a million nodes one by one would only slow the exit.
+TreeControl& CommandTree()
+{
+    static TreeControl* const tree = new TreeControl;
+    return *tree;
+}
+
 bool Load(TreeControl& tree, const std::string& path)
 {
     FileError error;
@@ -55,7 +63,7 @@ bool Load(TreeControl& tree, const std::string& path)
 
 int Export(const std::string& treePath, const std::string& menuPath)
 {
-    TreeControl tree;
+    TreeControl& tree = CommandTree();
     if (!Load(tree, treePath))
         return ExitFailed;
     std::unique_ptr<TextStream> stream;
@@ -76,7 +84,7 @@ int Export(const std::string& treePath, const std::string& menuPath)
 
 int Check(const std::string& treePath)
 {
-    TreeControl tree;
+    TreeControl& tree = CommandTree();
     if (!Load(tree, treePath))
         return ExitFailed;
     // The walk's depth counter, summed over the steps, is the level of each node.
@@ -96,7 +104,7 @@ int Check(const std::string& treePath)
 
 int Convert(const std::string& inPath, const std::string& outPath)
 {
-    TreeControl tree;
+    TreeControl& tree = CommandTree();
     if (!Load(tree, inPath))
         return ExitFailed;
     FileError error;

@@ -141,22 +141,21 @@ struct TreeStore : std::enable_shared_from_this<TreeStore> {
         roots.clear();
     }
 
-    std::uint32_t SlotOfKey(std::string_view key) const
+    std::uint32_t SlotOfKey(std::string_view key, std::uint32_t hash) const
     {
-        return byKey.Find(key, KeyTable::Hash(key), [this](std::uint32_t slot) -> std::string_view {
-            return slots[slot].key;
-        });
+        return byKey.Find(key, hash, [this](std::uint32_t slot) -> std::string_view { return slots[slot].key; });
     }
 
-    bool KeyInUse(std::string_view key) const { return SlotOfKey(key) != kNoSlot; }
+    std::uint32_t SlotOfKey(std::string_view key) const { return SlotOfKey(key, KeyTable::Hash(key)); }
 
-    void IndexKey(std::uint32_t slot)
+    // Files a slot under its key, whose hash the caller has already made.
+    void IndexKey(std::uint32_t slot, std::uint32_t hash)
     {
         NodeData& data = slots[slot];
         if (data.key.empty())
             return;
-        data.keyHash = KeyTable::Hash(data.key);
-        byKey.Insert(slot, data.keyHash);
+        data.keyHash = hash;
+        byKey.Insert(slot, hash);
     }
 };
 
@@ -195,12 +194,13 @@ void Node::SetKey(std::string key) const
     NodeData& data = Live();
     if (data.key == key)
         return;
-    if (!key.empty() && store_->KeyInUse(key))
+    const std::uint32_t hash = KeyTable::Hash(key);
+    if (!key.empty() && store_->SlotOfKey(key, hash) != kNoSlot)
         Fail(FailureCode::KeyInUse, "\"" + key + "\"");
     if (!data.key.empty())
         store_->byKey.Erase(slot_, data.keyHash);
     data.key = std::move(key);
-    store_->IndexKey(slot_);
+    store_->IndexKey(slot_, hash);
     store_->Tell([this](TreeObserver& o) { o.NodeChanged(*this); });
 }
 
@@ -311,7 +311,8 @@ Node NodeCollection::Add(const Relative& relative, std::optional<std::int32_t> r
         if (parent == kNoSlot)
             Fail(FailureCode::RelativeNotFound, "\"" + *relativeKey + "\"");
     }
-    if (!key.empty() && store.KeyInUse(key))
+    const std::uint32_t hash = key.empty() ? 0 : KeyTable::Hash(key);
+    if (!key.empty() && store.SlotOfKey(key, hash) != kNoSlot)
         Fail(FailureCode::KeyInUse, "\"" + key + "\"");
     if (store.byIndex.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
         Fail(FailureCode::TreeTooLarge);
@@ -334,7 +335,7 @@ Node NodeCollection::Add(const Relative& relative, std::optional<std::int32_t> r
     store.indexOf[slot] = static_cast<std::int32_t>(store.byIndex.size());
     // Growing the deque moves no slot, so siblings still refers to the right vector.
     siblings.push_back(slot);
-    store.IndexKey(slot);
+    store.IndexKey(slot, hash);
 
     Node added = store.Handle(slot);
     store.Tell([&](TreeObserver& o) { o.NodeAdded(added); });
