@@ -18,16 +18,6 @@ namespace {
 using namespace ramure;
 using namespace ramure::bench;
 
-// The entry whose subtree size is nearest wanted.
-std::size_t SubtreeNear(const std::vector<std::int32_t>& sizes, std::int32_t wanted)
-{
-    std::size_t best = 0;
-    for (std::size_t i = 0; i < sizes.size(); ++i)
-        if (std::abs(sizes[i] - wanted) < std::abs(sizes[best] - wanted))
-            best = i;
-    return best;
-}
-
 void BuildByAppending(benchmark::State& state)
 {
     const auto count = static_cast<std::int32_t>(state.range(0));

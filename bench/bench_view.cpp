@@ -145,16 +145,6 @@ void ExpandEveryNode(benchmark::State& state)
 }
 BENCHMARK(ExpandEveryNode)->Apply(AllSizes);
 
-// The entry whose subtree size is nearest wanted.
-std::size_t SubtreeNear(const std::vector<std::int32_t>& sizes, std::int32_t wanted)
-{
-    std::size_t best = 0;
-    for (std::size_t i = 0; i < sizes.size(); ++i)
-        if (std::abs(sizes[i] - wanted) < std::abs(sizes[best] - wanted))
-            best = i;
-    return best;
-}
-
 // Drops a subtree of a tenth of the tree onto a root, then back onto another root, as
 // the drag gesture ends: Form1's drop handler with the dragged node picked and the
 // pointer over the target. expanded: every node expanded in the view first.

@@ -15,6 +15,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <cstdlib>
 #include <vector>
 
 namespace ramure::bench {
@@ -191,6 +192,16 @@ inline std::vector<std::int32_t> SubtreeSizes(const std::vector<OutlineEntry>& e
         if (entries[i].parent >= 0)
             sizes[static_cast<std::size_t>(entries[i].parent)] += sizes[i];
     return sizes;
+}
+
+// The entry whose subtree size is nearest wanted.
+inline std::size_t SubtreeNear(const std::vector<std::int32_t>& sizes, std::int32_t wanted)
+{
+    std::size_t best = 0;
+    for (std::size_t i = 0; i < sizes.size(); ++i)
+        if (std::abs(sizes[i] - wanted) < std::abs(sizes[best] - wanted))
+            best = i;
+    return best;
 }
 
 } // namespace ramure::bench
