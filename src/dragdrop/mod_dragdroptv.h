@@ -1,6 +1,6 @@
 #pragma once
 // MOD_DragDropTV: moves a node with its whole subtree to the end of another node's
-// children, by capture into a CLS_Nodes list, removal and re-creation.
+// children, and captures a subtree into a CLS_Nodes list.
 
 #include "dragdrop/cls_nodes.h"
 #include "platform/toolkit.h"
@@ -15,12 +15,10 @@ bool CaptureSubtree(const Node& dragged, const Node& target, CLS_Nodes& list, To
 
 // Makes dragged, with its subtree, the last child of target. Returns false when the move
 // is refused (target is dragged or lies below it; nothing is shown) or fails (the failure
-// box is shown). Both nodes must be in tree, else nothing is removed; a move whose
-// re-creation fails part way puts the subtree back as the last child of its old parent,
-// or as the last root.
+// box is shown, and the tree is unchanged). Both nodes must be in tree. The moved nodes
+// are new nodes, as if removed and added again one by one: the same keys, texts
+// and image numbers (0 for a selected image they had none of), the new indexes at the
+// end in pre-order, collapsed; handles on the old nodes name removed nodes.
 bool MoveNode(TreeControl& tree, const Node& dragged, const Node& target, Toolkit& toolkit);
-
-// The captured list of the move in progress; null between moves.
-const CLS_Nodes* MovedNodes() noexcept;
 
 } // namespace ramure

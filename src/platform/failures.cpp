@@ -15,6 +15,7 @@ const char* DescribeFailure(FailureCode code)
     case FailureCode::IndexOutOfRange: return "No node has this index";
     case FailureCode::RelativeNotInTree: return "The relative node belongs to another tree";
     case FailureCode::TreeTooLarge: return "The tree cannot hold more nodes";
+    case FailureCode::MoveIntoOwnSubtree: return "A node cannot move below itself";
     case FailureCode::PathEmpty: return "No file name is given";
     case FailureCode::FileNotFound: return "The file does not exist";
     case FailureCode::CannotOpen: return "The file cannot be opened";

@@ -20,6 +20,7 @@ enum class FailureCode : std::int32_t {
     IndexOutOfRange = 1008,
     RelativeNotInTree = 1009,
     TreeTooLarge = 1010,
+    MoveIntoOwnSubtree = 1011,
 
     // Text files and dialogs
     PathEmpty = 2001,

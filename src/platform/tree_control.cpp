@@ -141,6 +141,61 @@ struct TreeStore : std::enable_shared_from_this<TreeStore> {
         roots.clear();
     }
 
+    // Takes a node out of its siblings and closes the gap in their rows.
+    void Detach(std::uint32_t slot)
+    {
+        NodeData& data = slots[slot];
+        auto& siblings = SiblingsOf(data);
+        siblings.erase(siblings.begin() + data.row);
+        for (std::size_t row = static_cast<std::size_t>(data.row); row < siblings.size(); ++row)
+            slots[siblings[row]].row = static_cast<std::int32_t>(row);
+        data.parent = kNoSlot;
+    }
+
+    // Makes a detached node the last child of parent, or the last root.
+    void Attach(std::uint32_t slot, std::uint32_t parent)
+    {
+        NodeData& data = slots[slot];
+        auto& siblings = parent == kNoSlot ? roots : slots[parent].children;
+        data.parent = parent;
+        data.row = static_cast<std::int32_t>(siblings.size());
+        siblings.push_back(slot);
+    }
+
+    // Drops the places marked kNoSlot from byIndex, the first at or after index lowest,
+    // and renumbers the nodes behind them.
+    void CloseIndexGaps(std::int32_t lowest)
+    {
+        auto first = byIndex.begin() + (lowest - 1);
+        byIndex.erase(std::remove(first, byIndex.end(), kNoSlot), byIndex.end());
+        for (std::size_t i = static_cast<std::size_t>(lowest) - 1; i < byIndex.size(); ++i)
+            indexOf[byIndex[i]] = static_cast<std::int32_t>(i + 1);
+    }
+
+    // The subtree of top, top first, each node before its children and siblings in order.
+    std::vector<std::uint32_t> PreOrder(std::uint32_t top) const
+    {
+        std::vector<std::uint32_t> order;
+        std::vector<std::uint32_t> pending{top};
+        while (!pending.empty()) {
+            const std::uint32_t slot = pending.back();
+            pending.pop_back();
+            order.push_back(slot);
+            const auto& children = slots[slot].children;
+            pending.insert(pending.end(), children.rbegin(), children.rend());
+        }
+        return order;
+    }
+
+    // True when node lies in the subtree of top, top included.
+    bool IsInSubtree(std::uint32_t node, std::uint32_t top) const
+    {
+        for (; node != kNoSlot; node = slots[node].parent)
+            if (node == top)
+                return true;
+        return false;
+    }
+
     std::uint32_t SlotOfKey(std::string_view key, std::uint32_t hash) const
     {
         return byKey.Find(key, hash, [this](std::uint32_t slot) -> std::string_view { return slots[slot].key; });
@@ -352,12 +407,7 @@ void NodeCollection::Remove(std::int32_t index)
     const std::uint32_t selectedBefore = store.selected;
     store.Tell([&](TreeObserver& o) { o.NodeAboutToBeRemoved(topHandle); });
 
-    // Take the node out of its siblings and close the gap in their rows.
-    NodeData& topData = store.slots[top];
-    auto& siblings = store.SiblingsOf(topData);
-    siblings.erase(siblings.begin() + topData.row);
-    for (std::size_t row = static_cast<std::size_t>(topData.row); row < siblings.size(); ++row)
-        store.slots[siblings[row]].row = static_cast<std::int32_t>(row);
+    store.Detach(top);
 
     // Gather the subtree; the node has the lowest index of it, being added before its descendants.
     const std::int32_t lowest = store.indexOf[top];
@@ -376,15 +426,72 @@ void NodeCollection::Remove(std::int32_t index)
         store.Release(slot);
     }
 
-    // Renumber the nodes after the first gap.
-    auto first = store.byIndex.begin() + (lowest - 1);
-    store.byIndex.erase(std::remove(first, store.byIndex.end(), kNoSlot), store.byIndex.end());
-    for (std::size_t i = static_cast<std::size_t>(lowest) - 1; i < store.byIndex.size(); ++i)
-        store.indexOf[store.byIndex[i]] = static_cast<std::int32_t>(i + 1);
+    store.CloseIndexGaps(lowest);
 
     store.Tell([](TreeObserver& o) { o.NodeRemoved(); });
     if (store.selected == kNoSlot && selectedBefore != kNoSlot)
         store.Tell([](TreeObserver& o) { o.SelectionChanged(); });
+}
+
+Node NodeCollection::Move(std::int32_t index, const Node& parent)
+{
+    TreeStore& store = *store_;
+    if (index < 1 || static_cast<std::size_t>(index) > store.byIndex.size())
+        Fail(FailureCode::IndexOutOfRange, std::to_string(index));
+    const std::uint32_t top = store.byIndex[static_cast<std::size_t>(index) - 1];
+    std::uint32_t newParent = kNoSlot;
+    if (!parent.IsEmpty()) {
+        if (parent.store_ != store_)
+            Fail(FailureCode::RelativeNotInTree);
+        store.Live(parent.slot_, parent.generation_);
+        newParent = parent.slot_;
+        if (store.IsInSubtree(newParent, top))
+            Fail(FailureCode::MoveIntoOwnSubtree);
+    }
+    const Node topHandle = store.Handle(top);
+    const Node parentHandle = store.Handle(newParent);
+    const std::uint32_t selectedBefore = store.selected;
+    store.Tell([&](TreeObserver& o) { o.NodeAboutToBeRemoved(topHandle); });
+
+    // The nodes keep their slots, so their keys stay filed where they are; a new
+    // generation makes them new nodes, and they take the last indexes in pre-order.
+    store.Detach(top);
+    const std::int32_t lowest = store.indexOf[top];
+    const std::vector<std::uint32_t> order = store.PreOrder(top);
+    for (const std::uint32_t slot : order) {
+        store.byIndex[static_cast<std::size_t>(store.indexOf[slot]) - 1] = kNoSlot;
+        NodeData& data = store.slots[slot];
+        ++data.generation;
+        data.expanded = false;
+        if (!data.selectedImage)
+            data.selectedImage = 0;
+        if (store.selected == slot)
+            store.selected = kNoSlot;
+        if (store.dropHighlight == slot)
+            store.dropHighlight = kNoSlot;
+    }
+    store.CloseIndexGaps(lowest);
+    for (const std::uint32_t slot : order) {
+        store.byIndex.push_back(slot);
+        store.indexOf[slot] = static_cast<std::int32_t>(store.byIndex.size());
+    }
+
+    // Whatever an observer does, the subtree arrives: no node is lost on the way.
+    const auto row = static_cast<std::int32_t>(
+        (newParent == kNoSlot ? store.roots : store.slots[newParent].children).size());
+    try {
+        store.Tell([](TreeObserver& o) { o.NodeRemoved(); });
+        store.Tell([&](TreeObserver& o) { o.NodeAboutToBeAdded(parentHandle, row); });
+    } catch (...) {
+        store.Attach(top, newParent);
+        throw;
+    }
+    store.Attach(top, newParent);
+    const Node moved = store.Handle(top);
+    store.Tell([&](TreeObserver& o) { o.NodeAdded(moved); });
+    if (store.selected == kNoSlot && selectedBefore != kNoSlot)
+        store.Tell([](TreeObserver& o) { o.SelectionChanged(); });
+    return moved;
 }
 
 void NodeCollection::Clear()

@@ -90,7 +90,8 @@ private:
 using Relative = std::variant<std::monostate, Node, std::string>;
 
 // Follows the tree's changes. Between BulkChangeBegun and BulkChangeEnded (a load,
-// a clear) no single-node notification comes: the whole tree is to be read anew.
+// a clear) no single-node notification comes: the whole tree is to be read anew. An
+// added node may come with a subtree of its own (a move), which it announces with it.
 class TreeObserver {
 public:
     virtual ~TreeObserver() = default;
@@ -118,6 +119,13 @@ public:
              std::optional<std::int32_t> selectedImage = {});
     // Removes the node at index with its whole subtree; later indexes close the gap.
     void Remove(std::int32_t index);
+    // Makes the node at index, with its subtree, the last child of parent (with an empty
+    // parent, the last root). The moved nodes are new nodes, as if removed and added again
+    // in pre-order: handles on the old ones go stale, they take the last indexes, and they
+    // come back collapsed, with a selected image of 0 where they had none; keys, texts and
+    // images stay. Observers see one removal and one addition, of the top node. Fails and
+    // changes nothing when parent lies in the subtree or is no node of this tree.
+    Node Move(std::int32_t index, const Node& parent);
     void Clear();
     std::int32_t Count() const noexcept;
     Node Item(std::int32_t index) const;

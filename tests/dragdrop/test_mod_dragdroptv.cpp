@@ -34,27 +34,24 @@ QString Box(std::int32_t number, const std::string& text)
     return QString("ERREUR n\u00B0%1|16|%2").arg(number).arg(QString::fromStdString(text));
 }
 
-// Fails one addition to the tree made after a removal: the way a view that runs out
-// of resources, or any observer, can stop a move half way. Fires once.
-struct FailingAddition : TreeObserver {
-    int failAt;
-    bool afterInsert; // true: the node is already in the tree when the failure comes
-    int additions = 0;
-    bool armed = false;
+// An observer that fails at one notification of the move: the way a view that runs
+// out of resources can stop a move half way.
+struct FailingObserver : TreeObserver {
+    QString failAt; // "remove?", "removed", "add?" or "added"
     bool fired = false;
 
-    FailingAddition(int failAt, bool afterInsert) : failAt(failAt), afterInsert(afterInsert) {}
-    void Count(bool inserted)
+    explicit FailingObserver(QString failAt) : failAt(std::move(failAt)) {}
+    void Notified(const char* word)
     {
-        if (armed && !fired && inserted == afterInsert && ++additions == failAt) {
+        if (!fired && failAt == word) {
             fired = true;
             throw Failure(7001, "Injected failure");
         }
     }
-    void NodeAboutToBeAdded(const Node&, std::int32_t) override { Count(false); }
-    void NodeAdded(const Node&) override { Count(true); }
-    void NodeAboutToBeRemoved(const Node&) override {}
-    void NodeRemoved() override { armed = true; }
+    void NodeAboutToBeAdded(const Node&, std::int32_t) override { Notified("add?"); }
+    void NodeAdded(const Node&) override { Notified("added"); }
+    void NodeAboutToBeRemoved(const Node&) override { Notified("remove?"); }
+    void NodeRemoved() override { Notified("removed"); }
     void NodeChanged(const Node&) override {}
     void BulkChangeBegun() override {}
     void BulkChangeEnded() override {}
@@ -118,7 +115,6 @@ private slots:
         QCOMPARE(QString::fromStdString(TreeText(tree)), after);
         QCOMPARE(tree.Nodes().Count(), count);
         QCOMPARE(toolkit.BoxLines(), QStringList());
-        QVERIFY(MovedNodes() == nullptr);
         // A moved node is a new node; the old handle names the removed one.
         QCOMPARE(draggedNode.IsInTree(), !moved);
     }
@@ -163,7 +159,6 @@ private slots:
                  QString("R[R_ 1/2] T[T_ 1/2](A[A_ 3/0](K[ 3/0](K1[k1_ 3/0] K2[ 3/2](K21[k21_ 3/0])) L[ 3/0]))"));
         QCOMPARE(nodes.Count(), 8);
         QCOMPARE(toolkit.BoxLines(), QStringList());
-        QVERIFY(MovedNodes() == nullptr);
     }
 
     void captureRecordsTheSubtreeInPreOrder()
@@ -259,45 +254,39 @@ private slots:
         QCOMPARE(toolkit.BoxLines(), QStringList{Box(failure, DescribeFailure(static_cast<FailureCode>(failure)))});
         QCOMPARE(QString::fromStdString(TreeText(tree)), QString("R(A(A1) B)"));
         QCOMPARE(QString::fromStdString(TreeText(other)), QString("O(P X(X1))"));
-        QVERIFY(MovedNodes() == nullptr);
     }
 
-    void failedRecreationPutsTheSubtreeBack_data()
+    void observerFailureLosesNoNode_data()
     {
-        QTest::addColumn<QString>("shape");
-        QTest::addColumn<QString>("dragged");
-        QTest::addColumn<int>("failAt");
-        QTest::addColumn<bool>("afterInsert");
+        QTest::addColumn<QString>("failAt");
         QTest::addColumn<QString>("after");
 
-        const QString shape = "R(A(A1 A2(A21)) B) T";
-        QTest::newRow("first node, before it is added") << shape << "A" << 1 << false << "R(B A(A1 A2(A21))) T";
-        QTest::newRow("first node, once added") << shape << "A" << 1 << true << "R(B A(A1 A2(A21))) T";
-        QTest::newRow("inner node, before it is added") << shape << "A" << 3 << false << "R(B A(A1 A2(A21))) T";
-        QTest::newRow("last node, once added") << shape << "A" << 4 << true << "R(B A(A1 A2(A21))) T";
-        QTest::newRow("a root goes back last") << "A(A1) R T" << "A" << 2 << false << "R T A(A1)";
+        // Before the removal nothing has changed; after it the subtree arrives whole.
+        QTest::newRow("announcing the removal") << "remove?" << "R(A(A1 A2(A21)) B) T";
+        QTest::newRow("once removed") << "removed" << "R(B) T(A(A1 A2(A21)))";
+        QTest::newRow("announcing the addition") << "add?" << "R(B) T(A(A1 A2(A21)))";
+        QTest::newRow("once added") << "added" << "R(B) T(A(A1 A2(A21)))";
     }
 
-    void failedRecreationPutsTheSubtreeBack()
+    void observerFailureLosesNoNode()
     {
-        QFETCH(QString, shape);
-        QFETCH(QString, dragged);
-        QFETCH(int, failAt);
-        QFETCH(bool, afterInsert);
+        QFETCH(QString, failAt);
         QFETCH(QString, after);
 
         TreeControl tree;
-        BuildTree(tree, shape.toStdString());
-        FailingAddition fault(failAt, afterInsert);
+        BuildTree(tree, "R(A(A1 A2(A21)) B) T");
+        FailingObserver fault(failAt);
         tree.AddObserver(&fault);
         FakeToolkit toolkit;
 
-        QVERIFY(!MoveNode(tree, Named(tree, dragged), Named(tree, "T"), toolkit));
+        QVERIFY(!MoveNode(tree, Named(tree, "A"), Named(tree, "T"), toolkit));
         tree.RemoveObserver(&fault);
         QVERIFY(fault.fired);
         QCOMPARE(toolkit.BoxLines(), QStringList{Box(7001, "Injected failure")});
         QCOMPARE(QString::fromStdString(TreeText(tree)), after);
-        QVERIFY(MovedNodes() == nullptr);
+        QCOMPARE(tree.Nodes().Count(), 7);
+        for (std::int32_t i = 1; i <= tree.Nodes().Count(); ++i)
+            QCOMPARE(tree.Nodes().Item(i).Index(), i);
     }
 };
 

@@ -105,7 +105,7 @@ Outline OutlineOfRecords(const std::vector<NodeRecord>& records)
     return outline;
 }
 
-// A move re-creates every node of its subtree from a record, where no selected image is 0.
+// A move makes every node of its subtree a new node, where no selected image becomes 0.
 void Recreate(Outline& outline)
 {
     for (Entry& entry : outline) {

@@ -185,6 +185,111 @@ private slots:
         QCOMPARE(FailureOf([&] { tree.Nodes().Item(1 + tree.Nodes().Count()); }), Code(FailureCode::IndexOutOfRange));
     }
 
+    void moveGivesNewNodesWithTheLastIndexes_data()
+    {
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<QString>("moved");
+        QTest::addColumn<QString>("parent"); // empty: the last root
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("indexOrder");
+        QTest::newRow("subtree onto a later node") << "R(A(A1 A2(A21)) B) S" << "A" << "S"
+                                                   << "R(B) S(A(A1 A2(A21)))" << "R B S A A1 A2 A21";
+        QTest::newRow("onto its own parent") << "R(A(A1) B)" << "A" << "R" << "R(B A(A1))" << "R B A A1";
+        QTest::newRow("onto an earlier node") << "P R(A(A1))" << "A" << "P" << "P(A(A1)) R" << "P R A A1";
+        QTest::newRow("to the last root") << "R(A(A1) B) S" << "A" << "" << "R(B) S A(A1)" << "R B S A A1";
+        QTest::newRow("a root below another") << "R1(X) R2" << "R1" << "R2" << "R2(R1(X))" << "R2 R1 X";
+    }
+
+    void moveGivesNewNodesWithTheLastIndexes()
+    {
+        QFETCH(QString, shape);
+        QFETCH(QString, moved);
+        QFETCH(QString, parent);
+        TreeControl tree;
+        BuildTree(tree, shape.toStdString());
+        NodeCollection& nodes = tree.Nodes();
+        const Node old = nodes.Item(moved.toStdString() + "_");
+        const Node oldChild = old.Child();
+        old.SetExpanded(true);
+        tree.SetSelectedItem(oldChild.IsEmpty() ? old : oldChild);
+        const Node target = parent.isEmpty() ? Node() : nodes.Item(parent.toStdString() + "_");
+        Recorder recorder;
+        tree.AddObserver(&recorder);
+
+        const Node top = nodes.Move(old.Index(), target);
+        tree.RemoveObserver(&recorder);
+        QTEST(QString::fromStdString(TreeText(tree)), "after");
+        QTEST(QString::fromStdString(IndexOrder(tree)), "indexOrder");
+        for (std::int32_t i = 1; i <= nodes.Count(); ++i)
+            QCOMPARE(nodes.Item(i).Index(), i);
+        // New nodes: the old handles name removed nodes, the keys find the new ones.
+        QVERIFY(!old.IsInTree() && !oldChild.IsInTree());
+        QVERIFY(nodes.Item(moved.toStdString() + "_") == top);
+        QVERIFY(top.Parent() == target);
+        QVERIFY(!top.Expanded());
+        QVERIFY(tree.SelectedItem().IsEmpty());
+        const QString parentWord = parent.isEmpty() ? "-" : parent;
+        QCOMPARE(recorder.events.join(", "),
+                 QString("remove? %1, removed, add? %2 %3, added %1, selection")
+                     .arg(moved, parentWord)
+                     .arg(top.Row()));
+    }
+
+    void moveKeepsKeysTextsAndImages()
+    {
+        TreeControl tree;
+        NodeCollection& nodes = tree.Nodes();
+        Node r = nodes.Add({}, {}, "r_", "R", 1, 2);
+        Node a = nodes.Add(r, RelationshipChild, "a_", "A", 1, 2);
+        nodes.Add(a, RelationshipChild, "", "Keyless", 3);
+        nodes.Add(a, RelationshipChild, "a2_", "A2", 7, 9);
+        nodes.Add({}, {}, "t_", "T", 3);
+
+        nodes.Move(a.Index(), nodes.Item("t_"));
+        // A node that had no selected image comes back with 0, as one added with a number.
+        QCOMPARE(QString::fromStdString(TreeDetail(tree)),
+                 QString("R[r_ 1/2] T[t_ 3/-](A[a_ 1/2](Keyless[ 3/0] A2[a2_ 7/9]))"));
+        QCOMPARE(FailureOf([&] { nodes.Add({}, {}, "a2_", "X"); }), Code(FailureCode::KeyInUse));
+    }
+
+    void refusedMoveChangesNothing_data()
+    {
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<std::function<void(TreeControl&)>>("move");
+        using Move = std::function<void(TreeControl&)>;
+        QTest::newRow("onto itself") << Code(FailureCode::MoveIntoOwnSubtree)
+                                     << Move([](TreeControl& t) { t.Nodes().Move(2, t.Nodes().Item("A_")); });
+        QTest::newRow("onto a descendant") << Code(FailureCode::MoveIntoOwnSubtree) << Move([](TreeControl& t) {
+            t.Nodes().Move(1, t.Nodes().Item("A1_"));
+        });
+        QTest::newRow("no such index") << Code(FailureCode::IndexOutOfRange)
+                                       << Move([](TreeControl& t) { t.Nodes().Move(9, Node()); });
+        QTest::newRow("removed parent") << Code(FailureCode::NodeRemoved) << Move([](TreeControl& t) {
+            Node b = t.Nodes().Item("B_");
+            t.Nodes().Remove(b.Index());
+            t.Nodes().Add(std::string("R_"), RelationshipChild, "B_", "B");
+            t.Nodes().Move(2, b);
+        });
+        QTest::newRow("parent of another tree") << Code(FailureCode::RelativeNotInTree) << Move([](TreeControl& t) {
+            TreeControl other;
+            BuildTree(other, "O");
+            t.Nodes().Move(2, other.Nodes().Item(1));
+        });
+    }
+
+    void refusedMoveChangesNothing()
+    {
+        QFETCH(int, expected);
+        QFETCH(std::function<void(TreeControl&)>, move);
+        TreeControl tree;
+        BuildTree(tree, "R(A(A1) B)");
+        const Node a = tree.Nodes().Item("A_");
+        QCOMPARE(FailureOf([&] { move(tree); }), expected);
+        QCOMPARE(QString::fromStdString(TreeText(tree)), QString("R(A(A1) B)"));
+        QCOMPARE(QString::fromStdString(IndexOrder(tree)), QString("R A A1 B"));
+        QVERIFY(a.IsInTree());
+    }
+
     void deadHandlesFailAndNeverCrash_data()
     {
         QTest::addColumn<int>("expected");
