@@ -411,16 +411,15 @@ void NodeCollection::Remove(std::int32_t index)
 
     // Gather the subtree; the node has the lowest index of it, being added before its descendants.
     const std::int32_t lowest = store.indexOf[top];
-    std::vector<std::uint32_t> subtree{top};
-    for (std::size_t i = 0; i < subtree.size(); ++i) {
-        const auto& children = store.slots[subtree[i]].children;
-        subtree.insert(subtree.end(), children.begin(), children.end());
-    }
-    // Release it, fetching key places ahead: in a large tree each is a cache miss.
+    // In pre-order, the order a tree file is loaded in: the slots and strings of a loaded
+    // subtree then come one after the other in memory.
+    const std::vector<std::uint32_t> subtree = store.PreOrder(top);
+    // Release it from the end, so the free slots are taken again in the same order,
+    // fetching key places ahead: in a large tree each is a cache miss.
     constexpr std::size_t kAhead = 8;
-    for (std::size_t i = 0; i < subtree.size(); ++i) {
-        if (i + kAhead < subtree.size())
-            store.byKey.Prefetch(store.slots[subtree[i + kAhead]].keyHash);
+    for (std::size_t i = subtree.size(); i-- > 0;) {
+        if (i >= kAhead)
+            store.byKey.Prefetch(store.slots[subtree[i - kAhead]].keyHash);
         const std::uint32_t slot = subtree[i];
         store.byIndex[static_cast<std::size_t>(store.indexOf[slot]) - 1] = kNoSlot;
         store.Release(slot);
