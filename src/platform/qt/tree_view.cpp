@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QTimer>
 
@@ -52,15 +53,6 @@ int KeyCodeOf(int qtKey)
 // Views whose document has changed an expansion in the current turn of the event loop.
 std::unordered_set<const TreeView*> viewsExpandingThisTurn;
 
-// The view's own expanding or collapsing, told to the document. A row shows nothing of
-// its expanded state, so the model's data-changed signal is held back: the view would
-// search its rows for the node each time, which makes expand-all quadratic.
-void TellDocumentExpanded(TreeModel& model, const QModelIndex& index, bool expanded)
-{
-    const QSignalBlocker quiet(model);
-    model.NodeAt(index).SetExpanded(expanded);
-}
-
 } // namespace
 
 TreeView::TreeView(const ImageList& images, QWidget* parent)
@@ -82,11 +74,11 @@ TreeView::TreeView(const ImageList& images, QWidget* parent)
 
     connect(this, &QTreeView::expanded, this, [this](const QModelIndex& index) {
         if (!followingDocument_)
-            TellDocumentExpanded(model_, index, true);
+            TellDocumentExpanded(index, true);
     });
     connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
         if (!followingDocument_)
-            TellDocumentExpanded(model_, index, false);
+            TellDocumentExpanded(index, false);
     });
 }
 
@@ -206,7 +198,23 @@ void TreeView::NodeRemoved()
     ShowDocumentSelection();
 }
 
-void TreeView::NodeChanged(const Node& node) { ShowExpanded(node); }
+void TreeView::NodeChanged(const Node& node)
+{
+    if (!tellingDocument_)
+        ShowExpanded(node);
+}
+
+// The view's own expanding or collapsing, told to the document. A row shows nothing of
+// its expanded state, so the model's data-changed signal is held back: the view would
+// search its rows for the node each time, which makes expand-all quadratic. The view
+// holds the new state already, so it does not look itself up again either: expand-all
+// tells the document of every node.
+void TreeView::TellDocumentExpanded(const QModelIndex& index, bool expanded)
+{
+    const QSignalBlocker quiet(model_);
+    const QScopedValueRollback telling(tellingDocument_, true);
+    model_.NodeAt(index).SetExpanded(expanded);
+}
 
 void TreeView::BulkChangeEnded() { ShowDocumentSelection(); }
 

@@ -76,12 +76,15 @@ private:
     void SelectionChanged() override;
     void ShowDocumentSelection();
     void ShowExpanded(const Node& node);
+    void TellDocumentExpanded(const QModelIndex& index, bool expanded);
 
     TreeControl document_;
     TreeModel model_;
     QPixmap dragIcon_;
     // True while the view changes to match the document, so it does not echo back.
     bool followingDocument_ = false;
+    // True while the document is told of the view's own expanding, which it need not show back.
+    bool tellingDocument_ = false;
 };
 
 } // namespace ramure
