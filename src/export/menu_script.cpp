@@ -41,9 +41,8 @@ void AppendStatementUnder(const Node& node, std::int32_t parentIndex, bool folde
         line.append(digits, written.ptr);
         line += folder ? kFolderKind : kDocumentKind;
     }
-    const std::string key = node.Key();
-    const KeyParts parts = SplitKey(key);
-    line += node.Text();
+    const KeyParts parts = SplitKey(node.KeyView());
+    line += node.TextView();
     line += kSeparator;
     line += TrimSpaces(parts.url);
     line += kSeparator;

@@ -4,6 +4,8 @@
 // entry and a lookup touches one cache line in the common case.
 
 #include <cstdint>
+#include "platform/large_memory.h"
+
 #include <functional>
 #include <limits>
 #include <string_view>
@@ -72,7 +74,7 @@ public:
 
     void Clear() noexcept
     {
-        std::vector<Entry>().swap(entries_);
+        Entries().swap(entries_);
         mask_ = 0;
         size_ = 0;
     }
@@ -95,7 +97,7 @@ private:
 
     void Grow()
     {
-        std::vector<Entry> old(entries_.empty() ? 16 : entries_.size() * 2);
+        Entries old(entries_.empty() ? 16 : entries_.size() * 2);
         old.swap(entries_);
         mask_ = entries_.size() - 1;
         // Fetch ahead: the places are scattered over a table larger than the caches.
@@ -108,7 +110,8 @@ private:
         }
     }
 
-    std::vector<Entry> entries_;
+    using Entries = std::vector<Entry, LargeAllocator<Entry>>;
+    Entries entries_;
     std::size_t mask_ = 0;
     std::size_t size_ = 0;
 };

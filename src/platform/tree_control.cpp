@@ -2,8 +2,10 @@
 
 #include "platform/failures.h"
 #include "platform/key_table.h"
+#include "platform/large_memory.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 #include <memory>
 #include <string_view>
@@ -28,25 +30,53 @@ struct NodeData {
     std::vector<std::uint32_t> children;
 };
 
-// Node data in blocks that never move, numbered by slot.
+// Node data in blocks that never move, numbered by slot. Block k holds kFirst << k
+// slots, so a small tree stays small and the blocks of a large one are large enough
+// for huge pages. A slot's data is made when the slot is first handed out.
 class SlotBlocks {
 public:
-    NodeData& operator[](std::uint32_t slot) noexcept { return blocks_[slot >> kShift][slot & kMask]; }
-    const NodeData& operator[](std::uint32_t slot) const noexcept { return blocks_[slot >> kShift][slot & kMask]; }
+    SlotBlocks() = default;
+    SlotBlocks(const SlotBlocks&) = delete;
+    SlotBlocks& operator=(const SlotBlocks&) = delete;
+    ~SlotBlocks()
+    {
+        for (std::uint32_t slot = 0; slot < size_; ++slot)
+            (*this)[slot].~NodeData();
+        for (std::size_t block = 0; block < blocks_.size(); ++block)
+            FreeLarge(blocks_[block], BlockBytes(block));
+    }
+
+    NodeData& operator[](std::uint32_t slot) noexcept { return *At(slot); }
+    const NodeData& operator[](std::uint32_t slot) const noexcept { return *At(slot); }
     std::uint32_t size() const noexcept { return size_; }
 
     std::uint32_t Append()
     {
-        if ((size_ & kMask) == 0)
-            blocks_.push_back(std::make_unique<NodeData[]>(kBlock));
+        const std::uint64_t place = std::uint64_t{size_} + kFirst;
+        const auto block = static_cast<std::size_t>(std::bit_width(place)) - 1 - kFirstShift;
+        if (block == blocks_.size()) {
+            blocks_.reserve(kMaxBlocks);
+            blocks_.push_back(static_cast<NodeData*>(AllocateLarge(BlockBytes(block))));
+        }
+        new (blocks_[block] + (place - (std::uint64_t{kFirst} << block))) NodeData();
         return size_++;
     }
 
 private:
-    static constexpr std::uint32_t kShift = 12;
-    static constexpr std::uint32_t kBlock = 1u << kShift;
-    static constexpr std::uint32_t kMask = kBlock - 1;
-    std::vector<std::unique_ptr<NodeData[]>> blocks_;
+    static constexpr std::size_t kFirstShift = 12;
+    static constexpr std::uint32_t kFirst = 1u << kFirstShift;
+    static constexpr std::size_t kMaxBlocks = 33 - kFirstShift;
+
+    static std::size_t BlockBytes(std::size_t block) { return (std::size_t{kFirst} << block) * sizeof(NodeData); }
+
+    NodeData* At(std::uint32_t slot) const noexcept
+    {
+        const std::uint64_t place = std::uint64_t{slot} + kFirst;
+        const auto block = static_cast<std::size_t>(std::bit_width(place)) - 1 - kFirstShift;
+        return blocks_[block] + (place - (std::uint64_t{kFirst} << block));
+    }
+
+    std::vector<NodeData*> blocks_;
     std::uint32_t size_ = 0;
 };
 
@@ -54,10 +84,10 @@ private:
 struct TreeStore : std::enable_shared_from_this<TreeStore> {
     SlotBlocks slots;
     std::vector<std::uint32_t> freeSlots;
-    std::vector<std::uint32_t> byIndex; // index - 1 -> slot
+    std::vector<std::uint32_t, LargeAllocator<std::uint32_t>> byIndex; // index - 1 -> slot
     // slot -> index, apart from the node data so that renumbering after a removal
     // runs over four bytes a node.
-    std::vector<std::int32_t> indexOf;
+    std::vector<std::int32_t, LargeAllocator<std::int32_t>> indexOf;
     std::vector<std::uint32_t> roots;
     KeyTable byKey;
     std::uint32_t selected = kNoSlot;
@@ -258,6 +288,10 @@ void Node::SetKey(std::string key) const
     store_->IndexKey(slot_, hash);
     store_->Tell([this](TreeObserver& o) { o.NodeChanged(*this); });
 }
+
+std::string_view Node::TextView() const { return Live().text; }
+
+std::string_view Node::KeyView() const { return Live().key; }
 
 std::int32_t Node::Image() const { return Live().image; }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -42,6 +43,10 @@ public:
     // Empty until a selected image is given.
     std::optional<std::int32_t> SelectedImage() const;
     void SetSelectedImage(std::optional<std::int32_t> image) const;
+    // The text and the key without a copy, for a walk that reads a whole tree. They stay
+    // valid until the node's text or key is set or the node leaves the tree.
+    std::string_view TextView() const;
+    std::string_view KeyView() const;
     // Outline nodes never carry a tag.
     std::string Tag() const;
 

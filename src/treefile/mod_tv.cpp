@@ -67,7 +67,7 @@ std::string_view TakeField(std::string_view& rest, std::string_view line)
 }
 
 // The line of a node, "\" written as "/" so that parent keys still match keys.
-void BuildLine(const std::string& text, std::string_view parentKey, std::string_view key, const Node& node,
+void BuildLine(std::string_view text, std::string_view parentKey, std::string_view key, const Node& node,
                std::string& line)
 {
     line = text;
@@ -116,15 +116,15 @@ public:
         return spare;
     }
     // Takes the key of the node at the current level and gives it back, kept or not.
-    std::string_view Keep(std::string key)
+    std::string_view Keep(std::string_view key)
     {
         if (level_ >= kLevels) {
-            spare_ = std::move(key);
+            spare_ = key;
             return spare_;
         }
         if (keys_.size() <= level_)
             keys_.resize(level_ + 1);
-        keys_[level_] = std::move(key);
+        keys_[level_] = key;
         return keys_[level_];
     }
     void Move(std::int32_t levels) { level_ = static_cast<std::size_t>(static_cast<std::int64_t>(level_) + levels); }
@@ -239,8 +239,8 @@ std::int32_t SaveTreeTo(TreeControl& tree, TextStream& stream, FileError* error)
             KeyPath path(current);
             while (!current.IsEmpty()) {
                 ++lineNumber;
-                const std::string_view key = path.Keep(current.Key());
-                BuildLine(current.Text(), path.ParentKey(current, parentKey), key, current, line);
+                const std::string_view key = path.Keep(current.KeyView());
+                BuildLine(current.TextView(), path.ParentKey(current, parentKey), key, current, line);
                 stream.WriteLine(line);
                 std::int32_t depth = 0;
                 current = NextNode(current, depth);

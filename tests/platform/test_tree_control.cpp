@@ -402,15 +402,28 @@ private slots:
 
     void largeTreesAreNotCapped()
     {
-        // Indexes are 32-bit: more nodes than a 16-bit count could hold.
+        // Indexes are 32-bit: more nodes than a 16-bit count could hold. The nodes fill
+        // blocks of growing size, the last ones mapped apart from the heap; a removal
+        // in the middle and new nodes in the freed slots must find every node whole.
         TreeControl tree;
-        Node root = tree.Nodes().Add({}, {}, "root_", "Root");
-        for (int i = 0; i < 40000; ++i)
-            tree.Nodes().Add(root, RelationshipChild, "k" + std::to_string(i), "N");
-        QCOMPARE(tree.Nodes().Count(), 40001);
-        QCOMPARE(tree.Nodes().Item("k39999").Index(), 40001);
-        QCOMPARE(root.Children(), 40000);
-        QVERIFY(root.ChildAt(39999).Next().IsEmpty());
+        NodeCollection& nodes = tree.Nodes();
+        Node root = nodes.Add({}, {}, "root_", "Root");
+        Node middle = nodes.Add(root, RelationshipChild, "middle_", "M");
+        for (int i = 0; i < 70000; ++i)
+            nodes.Add(i % 2 ? middle : root, RelationshipChild, "k" + std::to_string(i), "N" + std::to_string(i));
+        QCOMPARE(nodes.Count(), 70002);
+        QCOMPARE(nodes.Item("k69999").Index(), 70002);
+        QCOMPARE(root.Children(), 35001);
+        QVERIFY(root.ChildAt(35000).Next().IsEmpty());
+
+        nodes.Remove(middle.Index());
+        for (int i = 0; i < 35000; ++i)
+            nodes.Add(root, RelationshipChild, "n" + std::to_string(i), "New" + std::to_string(i));
+        QCOMPARE(nodes.Count(), 70001);
+        for (int i = 0; i < 70000; i += 997) {
+            const std::string key = (i % 2 ? "n" + std::to_string(i / 2) : "k" + std::to_string(i));
+            QCOMPARE(nodes.Item(key).Text(), i % 2 ? "New" + std::to_string(i / 2) : "N" + std::to_string(i));
+        }
     }
 };
 
