@@ -17,13 +17,21 @@ using namespace ramure::testing;
 namespace {
 
 // "R+ A-": each node with children, in pre-order, "+" when the document has it expanded.
+// Appends word, after a space unless out is empty.
+void AppendWord(std::string& out, const std::string& word)
+{
+    if (!out.empty())
+        out += ' ';
+    out += word;
+}
+
 std::string DocumentExpansion(TreeControl& tree)
 {
     std::string out;
     for (std::int32_t i = 1; i <= tree.Nodes().Count(); ++i) {
         const Node node = tree.Nodes().Item(i);
         if (node.Children() > 0)
-            out += (out.empty() ? "" : " ") + node.Text() + (node.Expanded() ? "+" : "-");
+            AppendWord(out, node.Text() + (node.Expanded() ? "+" : "-"));
     }
     return out;
 }
@@ -35,7 +43,7 @@ std::string ViewExpansion(TreeView& view)
     for (std::int32_t i = 1; i <= view.Nodes().Count(); ++i) {
         const Node node = view.Nodes().Item(i);
         if (node.Children() > 0)
-            out += (out.empty() ? "" : " ") + node.Text() + (view.isExpanded(view.Model().IndexOf(node)) ? "+" : "-");
+            AppendWord(out, node.Text() + (view.isExpanded(view.Model().IndexOf(node)) ? "+" : "-"));
     }
     return out;
 }
@@ -45,7 +53,7 @@ std::string RowsShown(TreeView& view)
 {
     std::string out;
     for (QModelIndex row = view.model()->index(0, 0); row.isValid(); row = view.indexBelow(row))
-        out += (out.empty() ? "" : " ") + view.Model().NodeAt(row).Text();
+        AppendWord(out, view.Model().NodeAt(row).Text());
     return out;
 }
 
@@ -121,13 +129,13 @@ private slots:
         NodeCollection& nodes = view_->Nodes();
         const Node root = nodes.Item(1);
         for (int i = 0; i < 300; ++i)
-            nodes.Add(root, RelationshipChild, "n" + std::to_string(i) + "_", "n", 3);
+            nodes.Add(root, RelationshipChild, std::to_string(i).insert(0, 1, 'n') + '_', "n", 3);
         const Node gone = nodes.Item(nodes.Count());
         const QModelIndex goneIndex = view_->Model().IndexOf(gone);
         for (int i = 0; i < 100; ++i)
             nodes.Remove(nodes.Count());
         for (int i = 0; i < 100; ++i)
-            nodes.Add(nodes.Item(2), RelationshipChild, "m" + std::to_string(i) + "_", "m", 3);
+            nodes.Add(nodes.Item(2), RelationshipChild, std::to_string(i).insert(0, 1, 'm') + '_', "m", 3);
 
         QVERIFY(view_->Model().NodeAt(goneIndex).IsEmpty());
         std::set<quintptr> ids;
