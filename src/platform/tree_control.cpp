@@ -110,10 +110,13 @@ struct TreeStore : std::enable_shared_from_this<TreeStore> {
         return data;
     }
 
-    std::vector<std::uint32_t>& SiblingsOf(const NodeData& data)
+    // The children of parent; the roots for kNoSlot.
+    std::vector<std::uint32_t>& ChildrenOf(std::uint32_t parent)
     {
-        return data.parent == kNoSlot ? roots : slots[data.parent].children;
+        return parent == kNoSlot ? roots : slots[parent].children;
     }
+
+    std::vector<std::uint32_t>& SiblingsOf(const NodeData& data) { return ChildrenOf(data.parent); }
 
     template <typename Notify>
     void Tell(Notify notify)
@@ -186,7 +189,7 @@ struct TreeStore : std::enable_shared_from_this<TreeStore> {
     void Attach(std::uint32_t slot, std::uint32_t parent)
     {
         NodeData& data = slots[slot];
-        auto& siblings = parent == kNoSlot ? roots : slots[parent].children;
+        auto& siblings = ChildrenOf(parent);
         data.parent = parent;
         data.row = static_cast<std::int32_t>(siblings.size());
         siblings.push_back(slot);
@@ -406,8 +409,7 @@ Node NodeCollection::Add(const Relative& relative, std::optional<std::int32_t> r
     if (store.byIndex.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
         Fail(FailureCode::TreeTooLarge);
 
-    auto& siblings = parent == kNoSlot ? store.roots : store.slots[parent].children;
-    const auto row = static_cast<std::int32_t>(siblings.size());
+    const auto row = static_cast<std::int32_t>(store.ChildrenOf(parent).size());
     Node parentHandle = store.Handle(parent);
     store.Tell([&](TreeObserver& o) { o.NodeAboutToBeAdded(parentHandle, row); });
 
@@ -417,13 +419,10 @@ Node NodeCollection::Add(const Relative& relative, std::optional<std::int32_t> r
     data.key = std::move(key);
     data.image = image.value_or(0);
     data.selectedImage = selectedImage;
-    data.parent = parent;
-    data.row = row;
     data.alive = true;
     store.byIndex.push_back(slot);
     store.indexOf[slot] = static_cast<std::int32_t>(store.byIndex.size());
-    // Growing the deque moves no slot, so siblings still refers to the right vector.
-    siblings.push_back(slot);
+    store.Attach(slot, parent);
     store.IndexKey(slot, hash);
 
     Node added = store.Handle(slot);
@@ -510,8 +509,7 @@ Node NodeCollection::Move(std::int32_t index, const Node& parent)
     }
 
     // Whatever an observer does, the subtree arrives: no node is lost on the way.
-    const auto row = static_cast<std::int32_t>(
-        (newParent == kNoSlot ? store.roots : store.slots[newParent].children).size());
+    const auto row = static_cast<std::int32_t>(store.ChildrenOf(newParent).size());
     try {
         store.Tell([](TreeObserver& o) { o.NodeRemoved(); });
         store.Tell([&](TreeObserver& o) { o.NodeAboutToBeAdded(parentHandle, row); });
