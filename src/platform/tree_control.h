@@ -135,6 +135,9 @@ public:
     std::int32_t Count() const noexcept;
     Node Item(std::int32_t index) const;
     Node Item(const std::string& key) const;
+    // Starts fetching the place where key is filed, for an Add or a lookup of key soon
+    // after: in a large tree that place is a cache miss, which other work can then hide.
+    void PrefetchKey(std::string_view key) const noexcept;
     // The node whose Id is given, or empty when it has left the tree.
     Node ItemById(std::uint64_t id) const noexcept;
     // The roots, for a view.

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -65,6 +67,68 @@ std::string_view TakeField(std::string_view& rest, std::string_view line)
     rest.remove_prefix(tab + 1);
     return field;
 }
+
+// Hands out the lines of a tree file one ahead of their turn. While a line is being
+// added, the place of the next line's key in the tree's key table is already on its
+// way into the cache: in a large tree that place is a miss for every line. A failure
+// to read comes out where it did without the look ahead: a failure to tell whether
+// more follows at the end test after the line before, a failure to read a line in
+// that line's own turn.
+class LineAhead {
+public:
+    LineAhead(TextStream& stream, const NodeCollection& nodes) : stream_(stream), nodes_(nodes) {}
+
+    bool AtEnd()
+    {
+        if (endFailure_)
+            std::rethrow_exception(std::exchange(endFailure_, nullptr));
+        return !held_ && !readFailure_ && stream_.AtEndOfStream();
+    }
+
+    void Take(std::string& line)
+    {
+        if (readFailure_)
+            std::rethrow_exception(std::exchange(readFailure_, nullptr));
+        if (held_)
+            line.swap(next_);
+        else
+            stream_.ReadLine(line);
+        held_ = false;
+        try {
+            if (stream_.AtEndOfStream())
+                return;
+        } catch (...) {
+            endFailure_ = std::current_exception();
+            return;
+        }
+        try {
+            stream_.ReadLine(next_);
+        } catch (...) {
+            readFailure_ = std::current_exception();
+            return;
+        }
+        held_ = true;
+        nodes_.PrefetchKey(KeyFieldOf(next_));
+    }
+
+private:
+    // The third field, or nothing on a line with fewer: only a guess for the fetch.
+    static std::string_view KeyFieldOf(std::string_view line)
+    {
+        const std::size_t first = line.find('\t');
+        const std::size_t second = first == std::string_view::npos ? first : line.find('\t', first + 1);
+        if (second == std::string_view::npos)
+            return {};
+        const std::size_t end = line.find('\t', second + 1);
+        return line.substr(second + 1, end == std::string_view::npos ? std::string_view::npos : end - second - 1);
+    }
+
+    TextStream& stream_;
+    const NodeCollection& nodes_;
+    std::string next_;
+    bool held_ = false;
+    std::exception_ptr endFailure_, readFailure_;
+};
 
 // The line of a node, "\" written as "/" so that parent keys still match keys.
 void BuildLine(std::string_view text, std::string_view parentKey, std::string_view key, const Node& node,
@@ -280,9 +344,10 @@ std::int32_t LoadTreeFrom(TreeControl& tree, TextStream& stream, FileError* erro
         Relative parent{std::in_place_type<std::string>};
         std::string& parentKey = std::get<std::string>(parent);
         AncestorPath path;
+        LineAhead ahead(stream, nodes);
         do {
             ++lineNumber;
-            stream.ReadLine(line);
+            ahead.Take(line);
             std::string_view rest = line;
             const std::string_view text = TakeField(rest, line);
             // An empty parent field makes a root, and so does "0", which is no key.
@@ -319,7 +384,7 @@ std::int32_t LoadTreeFrom(TreeControl& tree, TextStream& stream, FileError* erro
                     Fail(FailureCode::DuplicateKey, Quote(key));
                 throw;
             }
-        } while (!stream.AtEndOfStream());
+        } while (!ahead.AtEnd());
     } catch (...) {
         return Report(lineNumber, error);
     }

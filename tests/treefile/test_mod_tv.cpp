@@ -1,5 +1,6 @@
 #include "platform/code_page.h"
 #include "platform/failures.h"
+#include "platform/text_stream.h"
 #include "support/tree_text.h"
 #include "treefile/mod_tv.h"
 
@@ -33,6 +34,30 @@ QStringList Entries(const QTemporaryDir& dir)
 {
     return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
+
+// A source that gives its pieces one read at a time, then cannot read any more.
+class SourceThatBreaks : public TextStream {
+public:
+    explicit SourceThatBreaks(QList<QByteArray> pieces) : TextStream(StreamMode::Read), pieces_(std::move(pieces)) {}
+    ~SourceThatBreaks() override { AbandonIfOpen(); }
+
+protected:
+    std::size_t ReadBytes(char* buffer, std::size_t size) override
+    {
+        if (pieces_.isEmpty())
+            Fail(FailureCode::CannotRead, "the disk is gone");
+        const QByteArray piece = pieces_.takeFirst();
+        const auto length = std::min(size, static_cast<std::size_t>(piece.size()));
+        std::copy_n(piece.constData(), length, buffer);
+        return length;
+    }
+    void WriteBytes(std::string_view) override {}
+    void Commit() override {}
+    void Abandon() noexcept override {}
+
+private:
+    QList<QByteArray> pieces_;
+};
 
 // Builds "X(X X(X))" with keys k1_, k2_... in order of adding, so texts may repeat.
 void BuildNumbered(TreeControl& tree, const std::string& shape)
@@ -344,6 +369,37 @@ private slots:
             << r + "A\tq_ \ta_\t3\t\r\nQ\t\tq_ \t1\t2\r\n" << Code(FailureCode::UnknownParent) << "R[r_ 1/2]" << 2
             << "\"q_ \"";
     }
+    // A read that fails is told at the line where it happens; a fault in an earlier
+    // line is told first.
+    void loadOfASourceThatBreaks_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("pieces");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<int>("line");
+        const QByteArray r = "R\t\tr_\t1\t2\r\n";
+        const int cannotRead = Code(FailureCode::CannotRead);
+        QTest::newRow("after the first line") << QList<QByteArray>{r} << cannotRead << 1;
+        QTest::newRow("after the second line") << QList<QByteArray>{r, "A\tr_\ta_\t3\t\r\n"} << cannotRead << 2;
+        QTest::newRow("inside the second line") << QList<QByteArray>{r + "A\tr_"} << cannotRead << 2;
+        QTest::newRow("inside the third line")
+            << QList<QByteArray>{r + "A\tr_\ta_\t3\t\r\nB\tr_"} << cannotRead << 3;
+        QTest::newRow("after a duplicate key")
+            << QList<QByteArray>{r + "S\t\tr_\t1\t2\r\n"} << Code(FailureCode::DuplicateKey) << 2;
+        QTest::newRow("after a bad image number")
+            << QList<QByteArray>{"R\t\tr_\tx\t2\r\nA\tr_"} << Code(FailureCode::BadImageNumber) << 1;
+    }
+    void loadOfASourceThatBreaks()
+    {
+        QFETCH(QList<QByteArray>, pieces);
+        QFETCH(int, number);
+        QFETCH(int, line);
+        TreeControl tree;
+        SourceThatBreaks source(pieces);
+        FileError error;
+        QCOMPARE(MOD_tv::LoadTreeFrom(tree, source, &error), number);
+        QCOMPARE(error.line, line);
+    }
+
     void load()
     {
         QFETCH(QByteArray, file);
