@@ -94,6 +94,7 @@ struct TreeStore : std::enable_shared_from_this<TreeStore> {
     std::uint32_t dropHighlight = kNoSlot;
     std::vector<TreeObserver*> observers;
     int bulkDepth = 0;
+    std::vector<std::uint32_t> walkOrder, walkPending; // PreOrder's
 
     Node Handle(std::uint32_t slot)
     {
@@ -206,18 +207,22 @@ struct TreeStore : std::enable_shared_from_this<TreeStore> {
     }
 
     // The subtree of top, top first, each node before its children and siblings in order.
-    std::vector<std::uint32_t> PreOrder(std::uint32_t top) const
+    // The list is the store's own and holds until the next walk: a removal or a move
+    // reads it before it tells any observer. Its room is kept, so removing and moving
+    // large subtrees does not hand the allocator a large block every time, each of which
+    // would make it sort all the small blocks just freed.
+    const std::vector<std::uint32_t>& PreOrder(std::uint32_t top)
     {
-        std::vector<std::uint32_t> order;
-        std::vector<std::uint32_t> pending{top};
-        while (!pending.empty()) {
-            const std::uint32_t slot = pending.back();
-            pending.pop_back();
-            order.push_back(slot);
+        walkOrder.clear();
+        walkPending.assign(1, top);
+        while (!walkPending.empty()) {
+            const std::uint32_t slot = walkPending.back();
+            walkPending.pop_back();
+            walkOrder.push_back(slot);
             const auto& children = slots[slot].children;
-            pending.insert(pending.end(), children.rbegin(), children.rend());
+            walkPending.insert(walkPending.end(), children.rbegin(), children.rend());
         }
-        return order;
+        return walkOrder;
     }
 
     // True when node lies in the subtree of top, top included.
@@ -446,7 +451,7 @@ void NodeCollection::Remove(std::int32_t index)
     const std::int32_t lowest = store.indexOf[top];
     // In pre-order, the order a tree file is loaded in: the slots and strings of a loaded
     // subtree then come one after the other in memory.
-    const std::vector<std::uint32_t> subtree = store.PreOrder(top);
+    const std::vector<std::uint32_t>& subtree = store.PreOrder(top);
     // Release it from the end, so the free slots are taken again in the same order,
     // fetching key places ahead: in a large tree each is a cache miss.
     constexpr std::size_t kAhead = 8;
@@ -489,7 +494,7 @@ Node NodeCollection::Move(std::int32_t index, const Node& parent)
     // generation makes them new nodes, and they take the last indexes in pre-order.
     store.Detach(top);
     const std::int32_t lowest = store.indexOf[top];
-    const std::vector<std::uint32_t> order = store.PreOrder(top);
+    const std::vector<std::uint32_t>& order = store.PreOrder(top);
     for (const std::uint32_t slot : order) {
         store.byIndex[static_cast<std::size_t>(store.indexOf[slot]) - 1] = kNoSlot;
         NodeData& data = store.slots[slot];
@@ -533,6 +538,12 @@ void NodeCollection::Clear()
     store.ReleaseAll();
     --store.bulkDepth;
     store.Tell([](TreeObserver& o) { o.BulkChangeEnded(); });
+}
+
+void NodeCollection::PrefetchKey(std::string_view key) const noexcept
+{
+    if (!key.empty())
+        store_->byKey.Prefetch(KeyTable::Hash(key));
 }
 
 std::int32_t NodeCollection::Count() const noexcept
