@@ -453,9 +453,15 @@ void NodeCollection::Remove(std::int32_t index)
     // subtree then come one after the other in memory.
     const std::vector<std::uint32_t>& subtree = store.PreOrder(top);
     // Release it from the end, so the free slots are taken again in the same order,
-    // fetching key places ahead: in a large tree each is a cache miss.
+    // fetching ahead the node data and, once that is in, the key's place: in a large
+    // tree each is a cache miss.
     constexpr std::size_t kAhead = 8;
     for (std::size_t i = subtree.size(); i-- > 0;) {
+        if (i >= 2 * kAhead) {
+            const NodeData& later = store.slots[subtree[i - 2 * kAhead]];
+            __builtin_prefetch(&later);
+            __builtin_prefetch(&later.children);
+        }
         if (i >= kAhead)
             store.byKey.Prefetch(store.slots[subtree[i - kAhead]].keyHash);
         const std::uint32_t slot = subtree[i];
