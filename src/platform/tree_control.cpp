@@ -3,6 +3,7 @@
 #include "platform/failures.h"
 #include "platform/key_table.h"
 #include "platform/large_memory.h"
+#include "platform/string_arena.h"
 
 #include <algorithm>
 #include <bit>
@@ -17,8 +18,8 @@ constexpr std::uint32_t kNoSlot = std::numeric_limits<std::uint32_t>::max();
 }
 
 struct NodeData {
-    std::string text;
-    std::string key;
+    StringArena::Stored text; // in the store's strings
+    StringArena::Stored key;
     std::optional<std::int32_t> selectedImage;
     std::int32_t image = 0;
     std::int32_t row = 0;   // place among its siblings
@@ -89,6 +90,7 @@ struct TreeStore : std::enable_shared_from_this<TreeStore> {
     // runs over four bytes a node.
     std::vector<std::int32_t, LargeAllocator<std::int32_t>> indexOf;
     std::vector<std::uint32_t> roots;
+    StringArena strings; // every node's text and key
     KeyTable byKey;
     std::uint32_t selected = kNoSlot;
     std::uint32_t dropHighlight = kNoSlot;
@@ -142,9 +144,34 @@ struct TreeStore : std::enable_shared_from_this<TreeStore> {
     void Release(std::uint32_t slot)
     {
         NodeData& data = slots[slot];
-        if (!data.key.empty())
+        if (data.key.size != 0)
             byKey.Erase(slot, data.keyHash);
         Reset(slot);
+    }
+
+    // Replaces a stored text or key; a failure changes nothing.
+    void Replace(StringArena::Stored& stored, std::string_view text)
+    {
+        const StringArena::Stored replaced = strings.Store(text);
+        strings.Drop(stored);
+        stored = replaced;
+    }
+
+    // Copies the live texts and keys together once the dead ones outweigh them, in the
+    // order of the nodes' indexes. Short of memory for it, the tree goes on as it is.
+    void CompactStringsIfWorth() noexcept
+    {
+        if (!strings.WorthCompacting())
+            return;
+        try {
+            strings.Compact([this](auto visit) {
+                for (const std::uint32_t slot : byIndex) {
+                    visit(slots[slot].text);
+                    visit(slots[slot].key);
+                }
+            });
+        } catch (const std::bad_alloc&) {
+        }
     }
 
     // Frees a slot's data and makes its handles stale; its key is the caller's business.
@@ -153,8 +180,9 @@ struct TreeStore : std::enable_shared_from_this<TreeStore> {
         NodeData& data = slots[slot];
         data.alive = false;
         ++data.generation;
-        std::string().swap(data.text);
-        std::string().swap(data.key);
+        strings.Drop(data.text);
+        strings.Drop(data.key);
+        data.text = data.key = {};
         std::vector<std::uint32_t>().swap(data.children);
         data.selectedImage.reset();
         data.expanded = false;
@@ -173,6 +201,7 @@ struct TreeStore : std::enable_shared_from_this<TreeStore> {
             Reset(slot);
         byIndex.clear();
         roots.clear();
+        strings.Clear();
     }
 
     // Takes a node out of its siblings and closes the gap in their rows.
@@ -236,7 +265,7 @@ struct TreeStore : std::enable_shared_from_this<TreeStore> {
 
     std::uint32_t SlotOfKey(std::string_view key, std::uint32_t hash) const
     {
-        return byKey.Find(key, hash, [this](std::uint32_t slot) -> std::string_view { return slots[slot].key; });
+        return byKey.Find(key, hash, [this](std::uint32_t slot) { return slots[slot].key.View(); });
     }
 
     std::uint32_t SlotOfKey(std::string_view key) const { return SlotOfKey(key, KeyTable::Hash(key)); }
@@ -245,7 +274,7 @@ struct TreeStore : std::enable_shared_from_this<TreeStore> {
     void IndexKey(std::uint32_t slot, std::uint32_t hash)
     {
         NodeData& data = slots[slot];
-        if (data.key.empty())
+        if (data.key.size == 0)
             return;
         data.keyHash = hash;
         byKey.Insert(slot, hash);
@@ -269,37 +298,42 @@ bool Node::IsInTree() const noexcept
     return data.alive && data.generation == generation_;
 }
 
-std::string Node::Text() const { return Live().text; }
+std::string Node::Text() const { return std::string(Live().text.View()); }
 
-void Node::SetText(std::string text) const
+void Node::SetText(std::string_view text) const
 {
     NodeData& data = Live();
-    if (data.text == text)
+    if (data.text.View() == text)
         return;
-    data.text = std::move(text);
+    store_->Replace(data.text, text);
+    store_->CompactStringsIfWorth();
     store_->Tell([this](TreeObserver& o) { o.NodeChanged(*this); });
 }
 
-std::string Node::Key() const { return Live().key; }
+std::string Node::Key() const { return std::string(Live().key.View()); }
 
-void Node::SetKey(std::string key) const
+void Node::SetKey(std::string_view key) const
 {
     NodeData& data = Live();
-    if (data.key == key)
+    if (data.key.View() == key)
         return;
     const std::uint32_t hash = KeyTable::Hash(key);
     if (!key.empty() && store_->SlotOfKey(key, hash) != kNoSlot)
-        Fail(FailureCode::KeyInUse, "\"" + key + "\"");
-    if (!data.key.empty())
+        Fail(FailureCode::KeyInUse, "\"" + std::string(key) + "\"");
+    // Stored first: without memory for it the node keeps its old key, still filed.
+    const StringArena::Stored stored = store_->strings.Store(key);
+    if (data.key.size != 0)
         store_->byKey.Erase(slot_, data.keyHash);
-    data.key = std::move(key);
+    store_->strings.Drop(data.key);
+    data.key = stored;
     store_->IndexKey(slot_, hash);
+    store_->CompactStringsIfWorth();
     store_->Tell([this](TreeObserver& o) { o.NodeChanged(*this); });
 }
 
-std::string_view Node::TextView() const { return Live().text; }
+std::string_view Node::TextView() const { return Live().text.View(); }
 
-std::string_view Node::KeyView() const { return Live().key; }
+std::string_view Node::KeyView() const { return Live().key.View(); }
 
 std::int32_t Node::Image() const { return Live().image; }
 
@@ -386,7 +420,7 @@ Node Node::ChildAt(std::int32_t row) const
 // ---- NodeCollection ----------------------------------------------------------
 
 Node NodeCollection::Add(const Relative& relative, std::optional<std::int32_t> relationship,
-                         std::string key, std::string text, std::optional<std::int32_t> image,
+                         std::string_view key, std::string_view text, std::optional<std::int32_t> image,
                          std::optional<std::int32_t> selectedImage)
 {
     TreeStore& store = *store_;
@@ -410,9 +444,17 @@ Node NodeCollection::Add(const Relative& relative, std::optional<std::int32_t> r
     }
     const std::uint32_t hash = key.empty() ? 0 : KeyTable::Hash(key);
     if (!key.empty() && store.SlotOfKey(key, hash) != kNoSlot)
-        Fail(FailureCode::KeyInUse, "\"" + key + "\"");
+        Fail(FailureCode::KeyInUse, "\"" + std::string(key) + "\"");
     if (store.byIndex.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
         Fail(FailureCode::TreeTooLarge);
+    const StringArena::Stored storedText = store.strings.Store(text);
+    StringArena::Stored storedKey;
+    try {
+        storedKey = store.strings.Store(key);
+    } catch (...) {
+        store.strings.Drop(storedText);
+        throw;
+    }
 
     const auto row = static_cast<std::int32_t>(store.ChildrenOf(parent).size());
     Node parentHandle = store.Handle(parent);
@@ -420,8 +462,8 @@ Node NodeCollection::Add(const Relative& relative, std::optional<std::int32_t> r
 
     const std::uint32_t slot = store.NewSlot();
     NodeData& data = store.slots[slot];
-    data.text = std::move(text);
-    data.key = std::move(key);
+    data.text = storedText;
+    data.key = storedKey;
     data.image = image.value_or(0);
     data.selectedImage = selectedImage;
     data.alive = true;
@@ -470,6 +512,7 @@ void NodeCollection::Remove(std::int32_t index)
     }
 
     store.CloseIndexGaps(lowest);
+    store.CompactStringsIfWorth();
 
     store.Tell([](TreeObserver& o) { o.NodeRemoved(); });
     if (store.selected == kNoSlot && selectedBefore != kNoSlot)

@@ -32,11 +32,11 @@ public:
     bool IsInTree() const noexcept;
 
     std::string Text() const;
-    void SetText(std::string text) const;
+    void SetText(std::string_view text) const;
     // An empty key means the node has no key.
     std::string Key() const;
     // Fails when another node has the key; setting the node's own key succeeds.
-    void SetKey(std::string key) const;
+    void SetKey(std::string_view key) const;
     // 0 when the node was given no image.
     std::int32_t Image() const;
     void SetImage(std::int32_t image) const;
@@ -44,7 +44,7 @@ public:
     std::optional<std::int32_t> SelectedImage() const;
     void SetSelectedImage(std::optional<std::int32_t> image) const;
     // The text and the key without a copy, for a walk that reads a whole tree. They stay
-    // valid until the node's text or key is set or the node leaves the tree.
+    // valid until a text or a key in the tree is set or a node is removed.
     std::string_view TextView() const;
     std::string_view KeyView() const;
     // Outline nodes never carry a tag.
@@ -120,7 +120,7 @@ public:
     // neither after the last root. Fails and adds nothing on a key in use, a relative
     // no node matches, or another relationship.
     Node Add(const Relative& relative = {}, std::optional<std::int32_t> relationship = {},
-             std::string key = {}, std::string text = {}, std::optional<std::int32_t> image = {},
+             std::string_view key = {}, std::string_view text = {}, std::optional<std::int32_t> image = {},
              std::optional<std::int32_t> selectedImage = {});
     // Removes the node at index with its whole subtree; later indexes close the gap.
     void Remove(std::int32_t index);

@@ -368,13 +368,12 @@ std::int32_t LoadTreeFrom(TreeControl& tree, TextStream& stream, FileError* erro
                 Node added;
                 if (root) {
                     path.Clear();
-                    added = nodes.Add(noRelative, std::nullopt, std::string(key), std::string(text), image,
-                                      selectedImage);
+                    added = nodes.Add(noRelative, std::nullopt, key, text, image, selectedImage);
                 } else {
                     // The node of the parent key, or the key itself for the tree to look up.
                     const Relative* onPath = path.Find(parentKey);
-                    added = nodes.Add(onPath ? *onPath : parent, RelationshipChild, std::string(key),
-                                      std::string(text), image, selectedImage);
+                    added = nodes.Add(onPath ? *onPath : parent, RelationshipChild, key, text, image,
+                                      selectedImage);
                 }
                 path.Push(key, std::move(added));
             } catch (const Failure& failure) {

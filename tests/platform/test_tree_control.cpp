@@ -400,6 +400,38 @@ private slots:
                          "selection, bulk{, }bulk, bulk{, }bulk"));
     }
 
+    // Texts and keys set again and again, and subtrees removed, leave dead strings
+    // behind that are copied away from time to time: every node keeps its own text and
+    // key, and the keys still find their nodes.
+    void textsAndKeysSurviveRewritesAndRemovals()
+    {
+        TreeControl tree;
+        NodeCollection& nodes = tree.Nodes();
+        const std::string padding(200, '-');
+        std::vector<Node> kept;
+        for (int i = 0; i < 2000; ++i)
+            kept.push_back(nodes.Add({}, {}, "k" + std::to_string(i), "T" + std::to_string(i)));
+        for (int round = 0; round < 20; ++round) {
+            const std::string r = std::to_string(round);
+            Node doomed = nodes.Add({}, {}, "doomed" + r, padding);
+            for (int i = 0; i < 500; ++i)
+                nodes.Add(doomed, RelationshipChild, "d" + r + "_" + std::to_string(i), padding);
+            for (int i = 0; i < 2000; ++i) {
+                kept[i].SetText("T" + std::to_string(i) + "/" + r + padding);
+                if (i % 5 == round % 5)
+                    kept[i].SetKey("k" + std::to_string(i) + "r" + r);
+            }
+            nodes.Remove(doomed.Index());
+        }
+        QCOMPARE(nodes.Count(), 2000);
+        for (int i = 0; i < 2000; ++i) {
+            const std::string key = "k" + std::to_string(i) + "r" + std::to_string(15 + i % 5);
+            QCOMPARE(kept[i].Text(), "T" + std::to_string(i) + "/19" + padding);
+            QCOMPARE(kept[i].Key(), key);
+            QVERIFY(nodes.Item(key) == kept[i]);
+        }
+    }
+
     void largeTreesAreNotCapped()
     {
         // Indexes are 32-bit: more nodes than a 16-bit count could hold. The nodes fill
