@@ -48,6 +48,45 @@ std::string ViewExpansion(TreeView& view)
     return out;
 }
 
+// The node of a text, or an empty handle.
+Node NodeNamed(TreeControl& tree, const std::string& text)
+{
+    for (std::int32_t i = 1; i <= tree.Nodes().Count(); ++i)
+        if (tree.Nodes().Item(i).Text() == text)
+            return tree.Nodes().Item(i);
+    return Node();
+}
+
+// Every node, leaves too, whose expanded state the view and the document see apart.
+std::string ExpansionApart(TreeView& view)
+{
+    std::string out;
+    for (std::int32_t i = 1; i <= view.Nodes().Count(); ++i) {
+        const Node node = view.Nodes().Item(i);
+        if (view.isExpanded(view.Model().IndexOf(node)) != node.Expanded())
+            AppendWord(out, node.Text());
+    }
+    return out;
+}
+
+// Texts of the nodes hit row by row from the top, as a click finds them, until a row
+// hits nothing: the layout's places, not its order of rows.
+std::string RowsHit(TreeView& view)
+{
+    const int height = view.visualRect(view.model()->index(0, 0)).height();
+    std::string out;
+    if (height <= 0)
+        return out;
+    const int x = view.viewport()->width() / 2;
+    for (int y = height / 2; y < view.viewport()->height(); y += height) {
+        const Node node = view.HitTest(x, y);
+        if (node.IsEmpty())
+            break;
+        AppendWord(out, node.Text());
+    }
+    return out;
+}
+
 // Texts of the rows the view has laid out, top to bottom.
 std::string RowsShown(TreeView& view)
 {
@@ -87,6 +126,80 @@ private slots:
         view_->collapseAll();
         QCOMPARE(DocumentExpansion(view_->Document()), std::string("R- A- B- B1- S-"));
         QCOMPARE(RowsShown(*view_), std::string("R S"));
+    }
+
+    // The view's expand-all keeps and tells only the nodes that have children: a leaf is
+    // left as it was, collapsed in both, or expanded in both when the document had it so.
+    void expandAllExpandsTheNodesWithChildrenOnly()
+    {
+        TreeControl& tree = view_->Document();
+        NodeNamed(tree, "A2").SetExpanded(true); // as the drag's hover opens a leaf
+        QSignalSpy spy(view_.get(), &QTreeView::expanded);
+        view_->expandAll();
+        std::set<std::string> told;
+        for (const QList<QVariant>& signal : spy)
+            told.insert(view_->Model().NodeAt(signal.at(0).value<QModelIndex>()).Text());
+        QCOMPARE(told, (std::set<std::string>{"R", "A", "B", "B1", "S"}));
+        QCOMPARE(DocumentExpansion(tree), std::string("R+ A+ B+ B1+ S+"));
+        QCOMPARE(ExpansionApart(*view_), std::string());
+        QVERIFY(!NodeNamed(tree, "A1").Expanded());
+        QVERIFY(NodeNamed(tree, "A2").Expanded());
+        QCOMPARE(RowsHit(*view_), std::string("R A A1 A2 B B1 B11 S T"));
+    }
+
+    // What follows an expand-all on leaves it left alone, step by step:
+    //   all, none   the view's expand-all, collapse-all
+    //   +X, -X      the document expands, collapses X (the drag's hover opens a node)
+    //   *X          the "*" key on X, which expands its whole subtree
+    //   X/N         a new node N added as X's last child (Add as child, paste)
+    //   X>Y         X's subtree moved onto Y (a drop)
+    void leavesAfterExpandAllFollowTheDocument_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("rows");
+        QTest::newRow("a leaf gains a child") << "all A1/N" << "R A A1 A2 B B1 B11 S T";
+        QTest::newRow("a leaf gains a child, then opens") << "all A1/N +A1" << "R A A1 N A2 B B1 B11 S T";
+        QTest::newRow("a leaf opens, then gains a child") << "all +A1 A1/N" << "R A A1 N A2 B B1 B11 S T";
+        QTest::newRow("a drop onto a leaf") << "all B1>T" << "R A A1 A2 B S T";
+        QTest::newRow("a drop onto a leaf the hover opened") << "all +T B1>T" << "R A A1 A2 B S T B1";
+        QTest::newRow("a leaf opened before expand-all gains a child") << "+A2 all A2/N" << "R A A1 A2 N B B1 B11 S T";
+        QTest::newRow("expand-all again") << "all A1/N all" << "R A A1 N A2 B B1 B11 S T";
+        QTest::newRow("collapse-all, then a child") << "all none A1/N +R +A" << "R A A1 A2 B S";
+        QTest::newRow("the * key after expand-all") << "all -A *A A1/N" << "R A A1 N A2 B B1 B11 S T";
+    }
+    void leavesAfterExpandAllFollowTheDocument()
+    {
+        QFETCH(QString, steps);
+        QFETCH(QString, rows);
+        TreeControl& tree = view_->Document();
+        auto node = [&](const QString& text) {
+            const Node found = NodeNamed(tree, text.toStdString());
+            if (found.IsEmpty())
+                qFatal("no node %s", qPrintable(text));
+            return found;
+        };
+        for (const QString& step : steps.split(' ')) {
+            if (step == "all") {
+                view_->expandAll();
+            } else if (step == "none") {
+                view_->collapseAll();
+            } else if (step.startsWith('+') || step.startsWith('-')) {
+                node(step.mid(1)).SetExpanded(step.startsWith('+'));
+            } else if (step.startsWith('*')) {
+                view_->SetSelectedItem(node(step.mid(1)));
+                QTest::keyClick(view_.get(), Qt::Key_Asterisk);
+            } else if (step.contains('/')) {
+                const std::string added = step.section('/', 1).toStdString();
+                tree.Nodes().Add(node(step.section('/', 0, 0)), RelationshipChild, added + "_", added, 3);
+            } else {
+                tree.Nodes().Move(node(step.section('>', 0, 0)).Index(), node(step.section('>', 1)));
+            }
+            QCOMPARE(QString::fromStdString(ExpansionApart(*view_)), QString());
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(QString::fromStdString(ExpansionApart(*view_)), QString());
+        QCOMPARE(QString::fromStdString(RowsShown(*view_)), rows);
+        QCOMPARE(QString::fromStdString(RowsHit(*view_)), rows);
     }
 
     void documentExpansionShowsInTheView_data()

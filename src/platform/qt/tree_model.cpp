@@ -97,6 +97,17 @@ int TreeModel::columnCount(const QModelIndex&) const { return 1; }
 
 bool TreeModel::hasChildren(const QModelIndex& parent) const { return rowCount(parent) > 0; }
 
+Qt::ItemFlags TreeModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags flags = QAbstractItemModel::flags(index);
+    if (leavesShut_) {
+        const Node node = NodeAt(index);
+        if (!node.IsEmpty() && node.Children() == 0 && !node.Expanded())
+            flags |= Qt::ItemNeverHasChildren;
+    }
+    return flags;
+}
+
 QVariant TreeModel::data(const QModelIndex& index, int role) const
 {
     Node node = NodeAt(index);

@@ -105,6 +105,16 @@ QString TreeView::TagOf(const QObject* control)
     return control ? control->property("Tag").toString() : QString();
 }
 
+// Qt's expand-all lays out every row and keeps a persistent index for each node it
+// expands, a leaf as much as any other: at a million nodes, a million entries in its
+// tables, looked up at random. With the leaves shut for that one layout, it keeps and
+// tells the document only the nodes that have children.
+void TreeView::expandAll()
+{
+    const TreeModel::LeavesShut shut(model_);
+    QTreeView::expandAll();
+}
+
 void TreeView::Drag(int action)
 {
     if (action != 1)
@@ -208,7 +218,7 @@ void TreeView::NodeChanged(const Node& node)
 // its expanded state, so the model's data-changed signal is held back: the view would
 // search its rows for the node each time, which makes expand-all quadratic. The view
 // holds the new state already, so it does not look itself up again either: expand-all
-// tells the document of every node.
+// tells the document of every node that has children.
 void TreeView::TellDocumentExpanded(const QModelIndex& index, bool expanded)
 {
     const QSignalBlocker quiet(model_);

@@ -44,6 +44,12 @@ public:
     // while the pointer is over this tree; elsewhere the drag ends with nothing.
     void Drag(int action);
 
+public slots:
+    // Expands every node that has children, which the document follows; leaves are left
+    // as they are. Hides QTreeView's own, which expands and remembers every leaf too; a
+    // call through a QTreeView pointer or a connection to QTreeView::expandAll gets that one.
+    void expandAll();
+
 signals:
     // A drag has begun and the pointer now carries the drag icon.
     void DragBegun();
