@@ -116,6 +116,16 @@ void ExpandAllInView(benchmark::State& state)
         state.ResumeTiming();
         window.form->TV->expandAll();
         Settle();
+        state.PauseTiming();
+        // The last node in pre-order, the deepest of the last root, is laid out and its
+        // parent expanded in the document: expand-all reached the whole tree.
+        const Node last = window.Tree().Nodes().Item(window.Tree().Nodes().Count());
+        if (!window.form->TV->visualRect(window.form->TV->Model().IndexOf(last)).isValid()
+            || (!last.Parent().IsEmpty() && !last.Parent().Expanded())) {
+            state.SkipWithError("expand-all left nodes collapsed");
+            break;
+        }
+        state.ResumeTiming();
     }
     state.counters["per_node"] = TimePerNode(state, state.range(0));
 }
