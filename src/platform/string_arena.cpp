@@ -3,8 +3,6 @@
 #include "platform/large_memory.h"
 
 #include <algorithm>
-#include <cassert>
-#include <cstring>
 #include <utility>
 
 namespace ramure {
@@ -19,19 +17,6 @@ StringArena::Stored StringArena::Store(std::string_view text)
         Reserve(std::max(grown, text.size()));
     }
     return StoreInRoom(text);
-}
-
-StringArena::Stored StringArena::StoreInRoom(std::string_view text) noexcept
-{
-    if (text.empty())
-        return {};
-    assert(!blocks_.empty() && blocks_.back().size - filled_ >= text.size());
-    char* at = blocks_.back().data + filled_;
-    std::memcpy(at, text.data(), text.size());
-    filled_ += text.size();
-    used_ += text.size();
-    live_ += text.size();
-    return {at, text.size()};
 }
 
 void StringArena::Reserve(std::size_t bytes)

@@ -5,7 +5,9 @@
 // that is replaced or whose node leaves stays behind as dead bytes; once those outweigh
 // the live ones, the owner copies the live strings into one fresh block.
 
+#include <cassert>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -64,7 +66,18 @@ private:
     // Makes a block with room for at least bytes the current one.
     void Reserve(std::size_t bytes);
     // Store for a string known to fit in the current block.
-    Stored StoreInRoom(std::string_view text) noexcept;
+    Stored StoreInRoom(std::string_view text) noexcept
+    {
+        if (text.empty())
+            return {};
+        assert(!blocks_.empty() && blocks_.back().size - filled_ >= text.size());
+        char* at = blocks_.back().data + filled_;
+        std::memcpy(at, text.data(), text.size());
+        filled_ += text.size();
+        used_ += text.size();
+        live_ += text.size();
+        return {at, text.size()};
+    }
     void Swap(StringArena& other) noexcept;
 
     std::vector<Block> blocks_;

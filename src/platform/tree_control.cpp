@@ -500,9 +500,11 @@ void NodeCollection::Remove(std::int32_t index)
     constexpr std::size_t kAhead = 8;
     for (std::size_t i = subtree.size(); i-- > 0;) {
         if (i >= 2 * kAhead) {
-            const NodeData& later = store.slots[subtree[i - 2 * kAhead]];
-            __builtin_prefetch(&later);
-            __builtin_prefetch(&later.children);
+            // Node data spans up to three cache lines.
+            const auto* later = reinterpret_cast<const char*>(&store.slots[subtree[i - 2 * kAhead]]);
+            __builtin_prefetch(later);
+            __builtin_prefetch(later + sizeof(NodeData) / 2);
+            __builtin_prefetch(later + sizeof(NodeData) - 1);
         }
         if (i >= kAhead)
             store.byKey.Prefetch(store.slots[subtree[i - kAhead]].keyHash);
