@@ -424,6 +424,11 @@ Node NodeCollection::Add(const Relative& relative, std::optional<std::int32_t> r
                          std::optional<std::int32_t> selectedImage)
 {
     TreeStore& store = *store_;
+    // The key's place in a large tree is a cache miss: fetched now, it comes in while
+    // the relative is checked.
+    const std::uint32_t hash = key.empty() ? 0 : KeyTable::Hash(key);
+    if (!key.empty())
+        store.byKey.Prefetch(hash);
     std::uint32_t parent = kNoSlot;
     const bool hasRelative = !std::holds_alternative<std::monostate>(relative);
     if (hasRelative != relationship.has_value())
@@ -442,7 +447,6 @@ Node NodeCollection::Add(const Relative& relative, std::optional<std::int32_t> r
         if (parent == kNoSlot)
             Fail(FailureCode::RelativeNotFound, "\"" + *relativeKey + "\"");
     }
-    const std::uint32_t hash = key.empty() ? 0 : KeyTable::Hash(key);
     if (!key.empty() && store.SlotOfKey(key, hash) != kNoSlot)
         Fail(FailureCode::KeyInUse, "\"" + std::string(key) + "\"");
     if (store.byIndex.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
