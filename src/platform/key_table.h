@@ -3,9 +3,9 @@
 // its own: keyOf(slot) gives the key a slot holds, so the table is two numbers an
 // entry and a lookup touches one cache line in the common case.
 
-#include <cstdint>
 #include "platform/large_memory.h"
 
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <string_view>

@@ -33,7 +33,7 @@ public:
     void Drop(const Stored& stored) noexcept { live_ -= stored.size; }
 
     // True when the dead bytes outweigh the live ones by enough to pay for a copy.
-    bool WorthCompacting() const noexcept { return used_ - live_ > live_ && used_ - live_ >= kWorthCompacting; }
+    bool WorthCompacting() const noexcept { return DeadBytes() > live_ && DeadBytes() >= kWorthCompacting; }
 
     // Copies every live string into one fresh block and lets the old blocks go.
     // forEachLive(visit) must call visit(Stored&) on each live string once. Fails with

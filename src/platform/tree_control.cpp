@@ -320,12 +320,12 @@ void Node::SetKey(std::string_view key) const
     const std::uint32_t hash = KeyTable::Hash(key);
     if (!key.empty() && store_->SlotOfKey(key, hash) != kNoSlot)
         Fail(FailureCode::KeyInUse, "\"" + std::string(key) + "\"");
-    // Stored first: without memory for it the node keeps its old key, still filed.
-    const StringArena::Stored stored = store_->strings.Store(key);
-    if (data.key.size != 0)
+    // Replaced first: without memory for it the node keeps its old key, still filed. The
+    // table finds the old entry by slot, so it need not have the old text.
+    const bool filed = data.key.size != 0;
+    store_->Replace(data.key, key);
+    if (filed)
         store_->byKey.Erase(slot_, data.keyHash);
-    store_->strings.Drop(data.key);
-    data.key = stored;
     store_->IndexKey(slot_, hash);
     store_->CompactStringsIfWorth();
     store_->Tell([this](TreeObserver& o) { o.NodeChanged(*this); });
