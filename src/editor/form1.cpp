@@ -165,6 +165,13 @@ void Form1::ConnectEvents()
     connect(TV, &TreeView::MouseUp, this, &Form1::TV_MouseUp);
     connect(TV, &TreeView::DragOver, this, &Form1::TV_DragOver);
     connect(TV, &TreeView::DragDrop, this, &Form1::TV_DragDrop);
+    connect(TV, &TreeView::DragEnded, this, &Form1::TV_DragEnded);
+    // Whatever moved the selection (a click, a key, the press of a drag), the fields show
+    // the node selected now, so an Update never writes one node's values into another.
+    connect(TV, &TreeView::SelectedItemChanged, this, [this] {
+        if (!TV->SelectedItem().IsEmpty())
+            ShowSelectedNode();
+    });
     connect(&TimerOpenNode, &QTimer::timeout, this, &Form1::TimerOpenNode_Timer);
 }
 
@@ -193,6 +200,7 @@ void Form1::AddNode()
     try {
         const Node selected = TV->SelectedItem();
         const std::string key = EncodeKey(S(TXTurl), S(TXTmessage), AddKeySpaces);
+        RequireKeyFitsFile(key);
         if (selected.IsEmpty()) {
             TV->Nodes().Add({}, {}, key, S(TXTtext), 1, 2);
         } else {
@@ -217,7 +225,9 @@ void Form1::UpdateNode()
     try {
         const Node selected = TV->SelectedItem();
         selected.SetText(S(TXTtext));
-        selected.SetKey(EncodeKey(S(TXTurl), S(TXTmessage), UpdateKeySpaces));
+        const std::string key = EncodeKey(S(TXTurl), S(TXTmessage), UpdateKeySpaces);
+        RequireKeyFitsFile(key, selected);
+        selected.SetKey(key);
         if (selected.Children() > 0) {
             selected.SetImage(1);
             selected.SetSelectedImage(2);
@@ -247,21 +257,32 @@ void Form1::TV_MouseUp(int button, int, double x, double y)
             if (!hit.IsEmpty())
                 TV->SetSelectedItem(hit);
         });
-        IgnoringFailure([&] { TXTtext->setText(Q(TV->SelectedItem().Text())); });
-        IgnoringFailure([&] {
-            const std::string key = TV->SelectedItem().Key();
-            const KeyParts parts = SplitKey(key);
-            if (!parts.hasUrl)
-                Fail(FailureCode::KeyHasNoUrl);
-            TXTurl->setText(Q(parts.url));
-        });
-        IgnoringFailure([&] {
-            const std::string key = TV->SelectedItem().Key();
-            TXTmessage->setText(Q(SplitKey(key).message));
-        });
+        ShowSelectedNode();
     }
     if (button == ButtonRight)
         popup_.Popup(*MNnode, TV->viewport()->mapToGlobal(QPoint(static_cast<int>(x), static_cast<int>(y))));
+}
+
+void Form1::ShowSelectedNode()
+{
+    IgnoringFailure([&] { TXTtext->setText(Q(TV->SelectedItem().Text())); });
+    IgnoringFailure([&] {
+        const std::string key = TV->SelectedItem().Key();
+        const KeyParts parts = SplitKey(key);
+        if (!parts.hasUrl)
+            Fail(FailureCode::KeyHasNoUrl);
+        TXTurl->setText(Q(parts.url));
+    });
+    IgnoringFailure([&] {
+        const std::string key = TV->SelectedItem().Key();
+        TXTmessage->setText(Q(SplitKey(key).message));
+    });
+}
+
+void Form1::RequireKeyFitsFile(const std::string& key, const Node& node) const
+{
+    if (const Node twin = TV->Document().Nodes().FileTwin(key, node); !twin.IsEmpty())
+        Fail(FailureCode::KeyInUse, "\"" + twin.Key() + "\" is the same key in a tree file");
 }
 
 // ---- Node clipboard ----------------------------------------------------------
@@ -277,9 +298,10 @@ void Form1::PasteAsChild()
     if (selected.IsEmpty())
         return;
     try {
-        const std::string key = CopiedNode.Key();
+        const std::string key = CopiedNode.Key() + std::string(PasteKeySpaces, ' ');
         const std::string text = CopiedNode.Text();
-        TV->Nodes().Add(selected, RelationshipChild, key + std::string(PasteKeySpaces, ' '), text, 3);
+        RequireKeyFitsFile(key);
+        TV->Nodes().Add(selected, RelationshipChild, key, text, 3);
     } catch (const Failure&) {
         toolkit_.Beep();
     }
@@ -292,8 +314,10 @@ void Form1::OverWrite()
         return;
     try {
         const std::string text = CopiedNode.Text();
+        const std::string key = CopiedNode.Key() + std::string(OverWriteKeySpaces, ' ');
+        RequireKeyFitsFile(key, selected);
         // The key first: a refused key leaves the node's text as it was.
-        selected.SetKey(CopiedNode.Key() + std::string(OverWriteKeySpaces, ' '));
+        selected.SetKey(key);
         selected.SetText(text);
     } catch (const Failure&) {
         toolkit_.Beep();

@@ -24,6 +24,7 @@ class QPushButton;
 namespace ramure {
 
 class TextStream;
+struct FileError;
 
 class Form1 : public QMainWindow {
     Q_OBJECT
@@ -93,6 +94,8 @@ public:
     void TV_MouseUp(int button, int shift, double x, double y);
     void TV_DragOver(QObject* source, double x, double y, int state);
     void TV_DragDrop(QObject* source, double x, double y);
+    // The drag is over, dropped on the tree or released anywhere else.
+    void TV_DragEnded();
     void TimerOpenNode_Timer();
 
 protected:
@@ -103,6 +106,11 @@ private:
     void BuildMenus();
     void ConnectEvents();
     void ShowFailure(std::int32_t number, const std::string& description);
+    void ShowFailure(const FileError& error);
+    // Fills the three fields from the selected node; a step that fails leaves its field.
+    void ShowSelectedNode();
+    // Fails when key would meet the key of a node other than node once saved.
+    void RequireKeyFitsFile(const std::string& key, const Node& node = {}) const;
 
     Toolkit& toolkit_;
     MenuPopup& popup_;

@@ -65,6 +65,14 @@ void Form1::TV_DragDrop(QObject*, double x, double y)
     StopWork();
 }
 
+// A drag released outside the tree drops nothing, and no folder it passed over opens
+// after it. The next gesture starts with a press, which names its own node.
+void Form1::TV_DragEnded()
+{
+    TimerOpenNode.stop();
+    TV->SetDropHighlight(Node());
+}
+
 void Form1::StartWork() { toolkit_.SetMousePointer(MousePointerHourglass); }
 
 void Form1::StopWork()

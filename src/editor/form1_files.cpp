@@ -10,6 +10,15 @@
 
 namespace ramure {
 
+// The failure box names the line of the file that a failure concerns.
+void Form1::ShowFailure(const FileError& error)
+{
+    if (error.line > 0)
+        ShowFailure(error.number, "Line " + std::to_string(error.line) + ": " + error.description);
+    else
+        ShowFailure(error.number, error.description);
+}
+
 void Form1::SaveDocument()
 {
     std::string bareFileName;
@@ -19,7 +28,7 @@ void Form1::SaveDocument()
         return;
     FileError error;
     if (MOD_tv::SaveTree(TV->Document(), path, &error) != 0)
-        ShowFailure(error.number, error.description);
+        ShowFailure(error);
 }
 
 void Form1::LoadDocument()
@@ -37,7 +46,7 @@ bool Form1::LoadDocumentFrom(const std::string& path)
     FileError error;
     if (MOD_tv::LoadTree(TV->Document(), path, &error) == 0)
         return true;
-    ShowFailure(error.number, error.description);
+    ShowFailure(error);
     return false;
 }
 
@@ -57,16 +66,16 @@ void Form1::ExportMenuScript()
     std::unique_ptr<TextStream> stream;
     FileError error;
     if (Fichiers::CreateTextStream(path, stream, error) != 0) {
-        ShowFailure(error.number, error.description);
+        ShowFailure(error);
         return;
     }
     ExportStream = std::move(stream);
     if (WriteMenuScript(TV->Document(), *ExportStream, &error) != 0) {
         // Closing a stream whose write failed keeps the file that was there.
         Fichiers::CloseTextStream(*ExportStream);
-        ShowFailure(error.number, error.description);
+        ShowFailure(error);
     } else if (Fichiers::CloseTextStream(*ExportStream, error) != 0) {
-        ShowFailure(error.number, error.description);
+        ShowFailure(error);
     }
 }
 

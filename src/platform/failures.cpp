@@ -38,6 +38,8 @@ const char* DescribeFailure(FailureCode code)
     case FailureCode::UnknownParent: return "No earlier line has the parent key";
     case FailureCode::DuplicateKey: return "An earlier line already has this key";
     case FailureCode::ImageOutOfRange: return "The image number is out of range";
+    case FailureCode::KeysMeetInFile:
+        return "Two keys would be the same in the file, which writes every \"\\\" as \"/\"";
     case FailureCode::ListKeyInUse: return "The list already holds a record under this key";
     case FailureCode::ListPositionOutOfRange: return "The list has no record at this position";
     case FailureCode::ListKeyNotFound: return "The list has no record under this key";
@@ -64,6 +66,24 @@ Failure::Failure(FailureCode code, const std::string& description)
 Failure::Failure(std::int32_t number, const std::string& description)
     : std::runtime_error(description), number_(number)
 {
+}
+
+std::string EscapeControlBytes(std::string_view text)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F) {
+            escaped += c;
+            continue;
+        }
+        escaped += "\\x";
+        escaped += kHex[byte >> 4];
+        escaped += kHex[byte & 0xF];
+    }
+    return escaped;
 }
 
 void Fail(FailureCode code)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace ramure {
 
@@ -47,6 +48,7 @@ enum class FailureCode : std::int32_t {
     UnknownParent = 3004,
     DuplicateKey = 3005,
     ImageOutOfRange = 3006,
+    KeysMeetInFile = 3007,
 
     // Captured node list
     ListKeyInUse = 4001,
@@ -80,6 +82,11 @@ public:
 private:
     std::int32_t number_;
 };
+
+// The text with every control byte (below 0x20, and 0x7F) written as \xNN in lowercase
+// hex, every other byte as it is: a description quotes file contents and names, and a
+// terminal or a message box must show those, not obey them.
+std::string EscapeControlBytes(std::string_view text);
 
 [[noreturn]] void Fail(FailureCode code);
 [[noreturn]] void Fail(FailureCode code, const std::string& detail);

@@ -5,9 +5,12 @@
 
 #include "platform/large_memory.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,14 +20,27 @@ class KeyTable {
 public:
     static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 
-    static std::uint32_t Hash(std::string_view key) noexcept
+    // The hash of key as a tree file writes it, every "\\" as "/": keys that the file
+    // would make equal share a hash, so FindIf can look for them where key itself is.
+    static std::uint32_t Hash(std::string_view key)
     {
-        return static_cast<std::uint32_t>(std::hash<std::string_view>{}(key));
+        if (std::memchr(key.data(), '\\', key.size()) == nullptr)
+            return static_cast<std::uint32_t>(std::hash<std::string_view>{}(key));
+        std::string written(key);
+        std::replace(written.begin(), written.end(), '\\', '/');
+        return static_cast<std::uint32_t>(std::hash<std::string_view>{}(written));
     }
 
     // The slot whose key equals key, or kNone.
     template <typename KeyOf>
     std::uint32_t Find(std::string_view key, std::uint32_t hash, const KeyOf& keyOf) const
+    {
+        return FindIf(hash, [&](std::uint32_t slot) { return keyOf(slot) == key; });
+    }
+
+    // The first slot filed under hash that matches, or kNone.
+    template <typename Matches>
+    std::uint32_t FindIf(std::uint32_t hash, const Matches& matches) const
     {
         if (entries_.empty())
             return kNone;
@@ -32,7 +48,7 @@ public:
             const Entry& entry = entries_[i];
             if (entry.slot == kNone)
                 return kNone;
-            if (entry.hash == hash && keyOf(entry.slot) == key)
+            if (entry.hash == hash && matches(entry.slot))
                 return entry.slot;
         }
     }

@@ -597,8 +597,13 @@ void NodeCollection::Clear()
 
 void NodeCollection::PrefetchKey(std::string_view key) const noexcept
 {
-    if (!key.empty())
+    if (key.empty())
+        return;
+    try {
         store_->byKey.Prefetch(KeyTable::Hash(key));
+    } catch (...) {
+        // Only a hint: without memory for a key's written form there is nothing to fetch.
+    }
 }
 
 std::int32_t NodeCollection::Count() const noexcept
@@ -621,6 +626,28 @@ Node NodeCollection::Item(const std::string& key) const
     if (slot == kNoSlot)
         Fail(FailureCode::KeyNotFound, "\"" + key + "\"");
     return store_->Handle(slot);
+}
+
+Node NodeCollection::FileTwin(std::string_view key, const Node& except) const
+{
+    if (key.empty())
+        return {};
+    TreeStore& store = *store_;
+    const auto sameWritten = [key](std::string_view other) {
+        if (other.size() != key.size() || other == key)
+            return false;
+        for (std::size_t i = 0; i < key.size(); ++i) {
+            const char a = key[i] == '\\' ? '/' : key[i];
+            const char b = other[i] == '\\' ? '/' : other[i];
+            if (a != b)
+                return false;
+        }
+        return true;
+    };
+    const std::uint32_t slot = store.byKey.FindIf(KeyTable::Hash(key), [&](std::uint32_t candidate) {
+        return sameWritten(store.slots[candidate].key.View()) && store.Handle(candidate) != except;
+    });
+    return slot == kNoSlot ? Node() : store.Handle(slot);
 }
 
 Node NodeCollection::ItemById(std::uint64_t id) const noexcept

@@ -138,6 +138,10 @@ public:
     // Starts fetching the place where key is filed, for an Add or a lookup of key soon
     // after: in a large tree that place is a cache miss, which other work can then hide.
     void PrefetchKey(std::string_view key) const noexcept;
+    // A node other than except whose key differs from key but equals it once every "\\"
+    // is written as "/", as a tree file writes keys; or empty. Two such keys make a file
+    // that cannot be loaded again.
+    Node FileTwin(std::string_view key, const Node& except = {}) const;
     // The node whose Id is given, or empty when it has left the tree.
     Node ItemById(std::uint64_t id) const noexcept;
     // The roots, for a view.

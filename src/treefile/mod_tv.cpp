@@ -245,21 +245,44 @@ private:
     std::size_t size_ = 0;
 };
 
-// The caught failure, its description naming the line when there is one.
+// The caught failure, with the line it concerns when there is one.
 std::int32_t Report(std::int32_t lineNumber, FileError* error) noexcept
 {
     FileError caught = CaughtFailure(lineNumber);
-    if (error) {
+    const std::int32_t number = caught.number;
+    if (error)
         *error = std::move(caught);
-        if (lineNumber > 0) {
-            try {
-                error->description.insert(0, "Line " + std::to_string(lineNumber) + ": ");
-            } catch (...) {
-            }
-        }
-        return error->number;
-    }
-    return caught.number;
+    return number;
+}
+
+// The line a node's line would take in the file: its place in the pre-order walk.
+std::int32_t LineOf(TreeControl& tree, const Node& node)
+{
+    std::int32_t line = 1;
+    std::int32_t depth = 0;
+    for (Node current = tree.Nodes().Item(1); !current.IsEmpty(); current = NextNode(current, depth), ++line)
+        if (current == node)
+            return line;
+    return 0;
+}
+
+// A key holding "\\" is written with "/", so it must not meet another key that way: the
+// file could not be loaded again. The failure is reported at the later of the two lines
+// and names the other.
+void RequireNoFileTwin(TreeControl& tree, const Node& node, std::string_view key, std::int32_t& lineNumber)
+{
+    if (std::memchr(key.data(), '\\', key.size()) == nullptr)
+        return;
+    const Node twin = tree.Nodes().FileTwin(key, node);
+    if (twin.IsEmpty())
+        return;
+    const std::int32_t twinLine = LineOf(tree, twin);
+    std::string here(key), there = twin.Key();
+    if (twinLine > lineNumber)
+        std::swap(here, there);
+    const std::int32_t otherLine = std::min(twinLine, lineNumber);
+    lineNumber = std::max(twinLine, lineNumber);
+    Fail(FailureCode::KeysMeetInFile, Quote(here) + " here and " + Quote(there) + " at line " + std::to_string(otherLine));
 }
 
 std::int32_t PassOn(FileError* error, const FileError& result)
@@ -303,6 +326,7 @@ std::int32_t SaveTreeTo(TreeControl& tree, TextStream& stream, FileError* error)
             KeyPath path(current);
             while (!current.IsEmpty()) {
                 ++lineNumber;
+                RequireNoFileTwin(tree, current, current.KeyView(), lineNumber);
                 const std::string_view key = path.Keep(current.KeyView());
                 BuildLine(current.TextView(), path.ParentKey(current, parentKey), key, current, line);
                 stream.WriteLine(line);

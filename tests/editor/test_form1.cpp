@@ -184,6 +184,7 @@ private slots:
 
         // The Delete key deletes on the tree, and only edits a text box.
         f.form->TV->SetSelectedItem(f.NodeNamed("S"));
+        f.form->TXTtext->setText("New Node");
         f.form->TXTtext->setFocus();
         QTest::keyClick(f.form->TXTtext, Qt::Key_Home);
         QTest::keyClick(f.form->TXTtext, Qt::Key_Delete);
@@ -245,14 +246,116 @@ private slots:
         QVERIFY(f.form->TV->SelectedItem() == a);
         QCOMPARE(f.FieldsShown(), QString("A|a.html|Intro "));
 
-        // The keyboard moves the selection but leaves the fields; Update then writes them.
+        // The keyboard moves the selection and the fields with it; Update then writes the
+        // node's own values back, never another node's.
         f.Fields("Typed", "t.html", "T");
         f.form->TV->setFocus();
         QTest::keyClick(f.form->TV, Qt::Key_Down);
         QVERIFY(f.form->TV->SelectedItem() == b);
+        QCOMPARE(f.FieldsShown(), QString("B|t.html|no underscore "));
+        QTest::keyClick(f.form->TV, Qt::Key_Down);
+        QCOMPARE(f.FieldsShown(), QString("C|a|b.html_Intro"));
         f.ClickUpdate();
-        QCOMPARE(b.Key().c_str(), "t.html_T");
+        QCOMPARE(c.Key().c_str(), "a_b.html_Intro");
         QCOMPARE(f.toolkit.beeps, 0);
+    }
+
+    // Whatever moves the selection, the fields show the node selected now; with nothing
+    // selected they keep what they hold.
+    void fieldsFollowTheSelection_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("down") << int(Qt::Key_Down) << "A" << "B|b.html|Bee";
+        QTest::newRow("up") << int(Qt::Key_Up) << "B" << "A|a.html|Ay";
+        QTest::newRow("home") << int(Qt::Key_Home) << "C" << "A|a.html|Ay";
+        QTest::newRow("end") << int(Qt::Key_End) << "A" << "C|c.html|Sea ";
+        QTest::newRow("page down") << int(Qt::Key_PageDown) << "A" << "C|c.html|Sea ";
+        QTest::newRow("page up") << int(Qt::Key_PageUp) << "C" << "A|a.html|Ay";
+    }
+    void fieldsFollowTheSelection()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, from);
+        Form1Fixture f;
+        BuildTree(f.Tree(), "A[a.html_Ay] B[b.html_Bee] C[c.html_Sea ]");
+        f.form->TV->setFocus();
+        f.form->TV->SetSelectedItem(f.NodeNamed(from.toStdString()));
+        f.Fields("typed", "typed", "typed");
+        QTest::keyClick(f.form->TV, Qt::Key(key));
+        QTEST(f.FieldsShown(), "shown");
+        f.ClickUpdate(); // writes the node's own text and key back
+        QCOMPARE(QString::fromStdString(f.Detail()).remove(QRegularExpression(" [0-9]/[0-9-]")),
+                 QString("A[a.html_Ay] B[b.html_Bee] C[c.html_Sea ]"));
+    }
+
+    void fieldsFollowAPressAndKeepTheirTextWithNothingSelected()
+    {
+        Form1Fixture f;
+        BuildTree(f.Tree(), "A[a.html_Ay] B[b.html_Bee]");
+        // The press of a drag selects, whether or not a release follows on the tree.
+        QTest::mousePress(f.form->TV->viewport(), Qt::LeftButton, {}, f.PointOf(f.NodeNamed("B")));
+        QCOMPARE(f.FieldsShown(), QString("B|b.html|Bee"));
+        QTest::mouseRelease(f.form->TV->viewport(), Qt::LeftButton, {}, f.PointOf(f.NodeNamed("B")));
+
+        // Delete, New and Load leave nothing selected: the fields keep their text.
+        f.Fields("typed", "typed", "typed");
+        f.form->TV_KeyUp(KeyCodeDelete, 0);
+        QCOMPARE(f.Text(), std::string("A"));
+        QCOMPARE(f.FieldsShown(), QString("typed|typed|typed"));
+        f.form->TV->SetSelectedItem(f.NodeNamed("A"));
+        QCOMPARE(f.FieldsShown(), QString("A|a.html|Ay"));
+        f.Fields("typed", "typed", "typed");
+        f.form->NewTree();
+        QVERIFY(f.form->TV->SelectedItem().IsEmpty());
+        QCOMPARE(f.FieldsShown(), QString("typed|typed|typed"));
+        f.ClickUpdate();
+        QCOMPARE(f.toolkit.beeps, 1);
+    }
+
+    // A tree file writes every "\\" as "/": a key that would meet another that way is
+    // refused with a beep, as a key in use is, by every command that gives a key.
+    void keysThatWouldMeetInTheFileAreRefused_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("tree");
+        const QString before = "A[a/b_m  ] D[a/b_m   ] B[b_ ] C[a\\b_m ]";
+        QTest::newRow("add") << "add" << "" << "a\\b" << "m " << before;
+        QTest::newRow("add without a twin") << "add" << "" << "a\\c" << "m" << before + " N[a\\c_m ]";
+        QTest::newRow("update") << "update" << "B" << "a\\b" << "m  " << before;
+        QTest::newRow("update of the twin itself") << "update" << "C" << "a/b" << "m "
+                                                    << "A[a/b_m  ] D[a/b_m   ] B[b_ ] C[a/b_m ]";
+        QTest::newRow("paste") << "paste" << "B" << "" << "" << before;
+        QTest::newRow("over write") << "over" << "B" << "" << "" << before;
+    }
+    void keysThatWouldMeetInTheFileAreRefused()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, selected);
+        QFETCH(QString, url);
+        QFETCH(QString, message);
+        QFETCH(QString, tree);
+        Form1Fixture f;
+        BuildTree(f.Tree(), "A[a/b_m  ] D[a/b_m   ] B[b_ ] C[a\\b_m ]");
+        f.form->TV->SetSelectedItem(f.NodeNamed("C"));
+        f.form->CopyNode(); // a key with a backslash, as a file written elsewhere holds
+        f.form->TV->SetSelectedItem(f.NodeNamed(selected.toStdString()));
+        f.Fields(command == "add" ? "N" : selected, url, message);
+        if (command == "add")
+            f.ClickAdd();
+        else if (command == "update")
+            f.ClickUpdate();
+        else if (command == "paste")
+            f.form->PasteAsChild();
+        else
+            f.form->OverWrite();
+        const bool refused = tree == "A[a/b_m  ] D[a/b_m   ] B[b_ ] C[a\\b_m ]";
+        QCOMPARE(f.toolkit.beeps, refused ? 1 : 0);
+        QCOMPARE(QString::fromStdString(f.Detail()).remove(QRegularExpression(" [0-9]/[0-9-]")), tree);
     }
 
     void textBoxesKeepOutWhatAFileCannotHold()

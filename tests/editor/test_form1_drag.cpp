@@ -124,6 +124,22 @@ private slots:
         QCOMPARE(f.Highlight(), QString("-"));
     }
 
+    // Released outside the tree, the drag drops nothing and leaves nothing to open later.
+    void aDragReleasedElsewhereEndsTheGesture()
+    {
+        DragFixture f("R(A B(B1))");
+        f.form->TV->collapse(f.form->TV->Model().IndexOf(f.NodeNamed("B")));
+        f.Press(f.At("A"));
+        f.Over(f.At("B"));
+        QVERIFY(f.form->TimerOpenNode.isActive());
+        emit f.form->TV->DragEnded();
+        QVERIFY(!f.form->TimerOpenNode.isActive());
+        QCOMPARE(f.Highlight(), QString("-"));
+        QTest::qWait(1200);
+        QVERIFY(!f.NodeNamed("B").Expanded());
+        QCOMPARE(f.Text().c_str(), "R(A B(B1))");
+    }
+
     void dropMovesTheSubtreeUnderTheBusyPointer()
     {
         DragFixture f("R(A(A1 A2) B) S");

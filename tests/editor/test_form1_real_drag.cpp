@@ -41,6 +41,39 @@ private slots:
         QVERIFY(f.form->TV->DropHighlight().IsEmpty());
         QCOMPARE(f.toolkit.pointers.back(), MousePointerDefault);
     }
+
+    // Released outside the window, the drag moves nothing, no folder it passed over opens
+    // after it, and the fields show the node it was pressed on.
+    void aDragReleasedOutsideTheTreeEndsTheGesture()
+    {
+        if (QGuiApplication::platformName() != "xcb")
+            QSKIP("needs an X display");
+        Form1Fixture f;
+        BuildTree(f.Tree(), "R(A B(B1))");
+        f.NodeNamed("R").SetExpanded(true);
+        f.Fields("typed", "typed", "typed");
+        QTest::qWait(200);
+        const QPoint from = f.form->TV->viewport()->mapToGlobal(f.PointOf(f.NodeNamed("A")));
+        const QPoint over = f.form->TV->viewport()->mapToGlobal(f.PointOf(f.NodeNamed("B")));
+        const QPoint outside = f.form->mapToGlobal(QPoint(f.form->width() + 40, f.form->height() / 2));
+        auto xy = [](const QPoint& p) { return QStringList{QString::number(p.x()), QString::number(p.y())}; };
+        const QStringList gesture = QStringList{"mousemove"} + xy(from)
+                                  + QStringList{"sleep", "0.3", "mousedown", "1", "sleep", "0.3", "mousemove"}
+                                  + xy(from + QPoint(0, 8)) + QStringList{"sleep", "0.3", "mousemove"} + xy(over)
+                                  + QStringList{"sleep", "0.3", "mousemove"} + xy(over + QPoint(2, 0))
+                                  + QStringList{"sleep", "0.3", "mousemove"} + xy(outside)
+                                  + QStringList{"sleep", "0.3", "mouseup", "1"};
+        QProcess xdotool;
+        xdotool.start("xdotool", gesture);
+        QVERIFY2(xdotool.waitForStarted(5000), "xdotool is not installed");
+        QTRY_VERIFY_WITH_TIMEOUT(xdotool.state() == QProcess::NotRunning, 20000);
+        QCOMPARE(f.FieldsShown(), QString("A|A|"));
+        QTest::qWait(1500);
+        QVERIFY(!f.NodeNamed("B").Expanded());
+        QVERIFY(!f.form->TimerOpenNode.isActive());
+        QVERIFY(f.form->TV->DropHighlight().IsEmpty());
+        QCOMPARE(QString::fromStdString(f.Text()), QString("R(A B(B1))"));
+    }
 };
 
 QTEST_MAIN(TestForm1RealDrag)

@@ -49,23 +49,35 @@ inline std::string IndexOrder(const ramure::TreeControl& tree)
     return out;
 }
 
-// Builds a tree from "R(A B(B1)) R2": each node's key is its text + "_".
+// Builds a tree from "R(A B(B1)) R2": each node's key is its text + "_", or the key in
+// brackets after its text ("A[a.html_Intro ]", spaces included).
 inline void BuildTree(ramure::TreeControl& tree, const std::string& shape)
 {
     std::vector<ramure::Node> parents;
-    std::string name;
+    std::string name, key;
+    bool inKey = false, keyGiven = false;
     ramure::Node last;
     auto flush = [&] {
         if (name.empty())
             return;
+        const std::string nodeKey = keyGiven ? key : name + "_";
         if (parents.empty())
-            last = tree.Nodes().Add({}, {}, name + "_", name, 1, 2);
+            last = tree.Nodes().Add({}, {}, nodeKey, name, 1, 2);
         else
-            last = tree.Nodes().Add(parents.back(), ramure::RelationshipChild, name + "_", name, 3);
+            last = tree.Nodes().Add(parents.back(), ramure::RelationshipChild, nodeKey, name, 3);
         name.clear();
+        key.clear();
+        keyGiven = false;
     };
     for (char c : shape) {
-        if (c == '(') {
+        if (inKey) {
+            if (c == ']')
+                inKey = false;
+            else
+                key += c;
+        } else if (c == '[') {
+            inKey = keyGiven = true;
+        } else if (c == '(') {
             flush();
             parents.push_back(last);
         } else if (c == ')') {

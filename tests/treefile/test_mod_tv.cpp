@@ -238,19 +238,44 @@ private slots:
         QVERIFY(ReadBytes(dir.filePath("out.tv")) == file);
     }
 
-    void keysThatDifferOnlyInBackslashCollideInTheFile()
+    // The file writes every "\\" as "/", so keys that differ only there would meet in it and
+    // the file would not load again: the save refuses them, naming both lines.
+    void keysThatMeetInTheFileAreNotSaved_data()
     {
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("backslash first") << "A[a\\b_] B[a/b_]" << 2 << "\"a/b_\" here and \"a\\b_\" at line 1";
+        QTest::newRow("slash first") << "A[a/b_] B[a\\b_]" << 2 << "\"a\\b_\" here and \"a/b_\" at line 1";
+        QTest::newRow("both backslashes, deep") << "R(A[\\x\\_] S(B[/x\\_]))" << 4 << "at line 2";
+        QTest::newRow("in the message") << "A[u_m\\ ] B(C[u_m/ ])" << 3 << "at line 1";
+    }
+    void keysThatMeetInTheFileAreNotSaved()
+    {
+        QFETCH(QString, shape);
         QTemporaryDir dir;
-        const std::string path = dir.filePath("tree.tv").toStdString();
+        const QString path = dir.filePath("tree.tv");
+        WriteBytes(path, "old\r\n");
         TreeControl tree;
-        tree.Nodes().Add({}, {}, "a\\_", "A", 1, 2);
-        tree.Nodes().Add({}, {}, "a/_", "B", 1, 2);
-        QCOMPARE(MOD_tv::SaveTree(tree, path), 0);
+        BuildTree(tree, shape.toStdString());
 
         FileError error;
-        QCOMPARE(MOD_tv::LoadTree(tree, path, &error), Code(FailureCode::DuplicateKey));
-        QCOMPARE(TreeDetail(tree), std::string("A[a/_ 1/2]"));
-        QCOMPARE(error.line, 2);
+        QCOMPARE(MOD_tv::SaveTree(tree, path.toStdString(), &error), Code(FailureCode::KeysMeetInFile));
+        QTEST(int(error.line), "line");
+        QFETCH(QString, detail);
+        QVERIFY2(QString::fromStdString(error.description).contains(detail), error.description.c_str());
+        QCOMPARE(ReadBytes(path), std::string("old\r\n"));
+        QCOMPARE(Entries(dir), QStringList{"tree.tv"});
+    }
+
+    void aBackslashAloneStillSavesAsASlash()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("tree.tv");
+        TreeControl tree;
+        BuildTree(tree, "A[a\\b_] B[a\\c_]");
+        QCOMPARE(MOD_tv::SaveTree(tree, path.toStdString()), 0);
+        QCOMPARE(ReadBytes(path), std::string("A\t\ta/b_\t1\t2\r\nB\t\ta/c_\t1\t2\r\n"));
     }
 
     // Deeper than the walk keeps keys or parents for, so every way to a parent is taken.
@@ -302,7 +327,7 @@ private slots:
         QCOMPARE(MOD_tv::SaveTree(tree, path.toStdString(), &error), Code(FailureCode::TextNotInCodePage));
         QCOMPARE(error.number, Code(FailureCode::TextNotInCodePage));
         QCOMPARE(error.line, 2);
-        QVERIFY(QString::fromStdString(error.description).startsWith("Line 2: "));
+        QVERIFY(!QString::fromStdString(error.description).contains("Line"));
         QCOMPARE(ReadBytes(path), std::string("old\r\n"));
         QCOMPARE(Entries(dir), QStringList{"tree.tv"});
 
@@ -419,8 +444,8 @@ private slots:
         QCOMPARE(error.number, number);
         QCOMPARE(error.line, line);
         const QString description = QString::fromStdString(error.description);
-        if (line > 0)
-            QVERIFY2(description.startsWith(QString("Line %1: ").arg(line)), qPrintable(description));
+        // The line travels beside the description, which does not repeat it.
+        QVERIFY2(!description.contains("Line"), qPrintable(description));
         QVERIFY2(description.contains(detail), qPrintable(description));
         QCOMPARE(number == 0, description.isEmpty());
     }

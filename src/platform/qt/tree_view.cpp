@@ -129,6 +129,7 @@ void TreeView::Drag(int action)
     }
     emit DragBegun();
     drag->exec(Qt::MoveAction);
+    emit DragEnded();
 }
 
 void TreeView::mousePressEvent(QMouseEvent* event)
@@ -228,7 +229,11 @@ void TreeView::TellDocumentExpanded(const QModelIndex& index, bool expanded)
 
 void TreeView::BulkChangeEnded() { ShowDocumentSelection(); }
 
-void TreeView::SelectionChanged() { ShowDocumentSelection(); }
+void TreeView::SelectionChanged()
+{
+    ShowDocumentSelection();
+    emit SelectedItemChanged();
+}
 
 void TreeView::ShowDocumentSelection()
 {

@@ -53,6 +53,10 @@ public slots:
 signals:
     // A drag has begun and the pointer now carries the drag icon.
     void DragBegun();
+    // The drag begun by Drag is over, dropped here or released anywhere else.
+    void DragEnded();
+    // The document's selected node changed, by the user or by the document itself.
+    void SelectedItemChanged();
     void MouseDown(int button, int shift, double x, double y);
     void MouseMove(int button, int shift, double x, double y);
     void MouseUp(int button, int shift, double x, double y);
