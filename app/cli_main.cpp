@@ -8,9 +8,14 @@
 #include "platform/tree_control.h"
 #include "treefile/mod_tv.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 using namespace ramure;
@@ -21,27 +26,65 @@ constexpr int ExitOk = 0;
 constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
 
+constexpr const char* kStandardInput = "standard input";
+constexpr const char* kStandardOutput = "standard output";
+
 const char* const kUsage =
-    "Usage: ramure-cli COMMAND ARGUMENTS\n"
+    "Usage: ramure-cli [--] COMMAND ARGUMENTS\n"
     "\n"
     "Commands:\n"
-    "  export TREE.tv MENU.txt   write the tree as an Ovrel menu script (MENU.txt '-' is standard output)\n"
+    "  export TREE.tv MENU.txt   write the tree as an Ovrel menu script; MENU.txt may not be TREE.tv\n"
     "  check TREE.tv             load the tree and print its node count, root count and depth\n"
-    "  convert IN.tv OUT.tv      load the tree and save it again\n"
+    "  convert IN.tv OUT.tv      load the tree and save it again; OUT.tv may be IN.tv\n"
+    "\n"
+    "A '-' reads standard input where a tree file is read and writes standard output where\n"
+    "a file is written. Give '--' before a file name that starts with '-'.\n"
     "\n"
     "Options:\n"
-    "  --help                    show this help\n"
+    "  -h, --help                show this help\n"
     "  --version                 show the version\n"
+    "  --                        end the options: all that follows is the command and its files\n"
     "\n"
     "Exit status: 0 success, 1 a file that does not load or cannot be written, 2 a bad command line.\n";
 
-void Report(const std::string& path, const FileError& error)
+// One line on standard error. Its control bytes are written out: the line may quote a
+// tree file or a file name, and those must not drive the terminal.
+void Say(const std::string& message)
+{
+    std::cerr << EscapeControlBytes(message) << '\n';
+}
+
+void Report(const std::string& name, const FileError& error)
 {
     // An empty path argument names nothing to start the message with.
-    std::cerr << (path.empty() ? "ramure-cli" : path) << ':';
+    std::string message = name.empty() ? "ramure-cli" : name;
+    message += ':';
     if (error.line > 0)
-        std::cerr << error.line << ':';
-    std::cerr << ' ' << error.description << '\n';
+        message += std::to_string(error.line) + ':';
+    message += ' ';
+    message += error.description;
+    Say(message);
+}
+
+// "-", or a path to the very file, pipe or terminal that standard output is: either way
+// the output goes to standard output, which no file beside it may replace.
+bool IsStandardOutput(const std::string& path)
+{
+    if (path == "-")
+        return true;
+    struct stat named {};
+    struct stat output {};
+    return !path.empty() && ::stat(path.c_str(), &named) == 0 && ::fstat(STDOUT_FILENO, &output) == 0
+        && named.st_dev == output.st_dev && named.st_ino == output.st_ino;
+}
+
+// Whether writing output would replace input: the same file by any path or link.
+bool IsSameFile(const std::string& input, const std::string& output)
+{
+    if (input == "-" || output == "-")
+        return false;
+    std::error_code failure;
+    return std::filesystem::equivalent(input, output, failure) && !failure;
 }
 
 // The tree of the one command this process runs. It is never freed: the process ends
@@ -55,9 +98,12 @@ TreeControl& CommandTree()
 bool Load(TreeControl& tree, const std::string& path)
 {
     FileError error;
-    if (MOD_tv::LoadTree(tree, path, &error) == 0)
+    const bool fromStandardInput = path == "-";
+    if ((fromStandardInput ? MOD_tv::LoadTreeFrom(tree, *StandardInput(), &error)
+                           : MOD_tv::LoadTree(tree, path, &error))
+        == 0)
         return true;
-    Report(path, error);
+    Report(fromStandardInput ? kStandardInput : path, error);
     return false;
 }
 
@@ -68,7 +114,8 @@ int Export(const std::string& treePath, const std::string& menuPath)
         return ExitFailed;
     std::unique_ptr<TextStream> stream;
     FileError error;
-    if (menuPath == "-") {
+    const bool toStandardOutput = IsStandardOutput(menuPath);
+    if (toStandardOutput) {
         stream = StandardOutput();
     } else if (Fichiers::CreateTextStream(menuPath, stream, error) != 0) {
         Report(menuPath, error);
@@ -76,7 +123,7 @@ int Export(const std::string& treePath, const std::string& menuPath)
     }
     // A stream left unclosed after a failed write keeps the file that was there.
     if (WriteMenuScript(tree, *stream, &error) != 0 || Fichiers::CloseTextStream(*stream, error) != 0) {
-        Report(menuPath == "-" ? "standard output" : menuPath, error);
+        Report(toStandardOutput ? kStandardOutput : menuPath, error);
         return ExitFailed;
     }
     return ExitOk;
@@ -108,8 +155,11 @@ int Convert(const std::string& inPath, const std::string& outPath)
     if (!Load(tree, inPath))
         return ExitFailed;
     FileError error;
-    if (MOD_tv::SaveTree(tree, outPath, &error) != 0) {
-        Report(outPath, error);
+    const bool toStandardOutput = IsStandardOutput(outPath);
+    if ((toStandardOutput ? MOD_tv::SaveTreeTo(tree, *StandardOutput(), &error)
+                          : MOD_tv::SaveTree(tree, outPath, &error))
+        != 0) {
+        Report(toStandardOutput ? kStandardOutput : outPath, error);
         return ExitFailed;
     }
     return ExitOk;
@@ -117,33 +167,47 @@ int Convert(const std::string& inPath, const std::string& outPath)
 
 int Usage(const std::string& problem)
 {
-    std::cerr << "ramure-cli: " << problem << "\n\n" << kUsage;
+    Say("ramure-cli: " + problem);
+    std::cerr << '\n' << kUsage;
     return ExitUsage;
 }
 
 int Run(const std::vector<std::string>& args)
 {
-    if (args.empty())
+    // Options may stand anywhere before "--"; a lone "-" is a file, standard input or output.
+    std::vector<std::string> operands;
+    bool optionsEnded = false;
+    for (const std::string& arg : args) {
+        if (optionsEnded || arg == "-" || !arg.starts_with('-')) {
+            operands.push_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage;
+            return ExitOk;
+        } else if (arg == "--version") {
+            std::cout << "ramure-cli " << RAMURE_VERSION << '\n';
+            return ExitOk;
+        } else {
+            return Usage("unknown option '" + arg + "'");
+        }
+    }
+    if (operands.empty())
         return Usage("no command given");
-    const std::string& command = args[0];
-    if (command == "--help" || command == "-h") {
-        std::cout << kUsage;
-        return ExitOk;
-    }
-    if (command == "--version") {
-        std::cout << "ramure-cli " << RAMURE_VERSION << '\n';
-        return ExitOk;
-    }
-    const std::size_t operands = args.size() - 1;
+    const std::string& command = operands[0];
+    const std::size_t files = operands.size() - 1;
+    // Written beside and renamed over it, the tree file would be lost for good.
+    if (command == "export" && files == 2 && IsSameFile(operands[1], operands[2]))
+        return Usage("export would write the menu script over its own tree file '" + operands[2] + "'");
     try {
-        if (command == "export" && operands == 2)
-            return Export(args[1], args[2]);
-        if (command == "check" && operands == 1)
-            return Check(args[1]);
-        if (command == "convert" && operands == 2)
-            return Convert(args[1], args[2]);
+        if (command == "export" && files == 2)
+            return Export(operands[1], operands[2]);
+        if (command == "check" && files == 1)
+            return Check(operands[1]);
+        if (command == "convert" && files == 2)
+            return Convert(operands[1], operands[2]);
     } catch (const std::exception& failure) {
-        std::cerr << "ramure-cli: " << failure.what() << '\n';
+        Say(std::string("ramure-cli: ") + failure.what());
         return ExitFailed;
     }
     if (command == "export" || command == "check" || command == "convert")
@@ -156,7 +220,7 @@ int Flushed(int status)
 {
     if (std::cout.flush())
         return status;
-    std::cerr << "ramure-cli: standard output: " << DescribeFailure(FailureCode::CannotWrite) << '\n';
+    Say(std::string(kStandardOutput) + ": " + DescribeFailure(FailureCode::CannotWrite));
     return status == ExitOk ? ExitFailed : status;
 }
 

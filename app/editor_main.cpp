@@ -6,18 +6,112 @@
 #include <QCommandLineParser>
 #include <QTimer>
 
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Ramure");
-    QApplication::setApplicationVersion(RAMURE_VERSION);
-    QApplication::setDesktopFileName("ramure");
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
 
-    QCommandLineParser parser;
+namespace {
+
+bool IsSet(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// Whether Qt can open a window: an X or Wayland display, or a platform (from
+// QT_QPA_PLATFORM or -platform) that draws without one, such as offscreen or vnc.
+// Without one Qt would abort with a page of plugin messages.
+bool HasGraphicalSession(int argc, char** argv)
+{
+    bool display = IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
+    std::string_view platforms = IsSet("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "";
+    for (int i = 1; i + 1 < argc; ++i) {
+        std::string_view argument = argv[i];
+        if (argument == "--")
+            break;
+        if (argument.starts_with("--"))
+            argument.remove_prefix(1); // Qt takes -platform and --platform alike
+        if (argument == "-platform")
+            platforms = argv[i + 1];
+        else if (argument == "-display")
+            display = true;
+    }
+    if (display)
+        return true;
+    // A list such as "wayland;xcb" is tried in order; an entry may carry ":options".
+    while (!platforms.empty()) {
+        const std::size_t end = std::min(platforms.find(';'), platforms.size());
+        const std::string_view name = platforms.substr(0, std::min(platforms.find(':'), end));
+        if (!name.empty() && name != "xcb" && !name.starts_with("wayland"))
+            return true;
+        platforms.remove_prefix(std::min(end + 1, platforms.size()));
+    }
+    return false;
+}
+
+// Whether the command line asks only for text that needs no window: help or the version.
+bool AsksForHelpOrVersion(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--")
+            break;
+        if (argument == "-h" || argument == "--help" || argument == "-?" || argument == "--help-all"
+            || argument == "-v" || argument == "--version")
+            return true;
+    }
+    return false;
+}
+
+// The arguments without the window options that QApplication would take for itself, so
+// that the parser, run without one, does not read them as options of the editor.
+QStringList WithoutWindowOptions(const QStringList& arguments)
+{
+    QStringList kept;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == "--") {
+            kept << arguments.mid(i);
+            break;
+        }
+        if (i > 0 && QStringList{"-platform", "--platform", "-display", "--display"}.contains(argument))
+            ++i; // and its value
+        else
+            kept << argument;
+    }
+    return kept;
+}
+
+void DescribeCommandLine(QCommandLineParser& parser)
+{
     parser.setApplicationDescription("Outline editor for Ovrel site menus");
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument("FILE.tv", "A tree file to open.", "[FILE.tv]");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication::setApplicationName("Ramure");
+    QCoreApplication::setApplicationVersion(RAMURE_VERSION);
+    QCommandLineParser parser;
+    DescribeCommandLine(parser);
+
+    if (AsksForHelpOrVersion(argc, argv) || !HasGraphicalSession(argc, argv)) {
+        // Help, the version and a bad command line need no window: the parser ends them here.
+        QCoreApplication app(argc, argv);
+        parser.process(WithoutWindowOptions(QCoreApplication::arguments()));
+        std::fputs("ramure: the editor needs a graphical session (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                   "ramure-cli does the file work without one\n",
+                   stderr);
+        return 1;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setDesktopFileName("ramure");
     parser.process(app);
 
     ramure::QtToolkit toolkit;

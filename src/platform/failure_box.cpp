@@ -11,7 +11,8 @@ std::string FailureBoxTitle(std::int32_t number)
 
 void ShowFailureBox(Toolkit& toolkit, std::int32_t number, const std::string& description)
 {
-    toolkit.ShowMessageBox(description, MessageBoxCritical, FailureBoxTitle(number));
+    // A description may quote a tree file's line, whose control bytes the box must not obey.
+    toolkit.ShowMessageBox(EscapeControlBytes(description), MessageBoxCritical, FailureBoxTitle(number));
 }
 
 void ShowFailureBox(Toolkit& toolkit, const Failure& failure)

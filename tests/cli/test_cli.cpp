@@ -1,5 +1,6 @@
-#include "support/unprivileged.h"
+#include "platform/failures.h"
 #include "support/files.h"
+#include "support/unprivileged.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -7,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace ramure;
 using namespace ramure::testing;
 
 namespace {
@@ -21,20 +23,35 @@ struct Run {
 // Exit status of a child that could not become the unprivileged user.
 constexpr int kCannotSwitchUser = 125;
 
-// Runs ramure-cli; unprivileged, as a user whom file modes bind, root being above them;
-// with its standard output into a file when one is given.
-Run Cli(const QStringList& arguments, bool unprivileged = false, const QString& output = {})
+// How a run differs from a plain one in a build script.
+struct Setting {
+    bool unprivileged = false; // as a user whom file modes bind, root being above them
+    QString output;            // a file that takes its standard output
+    QByteArray input;          // what it reads on standard input, which ends after it
+    QString folder;            // its working folder
+
+    Setting& Unprivileged(bool value) { unprivileged = value; return *this; }
+    Setting& Output(const QString& path) { output = path; return *this; }
+    Setting& Input(const QByteArray& bytes) { input = bytes; return *this; }
+    Setting& Folder(const QString& path) { folder = path; return *this; }
+};
+
+Run Cli(const QStringList& arguments, const Setting& setting = {})
 {
     QProcess process;
-    if (!output.isEmpty())
-        process.setStandardOutputFile(output);
-    if (unprivileged && geteuid() == 0) {
+    if (!setting.output.isEmpty())
+        process.setStandardOutputFile(setting.output);
+    if (!setting.folder.isEmpty())
+        process.setWorkingDirectory(setting.folder);
+    if (setting.unprivileged && geteuid() == 0) {
         process.setChildProcessModifier([] {
             if (setgroups(0, nullptr) != 0 || setgid(kUnprivilegedGroup) != 0 || setuid(kUnprivilegedUser) != 0)
                 _exit(kCannotSwitchUser);
         });
     }
     process.start(RAMURE_CLI_PATH, arguments);
+    process.write(setting.input);
+    process.closeWriteChannel();
     process.waitForFinished(60000);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             process.readAllStandardOutput(), process.readAllStandardError(),
@@ -54,6 +71,19 @@ const QByteArray kMenu =
     "PageID = theMenu.addChild(1, \"Document\", \"In\\tro\", \"docs/intro.html\", \"Start here\");\r\n"
     "PageID = theMenu.addEntry(-1, \"Folder\", \"About\", \"about.html\", \"Who we are\");\r\n";
 
+// kTree as a save writes it: "\\" as "/", an empty selected image as the image.
+const QByteArray kSaved = QByteArray(kTree).replace("In\\tro", "In/tro").replace("\t3\t\r\n", "\t3\t3\r\n");
+
+// A byte that would drive a terminal, but the line end, or an empty array.
+QByteArray ControlBytesIn(const QByteArray& text)
+{
+    QByteArray found;
+    for (const char c : text)
+        if ((static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7F)
+            found += c;
+    return found;
+}
+
 } // namespace
 
 // ramure-cli through the real executable, as a build script runs it.
@@ -68,6 +98,7 @@ private slots:
     {
         tree = dir.filePath("site.tv");
         Write(tree, kTree);
+        Write(dir.filePath("-x.tv"), kTree);
     }
 
     void exportWritesTheMenuScript()
@@ -94,9 +125,7 @@ private slots:
         const QString out = dir.filePath("out.tv");
         const Run run = Cli({"convert", tree, out});
         QCOMPARE(run.exitCode, 0);
-        QByteArray expected = kTree;
-        expected.replace("In\\tro", "In/tro").replace("\t3\t\r\n", "\t3\t3\r\n");
-        QCOMPARE(Read(out), expected);
+        QCOMPARE(Read(out), kSaved);
     }
 
     void aTreeThatDoesNotLoadChangesNoOutput()
@@ -124,6 +153,179 @@ private slots:
         run = Cli({"export", tree, dir.filePath("no/such/menu.txt")});
         QCOMPARE(run.exitCode, 1);
         QVERIFY(!run.err.isEmpty());
+    }
+
+    // The file and line lead the message once, and its text does not name the line again.
+    void aBadLineIsNamedOnce_data()
+    {
+        QTest::addColumn<QString>("source"); // "-" for standard input, else a file in the test's folder
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QString>("message"); // "@" for the name the message starts with
+        const auto described = [](FailureCode code, const char* detail) {
+            return QString::fromUtf8(DescribeFailure(code)) + ": " + QString::fromUtf8(detail);
+        };
+        QTest::newRow("an unknown parent") << "bad.tv" << QByteArray("A\t\ta_\t1\t2\r\nB\tnobody_\tb_\t3\t\r\n")
+                                           << "@:2: " + described(FailureCode::UnknownParent, "\"nobody_\"");
+        QTest::newRow("too few fields on the first line")
+            << "short.tv" << QByteArray("A\ta_\t1\r\n")
+            << "@:1: " + described(FailureCode::LineTooFewFields, "it holds 2 TABs where 4 are needed");
+        QTest::newRow("a bad image on the third line")
+            << "image.tv" << QByteArray("A\t\ta_\t1\t2\r\nB\ta_\tb_\t3\t\r\nC\ta_\tc_\tx\t\r\n")
+            << "@:3: " + described(FailureCode::BadImageNumber, "image \"x\"");
+        QTest::newRow("an unknown parent on standard input")
+            << "-" << QByteArray("A\t\ta_\t1\t2\r\nB\tnobody_\tb_\t3\t\r\n")
+            << "standard input:2: " + described(FailureCode::UnknownParent, "\"nobody_\"");
+        QTest::newRow("terminal controls in the line")
+            << "hostile.tv" << QByteArray("A\t\ta_\t1\t2\r\nB\tno\x1b[2J\x1b]0;owned\x07\r" "body_\tb_\t3\t\r\n")
+            << "@:2: " + described(FailureCode::UnknownParent, "\"no\\x1b[2J\\x1b]0;owned\\x07\\x0dbody_\"");
+    }
+    void aBadLineIsNamedOnce()
+    {
+        QFETCH(QString, source);
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, message);
+        const bool fromInput = source == "-";
+        if (!fromInput)
+            Write(dir.filePath(source), contents);
+        const Run run = Cli({"check", fromInput ? source : dir.filePath(source)},
+                            Setting().Input(fromInput ? contents : QByteArray()));
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(QString::fromUtf8(run.err), message.replace("@", dir.filePath(source)) + "\n");
+        QCOMPARE(ControlBytesIn(run.err), QByteArray());
+    }
+
+    // "-" is standard input for a tree file and standard output for an output, and so is
+    // a path to standard output itself; no file named "-" appears.
+    void standardStreams_data()
+    {
+        QTest::addColumn<QStringList>("arguments"); // run in a folder of its own holding site.tv
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QByteArray>("out");
+        QTest::addColumn<QString>("written"); // a file the command writes in that folder
+        QTest::addColumn<QByteArray>("contents");
+        QTest::newRow("check standard input") << QStringList{"check", "-"} << kTree
+                                              << QByteArray("4 nodes, 2 roots, depth 3\n") << "" << QByteArray();
+        QTest::newRow("export standard input") << QStringList{"export", "-", "menu.txt"} << kTree << QByteArray()
+                                               << "menu.txt" << kMenu;
+        QTest::newRow("export standard input to standard output")
+            << QStringList{"export", "-", "-"} << kTree << kMenu << "" << QByteArray();
+        QTest::newRow("export to /dev/stdout") << QStringList{"export", "site.tv", "/dev/stdout"} << QByteArray()
+                                               << kMenu << "" << QByteArray();
+        QTest::newRow("convert standard input") << QStringList{"convert", "-", "out.tv"} << kTree << QByteArray()
+                                                << "out.tv" << kSaved;
+        QTest::newRow("convert to standard output")
+            << QStringList{"convert", "site.tv", "-"} << QByteArray() << kSaved << "" << QByteArray();
+        QTest::newRow("convert standard input to standard output")
+            << QStringList{"convert", "-", "-"} << kTree << kSaved << "" << QByteArray();
+        QTest::newRow("convert to /dev/fd/1") << QStringList{"convert", "site.tv", "/dev/fd/1"} << QByteArray()
+                                              << kSaved << "" << QByteArray();
+        QTest::newRow("a lone - after --") << QStringList{"check", "--", "-"} << kTree
+                                           << QByteArray("4 nodes, 2 roots, depth 3\n") << "" << QByteArray();
+    }
+    void standardStreams()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, input);
+        QFETCH(QString, written);
+        QFETCH(QByteArray, contents);
+        QTemporaryDir folder;
+        Write(folder.filePath("site.tv"), kTree);
+        QStringList expected = Contents(folder.path());
+        const Run run = Cli(arguments, Setting().Input(input).Folder(folder.path()));
+        QVERIFY2(run.exitCode == 0 && run.err.isEmpty(), run.err.constData());
+        QTEST(run.out, "out");
+        if (!written.isEmpty()) {
+            QCOMPARE(Read(folder.filePath(written)), contents);
+            expected = Contents(folder.path());
+        }
+        QCOMPARE(Contents(folder.path()), expected);
+    }
+
+    void emptyStandardInputIsAnEmptyTreeFile()
+    {
+        const Run run = Cli({"export", "-", dir.filePath("nothing.txt")});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(QString::fromUtf8(run.err),
+                 QString("standard input: ") + DescribeFailure(FailureCode::EmptyTreeFile) + "\n");
+        QVERIFY(!QFile::exists(dir.filePath("nothing.txt")));
+    }
+
+    // An export over its own tree file would lose the tree, so it is a bad command line and
+    // changes nothing; a convert in place only saves the tree again, atomically.
+    void writingOverTheInput_data()
+    {
+        QTest::addColumn<QStringList>("arguments"); // "@" for a folder with site.tv and links to it
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("site"); // site.tv afterwards
+        QTest::newRow("export onto the same path") << QStringList{"export", "@/site.tv", "@/site.tv"} << 2 << kTree;
+        QTest::newRow("export onto another path") << QStringList{"export", "@/site.tv", "@/sub/../site.tv"} << 2
+                                                  << kTree;
+        QTest::newRow("export onto a relative path") << QStringList{"export", "@/site.tv", "site.tv"} << 2 << kTree;
+        QTest::newRow("export onto a symbolic link") << QStringList{"export", "@/site.tv", "@/link.tv"} << 2 << kTree;
+        QTest::newRow("export from a symbolic link") << QStringList{"export", "@/link.tv", "@/site.tv"} << 2 << kTree;
+        QTest::newRow("export onto a hard link") << QStringList{"export", "@/site.tv", "@/hard.tv"} << 2 << kTree;
+        QTest::newRow("convert in place") << QStringList{"convert", "@/site.tv", "@/site.tv"} << 0 << kSaved;
+        QTest::newRow("convert in place by another path")
+            << QStringList{"convert", "@/site.tv", "@/sub/../site.tv"} << 0 << kSaved;
+    }
+    void writingOverTheInput()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QTemporaryDir folder;
+        Write(folder.filePath("site.tv"), kTree);
+        QVERIFY(QDir(folder.path()).mkdir("sub"));
+        QVERIFY(QFile::link(folder.filePath("site.tv"), folder.filePath("link.tv")));
+        std::filesystem::create_hard_link(folder.filePath("site.tv").toStdString(),
+                                          folder.filePath("hard.tv").toStdString());
+        const QStringList before = Contents(folder.path());
+        arguments.replaceInStrings("@", folder.path());
+
+        const Run run = Cli(arguments, Setting().Folder(folder.path()));
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY(run.out.isEmpty());
+        QTEST(Read(folder.filePath("site.tv")), "site");
+        if (exitCode == 2) {
+            QVERIFY2(run.err.startsWith("ramure-cli: export would write the menu script over its own tree file '")
+                         && run.err.contains("Usage: ramure-cli"),
+                     run.err.constData());
+            QCOMPARE(Contents(folder.path()), before);
+        } else {
+            QVERIFY2(run.err.isEmpty(), run.err.constData());
+        }
+    }
+
+    // What the command line names comes back with its control bytes written out, UTF-8 as it is.
+    void controlBytesInNamesAreWrittenOut_data()
+    {
+        QTest::addColumn<QStringList>("arguments"); // "@" for the test's folder
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("errStart");
+        QTest::newRow("a missing file") << QStringList{"check", "@/\x1b[2Jgone.tv"} << 1
+                                        << "@/\\x1b[2Jgone.tv: " + QString(DescribeFailure(FailureCode::FileNotFound))
+                                               + ": \"@/\\x1b[2Jgone.tv\"\n";
+        QTest::newRow("a line end and DEL in a name")
+            << QStringList{"check", "@/gone\n\x7f.tv"} << 1 << "@/gone\\x0a\\x7f.tv: ";
+        QTest::newRow("UTF-8 in a name") << QStringList{"check", QString::fromUtf8("@/\xc3\xa9t\xc3\xa9.tv")} << 1
+                                         << QString::fromUtf8("@/\xc3\xa9t\xc3\xa9.tv: ");
+        QTest::newRow("an output that cannot be created")
+            << QStringList{"export", "@/site.tv", "@/no\tsuch/menu.txt"} << 1 << "@/no\\x09such/menu.txt: ";
+        QTest::newRow("an unknown option") << QStringList{"--\x1b]0;owned\x07"} << 2
+                                           << "ramure-cli: unknown option '--\\x1b]0;owned\\x07'\n";
+        QTest::newRow("an unknown command") << QStringList{"\x1b[5m"} << 2
+                                            << "ramure-cli: unknown command '\\x1b[5m'\n";
+    }
+    void controlBytesInNamesAreWrittenOut()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, errStart);
+        arguments.replaceInStrings("@", dir.path());
+        const Run run = Cli(arguments);
+        QTEST(run.exitCode, "exitCode");
+        QVERIFY2(run.err.startsWith(errStart.replace("@", dir.path()).toUtf8()), run.err.constData());
+        QCOMPARE(ControlBytesIn(run.err), QByteArray());
+        if (run.exitCode == 1)
+            QCOMPARE(run.err.count('\n'), 1);
     }
 
     // Paths a build script gets wrong: each fails with status 1 and a message that names
@@ -173,7 +375,7 @@ private slots:
         named.replace("@", folder.path());
         const QStringList before = Contents(folder.path());
 
-        const Run run = Cli(arguments, unprivileged);
+        const Run run = Cli(arguments, Setting().Unprivileged(unprivileged));
         if (!run.started || run.exitCode == kCannotSwitchUser)
             QSKIP("ramure-cli cannot be run as a user whom file modes bind");
         QCOMPARE(run.exitCode, 1);
@@ -188,6 +390,8 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("check") << QStringList{"check", RAMURE_SOURCE_DIR "/examples/site.tv"};
         QTest::newRow("export to standard output") << QStringList{"export", RAMURE_SOURCE_DIR "/examples/site.tv", "-"};
+        QTest::newRow("convert to standard output")
+            << QStringList{"convert", RAMURE_SOURCE_DIR "/examples/site.tv", "-"};
         QTest::newRow("help") << QStringList{"--help"};
     }
     void aFullStandardOutputFailsTheCommand()
@@ -195,7 +399,7 @@ private slots:
         QFETCH(QStringList, arguments);
         if (!QFile::exists("/dev/full"))
             QSKIP("this system has no /dev/full");
-        const Run run = Cli(arguments, false, "/dev/full");
+        const Run run = Cli(arguments, Setting().Output("/dev/full"));
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains("standard output: ") && run.err.count('\n') == 1, run.err.constData());
     }
@@ -218,14 +422,32 @@ private slots:
         QTest::newRow("missing argument") << QStringList{"export", "a.tv"} << 2 << "" << "ramure-cli: wrong number";
         QTest::newRow("extra argument") << QStringList{"check", "a.tv", "b"} << 2 << "" << "ramure-cli: wrong number";
         QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: ramure-cli" << "";
+        QTest::newRow("short help") << QStringList{"-h"} << 0 << "Usage: ramure-cli" << "";
+        QTest::newRow("help after the command") << QStringList{"check", "--help"} << 0 << "Usage: ramure-cli" << "";
         QTest::newRow("version") << QStringList{"--version"} << 0 << "ramure-cli 0." << "";
+        // Run in the test's folder, which holds site.tv and a tree file named -x.tv.
+        QTest::newRow("unknown option before the command")
+            << QStringList{"--bogus", "check", "site.tv"} << 2 << "" << "ramure-cli: unknown option '--bogus'\n";
+        QTest::newRow("unknown option after the command")
+            << QStringList{"check", "--bogus"} << 2 << "" << "ramure-cli: unknown option '--bogus'\n";
+        QTest::newRow("unknown option after the files")
+            << QStringList{"export", "site.tv", "menu.txt", "-f"} << 2 << "" << "ramure-cli: unknown option '-f'\n";
+        QTest::newRow("a file named like an option")
+            << QStringList{"check", "-x.tv"} << 2 << "" << "ramure-cli: unknown option '-x.tv'\n";
+        QTest::newRow("a file named like an option after --")
+            << QStringList{"check", "--", "-x.tv"} << 0 << "4 nodes, 2 roots, depth 3\n" << "";
+        QTest::newRow("-- before the command") << QStringList{"--", "check", "site.tv"} << 0 << "4 nodes" << "";
+        QTest::newRow("an option after -- is a file")
+            << QStringList{"check", "--", "--help"} << 1 << "" << "--help: ";
+        QTest::newRow("a command after -- is no option") << QStringList{"--", "--help"} << 2 << ""
+                                                         << "ramure-cli: unknown command '--help'\n";
     }
     void commandLine()
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, outStart);
         QFETCH(QString, errStart);
-        const Run run = Cli(arguments);
+        const Run run = Cli(arguments, Setting().Folder(dir.path()));
         QTEST(run.exitCode, "exitCode");
         QVERIFY2(outStart.isEmpty() ? run.out.isEmpty() : run.out.startsWith(outStart.toUtf8()), run.out.constData());
         QVERIFY2(errStart.isEmpty() ? run.err.isEmpty() : run.err.startsWith(errStart.toUtf8()), run.err.constData());

@@ -1,4 +1,6 @@
+#include "platform/failure_box.h"
 #include "platform/failures.h"
+#include "support/fakes.h"
 
 #include <QtTest>
 
@@ -17,6 +19,41 @@ private slots:
         QCOMPARE(detailed.Number(), 3004);
         QCOMPARE(QString::fromStdString(detailed.Description()), QString("line 3: \"a_ \""));
         QVERIFY(std::string(DescribeFailure(static_cast<FailureCode>(1))) == "Unknown failure");
+    }
+
+    void controlBytesAreWrittenOut_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("escaped");
+        QTest::newRow("nothing") << QByteArray() << QByteArray();
+        QTest::newRow("plain text") << QByteArray("No earlier line: \"a_ \"") << QByteArray("No earlier line: \"a_ \"");
+        QTest::newRow("a colour sequence") << QByteArray("\x1b[31mred\x1b[0m") << QByteArray("\\x1b[31mred\\x1b[0m");
+        QTest::newRow("a title sequence ended by BEL")
+            << QByteArray("\x1b]0;owned\x07") << QByteArray("\\x1b]0;owned\\x07");
+        QTest::newRow("TAB, CR and LF") << QByteArray("a\tb\r\nc") << QByteArray("a\\x09b\\x0d\\x0ac");
+        QTest::newRow("NUL inside") << QByteArray("a\0b", 3) << QByteArray("a\\x00b");
+        QTest::newRow("the edges of the range")
+            << QByteArray("\x1f \x7e\x7f") << QByteArray("\\x1f ~\\x7f");
+        QTest::newRow("UTF-8 stays") << QByteArray("caf\xc3\xa9 \xe2\x86\x92 \xf0\x9f\x8c\xb3")
+                                     << QByteArray("caf\xc3\xa9 \xe2\x86\x92 \xf0\x9f\x8c\xb3");
+        QTest::newRow("bytes above 0x7F stay, even outside UTF-8")
+            << QByteArray("\x80\x9b\xff") << QByteArray("\x80\x9b\xff");
+        QTest::newRow("a backslash stays") << QByteArray("a\\x1b") << QByteArray("a\\x1b");
+    }
+    void controlBytesAreWrittenOut()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, escaped);
+        const std::string result = EscapeControlBytes(std::string_view(text.constData(), text.size()));
+        QCOMPARE(QByteArray(result.data(), static_cast<qsizetype>(result.size())), escaped);
+    }
+
+    void theFailureBoxShowsControlBytesWrittenOut()
+    {
+        testing::FakeToolkit toolkit;
+        ShowFailureBox(toolkit, Failure(FailureCode::UnknownParent, "\"\x1b[2J\x07gone_\""));
+        QCOMPARE(toolkit.boxes.size(), std::size_t{1});
+        QCOMPARE(QString::fromStdString(toolkit.boxes[0].text), QString("\"\\x1b[2J\\x07gone_\""));
     }
 };
 
