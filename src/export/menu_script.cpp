@@ -9,6 +9,7 @@
 #include <charconv>
 #include <iterator>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,60 +30,106 @@ static_assert(kRootHead.size() == 41 && kFolderHead.size() == 26 && kDocumentHea
 static_assert(kFolderKind.size() == 13 && kDocumentKind.size() == 15);
 static_assert(kSeparator.size() == 4 && kTail.size() == 3);
 
-// The statement of node; parentIndex is its parent's index, 0 for a root.
-void AppendStatementUnder(const Node& node, std::int32_t parentIndex, bool folder, std::string& line)
+// The unsafe bytes of a field are '"', '\\', CR and LF: they could end a script string
+// early or break its line. They are ASCII, and neither UTF-8 nor the file's code page
+// uses them inside another character, so a field is safe to handle byte by byte.
+
+// The place of the first unsafe byte of field from from on, or npos. A plain loop: the
+// library's find_first_of looks each byte up in the set with a call.
+std::size_t FindUnsafe(std::string_view field, std::size_t from) noexcept
 {
-    if (parentIndex == 0) {
+    for (; from < field.size(); ++from) {
+        const char c = field[from];
+        if (c == '"' || c == '\\' || c == '\r' || c == '\n')
+            return from;
+    }
+    return std::string_view::npos;
+}
+
+// Appends field as the body of a double-quoted script string (see the header). Most
+// fields hold none of the unsafe bytes and go in whole.
+void AppendField(std::string_view field, std::string& line)
+{
+    bool escaping = false; // the byte before ends an odd run of backslashes
+    std::size_t from = 0;
+    for (std::size_t at; (at = FindUnsafe(field, from)) != std::string_view::npos; from = at + 1) {
+        if (at > from) {
+            line.append(field.substr(from, at - from));
+            escaping = false;
+        }
+        const char c = field[at];
+        if (c == '\\') {
+            line += c;
+            escaping = !escaping;
+            continue;
+        }
+        if (!escaping)
+            line += '\\';
+        line += c == '"' ? '"' : c == '\r' ? 'r' : 'n';
+        escaping = false;
+    }
+    if (from < field.size()) {
+        line.append(field.substr(from));
+        escaping = false;
+    }
+    if (escaping)
+        line += '\\';
+}
+
+// The statement of node: a root entry when root, else a child of the statement numbered
+// parentNumber.
+void AppendStatement(const Node& node, bool root, std::int32_t parentNumber, bool folder, std::string& line)
+{
+    if (root) {
         line += kRootHead;
     } else {
         line += folder ? kFolderHead : kDocumentHead;
         char digits[16];
-        const auto written = std::to_chars(std::begin(digits), std::end(digits), parentIndex - 1);
+        const auto written = std::to_chars(std::begin(digits), std::end(digits), parentNumber);
         line.append(digits, written.ptr);
         line += folder ? kFolderKind : kDocumentKind;
     }
     const KeyParts parts = SplitKey(node.KeyView());
-    line += node.TextView();
+    AppendField(node.TextView(), line);
     line += kSeparator;
-    line += TrimSpaces(parts.url);
+    AppendField(TrimSpaces(parts.url), line);
     line += kSeparator;
-    line += TrimSpaces(parts.message);
+    AppendField(TrimSpaces(parts.message), line);
     line += kTail;
 }
 
-// The indexes of the nodes on the walk's path from the top, so each statement finds
-// its parent's index without a handle on the parent: the walk's depth counter says
-// how far up the parent is.
-class IndexPath {
+// The statement numbers of the folders on the walk's path from the top, by depth, so
+// each statement finds its parent's number without a handle on the parent: the walk's
+// depth counter says how far up the parent is.
+class StatementPath {
 public:
-    // Starts at node, with the indexes of its ancestors, should it not be a root.
-    explicit IndexPath(const Node& node)
+    // Starts at node, at its depth in the tree. Should it not be a root, its ancestors
+    // have no statement: their children name -1, no entry at all, rather than an
+    // entry that is not their parent.
+    explicit StatementPath(const Node& node)
     {
         for (Node parent = node.Parent(); !parent.IsEmpty(); parent = parent.Parent())
-            indexes_.insert(indexes_.begin(), parent.Index());
-        level_ = indexes_.size();
+            ++level_;
+        numbers_.assign(static_cast<std::size_t>(level_), -1);
     }
-    std::int32_t ParentIndex() const { return level_ > 0 ? indexes_[level_ - 1] : 0; }
-    void SetIndex(std::int32_t index)
+    bool AtRoot() const { return level_ <= 0; }
+    std::int32_t ParentNumber() const { return numbers_[static_cast<std::size_t>(level_ - 1)]; }
+    // The node at the current depth is a folder with this statement number.
+    void Open(std::int32_t number)
     {
-        if (indexes_.size() <= level_)
-            indexes_.resize(level_ + 1);
-        indexes_[level_] = index;
+        const auto at = static_cast<std::size_t>(level_);
+        if (numbers_.size() <= at)
+            numbers_.resize(at + 1);
+        numbers_[at] = number;
     }
-    void Move(std::int32_t levels) { level_ = static_cast<std::size_t>(static_cast<std::int64_t>(level_) + levels); }
+    void Move(std::int32_t levels) { level_ += levels; }
 
 private:
-    std::vector<std::int32_t> indexes_;
-    std::size_t level_ = 0;
+    std::vector<std::int32_t> numbers_;
+    std::int64_t level_ = 0;
 };
 
 } // namespace
-
-void AppendStatement(const Node& node, std::string& line)
-{
-    const Node parent = node.Parent();
-    AppendStatementUnder(node, parent.IsEmpty() ? 0 : parent.Index(), node.Children() != 0, line);
-}
 
 std::int32_t WriteMenuScript(const TreeControl& tree, TextStream& stream, FileError* error)
 {
@@ -105,7 +152,7 @@ std::int32_t WriteMenuScript(const TreeControl& tree, TextStream& stream, FileEr
 
     Node current = tree.Nodes().Count() > 0 ? tree.Nodes().Item(1) : Node();
     std::string line;
-    std::optional<IndexPath> path;
+    std::optional<StatementPath> path;
     try {
         if (!current.IsEmpty())
             path.emplace(current);
@@ -113,13 +160,16 @@ std::int32_t WriteMenuScript(const TreeControl& tree, TextStream& stream, FileEr
         remember();
         current = Node();
     }
-    while (!current.IsEmpty()) {
+    // Every node of the walk takes the next number, also one whose line failed: the
+    // export has failed then, and the stream keeps its target as it was.
+    for (std::int32_t number = 0; !current.IsEmpty(); ++number) {
         try {
             line.clear();
             const bool folder = current.Children() != 0;
             if (folder)
-                path->SetIndex(current.Index());
-            AppendStatementUnder(current, path->ParentIndex(), folder, line);
+                path->Open(number);
+            const bool root = path->AtRoot();
+            AppendStatement(current, root, root ? -1 : path->ParentNumber(), folder, line);
             write(line);
         } catch (...) {
             remember();

@@ -5,21 +5,31 @@
 #include "platform/tree_control.h"
 
 #include <cstdint>
-#include <string>
 
 namespace ramure {
 
 class TextStream;
 struct FileError;
 
-// The statement of one node: a root entry, a folder child or a document child,
-// chosen by the tree's structure alone.
-void AppendStatement(const Node& node, std::string& line);
-
-// Writes the header and every node's statement. A line that cannot be written is
-// left out and the walk goes on; the result is the number of the first such
-// failure, 0 when every line was written, and error tells it. The caller closes
-// the stream.
+// Writes the header and every node's statement, walking in pre-order from the node at
+// index 1 (the first root). A root is an entry, a child with children a folder child,
+// any other child a document child, whatever images the nodes carry.
+//
+// The library numbers its entries in the order the statements run, the first one after
+// the header being 0, so a child names its parent by the parent's place among the
+// statements, whatever the nodes' indexes are. A tree loaded from a file has its
+// indexes in that order too.
+//
+// Text, URL and message (the key's parts, stripped of leading and trailing spaces) go
+// inside double quotes and can never end their string early: a '"' that an odd run of
+// backslashes does not already escape gets a backslash, and so does an odd run at the
+// end of a field; a CR or LF becomes "\r" or "\n" (after an odd run only the letter is
+// added). Every other byte stays, so a field that already is a valid string body is
+// written unchanged, and an author's own escapes such as \" keep working.
+//
+// A line that cannot be written is left out and the walk goes on (the stream then keeps
+// its target as it was at close); the result is the number of the first such failure,
+// 0 when every line was written, and error tells it. The caller closes the stream.
 std::int32_t WriteMenuScript(const TreeControl& tree, TextStream& stream, FileError* error = nullptr);
 
 } // namespace ramure

@@ -1,7 +1,9 @@
 // Thousands of random user actions on a real Form1, each followed by every check the
 // tree must pass: the outline is what the action allows and nothing else, indexes run
 // 1 to Count in order of adding, links and keys hold, a save loads back the same tree,
-// the export is the same twice, and the view shows the document.
+// the export is the same twice, and the view shows the document. At checkpoints of a
+// session without backslashes, the export equals that of the tree saved and loaded
+// again, in the test and by ramure-cli.
 //
 // A run is replayed from its seed: RAMURE_STRESS_SEED=S (or S1,S2,...) and
 // RAMURE_STRESS_ACTIONS=N, which a failure prints.
@@ -18,8 +20,10 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <deque>
 #include <fstream>
 #include <iterator>
@@ -148,27 +152,39 @@ std::string ViewProblem(const TreeModel& model, const QModelIndex& parent, Node 
 }
 
 // Field values a user types: often the same few, so keys collide, with the characters
-// a file changes ("\") or splits on ("_"), spaces and letters beyond ASCII.
-std::string RandomField(std::mt19937& random)
+// a file changes ("\") or splits on ("_"), spaces and letters beyond ASCII. Without
+// backslashes each "\" drawn is a "/", as a save and a load give it back.
+std::string RandomField(std::mt19937& random, bool backslashes)
 {
     static const char* const kCommon[] = {"", " ", "Home", "news.html", "Message", "file1.html", "a_b", "x\\y",
                                           "x/y", "Caf\xC3\xA9", "\xE2\x82\xAC 5", "\"q\"", " lead", "trail "};
     static const char* const kPieces[] = {"a", "b", "_", " ", "\\", "/", ".", "\xC3\xA9", "\xE2\x82\xAC", "\"", "0"};
-    if (random() % 3 != 0)
-        return kCommon[random() % std::size(kCommon)];
     std::string field;
-    for (auto length = random() % 7; length > 0; --length)
-        field += kPieces[random() % std::size(kPieces)];
+    if (random() % 3 != 0)
+        field = kCommon[random() % std::size(kCommon)];
+    else
+        for (auto length = random() % 7; length > 0; --length)
+            field += kPieces[random() % std::size(kPieces)];
+    if (!backslashes)
+        std::replace(field.begin(), field.end(), '\\', '/');
     return field;
 }
 
 class Stress {
 public:
-    Stress(std::uint32_t seed, const QString& folder)
+    Stress(std::uint32_t seed, bool backslashes, const QString& folder)
         : random_(seed),
+          backslashes_(backslashes),
           folder_(folder.toStdString()),
           tester_(&f_.form->TV->Model(), QAbstractItemModelTester::FailureReportingMode::QtTest)
     {
+        // Whatever moves the selection onto a node fills the fields from it, so an action
+        // that leaves the fields as they were expects them from the node it selected last.
+        QObject::connect(f_.form->TV, &TreeView::SelectedItemChanged, [this] {
+            const Node selected = Tree().SelectedItem();
+            if (fields_ && !selected.IsEmpty())
+                ExpectFieldsOf(selected);
+        });
     }
 
     // Runs one random action and checks what it left; the first problem, or an empty text.
@@ -179,13 +195,46 @@ public:
         return Check();
     }
 
+    // The export of the editor's tree is the export of its save loaded again, in the test
+    // and by ramure-cli, though the load gives the nodes their indexes in pre-order and
+    // edits seldom leave them so. The save writes "\" as "/", which changes the texts:
+    // so only in a session without backslashes.
+    std::string CheckpointProblem()
+    {
+        if (backslashes_ || Tree().Nodes().Count() == 0)
+            return {}; // an empty tree saves as an empty file, which is no tree file
+        ++checkpoints_;
+        if (!InPreOrder())
+            ++unordered_;
+        const std::string script = MemoryExport(Tree());
+        const std::string path = folder_ + "/checkpoint.tv";
+        FileError error;
+        if (MOD_tv::SaveTree(Tree(), path, &error) != 0)
+            return "the checkpoint's save failed: " + error.description;
+        TreeControl loaded;
+        if (MOD_tv::LoadTree(loaded, path, &error) != 0)
+            return "the checkpoint's save does not load: " + error.description;
+        if (MemoryExport(loaded) != script)
+            return "the export differs from the export of the tree saved and loaded again";
+        const std::string menu = folder_ + "/checkpoint.txt";
+        QProcess cli;
+        cli.start(RAMURE_CLI_PATH, {"export", QString::fromStdString(path), QString::fromStdString(menu)});
+        if (!cli.waitForFinished(60000) || cli.exitStatus() != QProcess::NormalExit || cli.exitCode() != 0)
+            return "ramure-cli export failed: " + cli.readAllStandardError().toStdString();
+        if (ReadFile(menu) != script)
+            return "ramure-cli exports the saved tree otherwise than the editor exports it";
+        return {};
+    }
+
     const std::deque<std::string>& Log() const { return log_; }
     // What the run went through, for its closing line.
     std::string Summary() const
     {
         return std::to_string(moves_) + " moves and " + std::to_string(refusedMoves_) + " refused, "
             + std::to_string(loads_) + " loads, largest tree " + std::to_string(largest_) + " nodes, "
-            + std::to_string(f_.toolkit.beeps) + " beeps, " + std::to_string(f_.toolkit.boxes.size()) + " failure boxes";
+            + std::to_string(f_.toolkit.beeps) + " beeps, " + std::to_string(f_.toolkit.boxes.size()) + " failure boxes"
+            + (backslashes_ ? "" : ", indexes out of pre-order at " + std::to_string(unordered_) + " of "
+                      + std::to_string(checkpoints_) + " checkpoints");
     }
 
 private:
@@ -193,6 +242,18 @@ private:
     Form1& Form() { return *f_.form; }
     int Pick(int n) { return static_cast<int>(random_() % static_cast<unsigned>(n)); }
     bool Chance(int percent) { return Pick(100) < percent; }
+    // True when the indexes run in the order of the walk, as after a load.
+    bool InPreOrder()
+    {
+        std::int32_t index = 0;
+        for (Node node = Tree().Nodes().Count() > 0 ? Tree().Nodes().Item(1) : Node(); !node.IsEmpty();) {
+            if (node.Index() != ++index)
+                return false;
+            std::int32_t depth = 0;
+            node = MOD_tv::NextNode(node, depth);
+        }
+        return true;
+    }
     Node AnyNode()
     {
         const std::int32_t count = Tree().Nodes().Count();
@@ -235,13 +296,21 @@ private:
             return gone_[static_cast<std::size_t>(Pick(static_cast<int>(gone_.size())))];
         return Node();
     }
+    // Whether another node than except holds key, or a key that the tree file would
+    // write the same, with each "\\" as "/".
     bool KeyTaken(const std::string& key, const Node& except = {})
     {
-        try {
-            return !(Tree().Nodes().Item(key) == except);
-        } catch (const Failure&) {
-            return false;
+        auto asSaved = [](std::string text) {
+            std::replace(text.begin(), text.end(), '\\', '/');
+            return text;
+        };
+        const std::string saved = asSaved(key);
+        for (std::int32_t i = 1; i <= Tree().Nodes().Count(); ++i) {
+            const Node node = Tree().Nodes().Item(i);
+            if (!(node == except) && asSaved(node.Key()) == saved)
+                return true;
         }
+        return false;
     }
     Entry& EntryOf(const Node& node)
     {
@@ -269,9 +338,9 @@ private:
     // Three new values, drawn in order so a seed replays the same on any compiler.
     void RandomFields()
     {
-        const std::string text = RandomField(random_);
-        const std::string url = RandomField(random_);
-        const std::string message = RandomField(random_);
+        const std::string text = RandomField(random_, backslashes_);
+        const std::string url = RandomField(random_, backslashes_);
+        const std::string message = RandomField(random_, backslashes_);
         SetFields(text, url, message);
     }
     QString FieldsOf(const std::string& text, const std::string& url, const std::string& message)
@@ -438,11 +507,18 @@ private:
     // its key (kept when the key has no "_") and the message.
     void ExpectSyncOn(const Node& node)
     {
+        ExpectFieldsOf(node);
+        selection_ = node;
+    }
+
+    // The fields as node fills them: its text, the URL of its key (the URL field kept
+    // when the key has no "_") and the message.
+    void ExpectFieldsOf(const Node& node)
+    {
         const std::string key = node.Key();
         const KeyParts parts = SplitKey(key);
         const QString url = parts.hasUrl ? QString::fromStdString(std::string(parts.url)) : f_.form->TXTurl->text();
         fields_ = QString::fromStdString(node.Text()) + "|" + url + "|" + QString::fromStdString(std::string(parts.message));
-        selection_ = node;
     }
 
     // The press is Qt's: the left button selects the node under it, unless it lands on
@@ -592,18 +668,14 @@ private:
     {
         const std::string path = folder_ + "/stress.tv";
         Say("Save and Load " + path);
-        // The file holds "\" as "/"; where that makes two keys meet, the load stops there.
-        std::vector<NodeRecord> saved = AsSaved(RecordsOf(expected_));
+        // The file holds "\" as "/"; Add, Update and paste keep keys apart that way too.
+        const std::vector<NodeRecord> saved = AsSaved(RecordsOf(expected_));
         if (saved.empty())
             ++boxes_; // an empty tree saves as an empty file, which is no tree file
         std::set<std::string> keys;
-        for (std::size_t i = 0; i < saved.size(); ++i) {
-            if (!saved[i].key.empty() && !keys.insert(saved[i].key).second) {
-                saved.resize(i);
-                ++boxes_;
-                break;
-            }
-        }
+        for (const NodeRecord& record : saved)
+            if (!record.key.empty() && !keys.insert(record.key).second)
+                problem_ = "two keys meet in the tree file: " + record.key;
         expected_ = OutlineOfRecords(saved);
         ++loads_;
         Forget(before_);
@@ -754,6 +826,7 @@ private:
 
     Form1Fixture f_;
     std::mt19937 random_;
+    bool backslashes_;
     std::string folder_;
     QAbstractItemModelTester tester_;
 
@@ -763,6 +836,8 @@ private:
     int moves_ = 0;
     int refusedMoves_ = 0;
     int loads_ = 0;
+    int checkpoints_ = 0;
+    int unordered_ = 0;
     std::int32_t largest_ = 0;
 
     // What the action under way is due to leave.
@@ -806,27 +881,34 @@ private slots:
     void randomUserActionsKeepTheTreeWhole_data()
     {
         QTest::addColumn<uint>("seed");
-        for (std::uint32_t seed : Seeds())
-            QTest::newRow(qPrintable("seed " + QString::number(seed))) << uint(seed);
+        QTest::addColumn<bool>("backslashes");
+        for (std::uint32_t seed : Seeds()) {
+            QTest::newRow(qPrintable("seed " + QString::number(seed))) << uint(seed) << true;
+            QTest::newRow(qPrintable("seed " + QString::number(seed) + " without backslashes")) << uint(seed) << false;
+        }
     }
     void randomUserActionsKeepTheTreeWhole()
     {
         QFETCH(uint, seed);
+        QFETCH(bool, backslashes);
         QTemporaryDir dir;
-        Stress stress(seed, dir.path());
+        Stress stress(seed, backslashes, dir.path());
         const int actions = Actions();
         for (int n = 1; n <= actions; ++n) {
-            const std::string problem = stress.Step();
+            std::string problem = stress.Step();
+            if (problem.empty() && (n % 300 == 0 || n == actions))
+                problem = stress.CheckpointProblem();
             if (problem.empty())
                 continue;
-            std::string message = "seed " + std::to_string(seed) + ", action " + std::to_string(n) + ": " + problem
-                + "\nlast actions:";
+            std::string message = "seed " + std::to_string(seed) + (backslashes ? "" : " without backslashes")
+                + ", action " + std::to_string(n) + ": " + problem + "\nlast actions:";
             for (const std::string& action : stress.Log())
                 message += "\n  " + action;
             message += "\nreplay: RAMURE_STRESS_SEED=" + std::to_string(seed) + " RAMURE_STRESS_ACTIONS=" + std::to_string(n);
             QFAIL(message.c_str());
         }
-        qInfo("seed %u: %d actions, %s", seed, actions, stress.Summary().c_str());
+        qInfo("seed %u%s: %d actions, %s", seed, backslashes ? "" : " without backslashes", actions,
+              stress.Summary().c_str());
     }
 };
 

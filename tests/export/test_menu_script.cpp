@@ -1,5 +1,7 @@
+#include "export/menu_run.h"
 #include "export/menu_script.h"
 #include "files/fichiers.h"
+#include "platform/code_page.h"
 #include "platform/text_stream.h"
 #include "support/tree_text.h"
 
@@ -24,7 +26,7 @@ std::string Export(const TreeControl& tree, std::int32_t* result = nullptr)
 // The statements alone, one per line, without the header and with LF line ends.
 QString Statements(const TreeControl& tree)
 {
-    QString text = QString::fromStdString(Export(tree));
+    QString text = QString::fromStdString(FromCodePage(Export(tree)));
     text.remove("var PageID=-1;\r\nvar LastID=-1;\r\n");
     return text.replace("\r\n", "\n");
 }
@@ -39,6 +41,10 @@ Node Child(TreeControl& tree, const Node& parent, const std::string& text, const
 {
     return tree.Nodes().Add(parent, RelationshipChild, key, text, image);
 }
+
+// The rows of fieldsCannotEndTheirStringEarly, defined after the test class: moc loses
+// its way at a quote inside a raw string.
+void AddFieldRows();
 
 } // namespace
 
@@ -67,9 +73,10 @@ private slots:
         QCOMPARE(result, 0);
     }
 
-    void parentNumbersFollowTheCollection()
+    void parentNumbersFollowTheStatements()
     {
-        // Roots first, then their children: statements in walk order, numbers by index.
+        // Roots first, then their children: B1 names B by its place among the statements
+        // (A A1 B), not by B's index.
         TreeControl tree;
         Node a = Root(tree, "A", "a_");
         Node b = Root(tree, "B", "b_");
@@ -79,14 +86,23 @@ private slots:
                  QString("PageID = theMenu.addEntry(-1, \"Folder\", \"A\", \"a\", \"\");\n"
                          "PageID = theMenu.addChild(0, \"Document\", \"A1\", \"a1\", \"\");\n"
                          "PageID = theMenu.addEntry(-1, \"Folder\", \"B\", \"b\", \"\");\n"
-                         "PageID = theMenu.addChild(1, \"Document\", \"B1\", \"b1\", \"\");\n"));
-        // A removal of a lower index lowers the later parents' numbers.
+                         "PageID = theMenu.addChild(2, \"Document\", \"B1\", \"b1\", \"\");\n"));
+        // A removal takes its statements out of the count.
         Node c = Root(tree, "C", "c_");
         Child(tree, c, "C1", "c1_");
         QVERIFY(Statements(tree).contains("addChild(4, \"Document\", \"C1\""));
         tree.Nodes().Remove(a.Index());
         QVERIFY(Statements(tree).contains("addChild(0, \"Document\", \"B1\""));
         QVERIFY(Statements(tree).contains("addChild(2, \"Document\", \"C1\""));
+        // A moved node takes the last index but runs where it now stands, before C.
+        tree.Nodes().Move(Root(tree, "D", "d_").Index(), b);
+        QCOMPARE(IndexOrder(tree), std::string("B B1 C C1 D"));
+        QCOMPARE(Statements(tree),
+                 QString("PageID = theMenu.addEntry(-1, \"Folder\", \"B\", \"b\", \"\");\n"
+                         "PageID = theMenu.addChild(0, \"Document\", \"B1\", \"b1\", \"\");\n"
+                         "PageID = theMenu.addChild(0, \"Document\", \"D\", \"d\", \"\");\n"
+                         "PageID = theMenu.addEntry(-1, \"Folder\", \"C\", \"c\", \"\");\n"
+                         "PageID = theMenu.addChild(3, \"Document\", \"C1\", \"c1\", \"\");\n"));
     }
 
     void statementKindComesFromStructureNotImages()
@@ -116,8 +132,6 @@ private slots:
             << "PageID = theMenu.addEntry(-1, \"Folder\", \"T\", \"my\", \"page.html_Intro\");";
         QTest::newRow("key without underscore") << "T" << "  whole key  "
             << "PageID = theMenu.addEntry(-1, \"Folder\", \"T\", \"\", \"whole key\");";
-        QTest::newRow("quotes and backslashes unchanged") << "Say \"hi\"" << "c:\\x\\\"y\"_a\\b"
-            << "PageID = theMenu.addEntry(-1, \"Folder\", \"Say \"hi\"\", \"c:\\x\\\"y\"\", \"a\\b\");";
         QTest::newRow("keyless node") << "T" << ""
             << "PageID = theMenu.addEntry(-1, \"Folder\", \"T\", \"\", \"\");";
     }
@@ -128,6 +142,40 @@ private slots:
         TreeControl tree;
         Root(tree, text.toStdString(), key.toStdString());
         QTEST(Statements(tree).chopped(1), "statement");
+    }
+
+    // Each field is the text, URL and message of a root, a folder child and a document
+    // child. It is written as "written"; a browser runs the script, nothing but the
+    // menu's calls runs, and every entry gets "shown" back: exactly the field when it
+    // holds no backslash.
+    void fieldsCannotEndTheirStringEarly_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("shown");
+        AddFieldRows();
+    }
+    void fieldsCannotEndTheirStringEarly()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, written);
+        QFETCH(QString, shown);
+        if (!field.contains('\\'))
+            QCOMPARE(shown, field);
+        const std::string text = field.toStdString();
+        TreeControl tree;
+        Node root = Root(tree, text, text + "_" + text);
+        Child(tree, Child(tree, root, text, text + "_" + text + " "), text, text + "_" + text + "  ");
+        QCOMPARE(Statements(tree),
+                 QString("PageID = theMenu.addEntry(-1, \"Folder\", \"%1\", \"%1\", \"%1\");\n"
+                         "LastID = theMenu.addChild(0, \"Folder\", \"%1\", \"%1\", \"%1\");\n"
+                         "PageID = theMenu.addChild(1, \"Document\", \"%1\", \"%1\", \"%1\");\n")
+                     .arg(written));
+
+        const MenuRun run = RunMenuScript(QByteArray::fromStdString(Export(tree)));
+        QVERIFY2(run.ran, qPrintable(run.problem));
+        QVERIFY(!run.menu.contains("evil() ran"));
+        QCOMPARE(run.menu, QString("%1|%1|%1\n  %1|%1|%1\n    %1|%1|%1\n").arg(Shown(shown)));
     }
 
     void equalSiblingsAreAllWritten()
@@ -157,6 +205,32 @@ private slots:
         QCOMPARE(target, std::string("previous export"));
     }
 };
+
+namespace {
+
+void AddFieldRows()
+{
+    QTest::newRow("plain") << "Home" << "Home" << "Home";
+    QTest::newRow("quotes") << R"(Say "hi")" << R"(Say \"hi\")" << R"(Say "hi")";
+    QTest::newRow("only quotes") << R"("")" << R"(\"\")" << R"("")";
+    QTest::newRow("script after a quote") << R"(x");evil();(")" << R"(x\");evil();(\")" << R"(x");evil();(")";
+    QTest::newRow("escaped quote kept") << R"(\")" << R"(\")" << R"(")";
+    QTest::newRow("even run before a quote") << R"(a\\"b)" << R"(a\\\"b)" << R"(a\"b)";
+    QTest::newRow("odd run before a quote") << R"(a\\\"b)" << R"(a\\\"b)" << R"(a\"b)";
+    QTest::newRow("a letter between") << R"(\q")" << R"(\q\")" << R"(q")";
+    QTest::newRow("lone backslash") << R"(\)" << R"(\\)" << R"(\)";
+    QTest::newRow("odd run at the end") << R"(a\\\)" << R"(a\\\\)" << R"(a\\)";
+    QTest::newRow("only two backslashes") << R"(\\)" << R"(\\)" << R"(\)";
+    QTest::newRow("escape of a letter kept") << R"(docs\index.html)" << R"(docs\index.html)" << "docsindex.html";
+    QTest::newRow("CR") << "a\rb" << R"(a\rb)" << "a\rb";
+    QTest::newRow("CR after an odd run") << "a\\\rb" << R"(a\rb)" << "a\rb";
+    QTest::newRow("CR after an even run") << "a\\\\\rb" << R"(a\\\rb)" << "a\\\rb";
+    QTest::newRow("LF") << "a\nb" << R"(a\nb)" << "a\nb";
+    QTest::newRow("letters of the code page") << "Caf\u00e9 \u20ac5 \u2019\u0152" << "Caf\u00e9 \u20ac5 \u2019\u0152"
+                                              << "Caf\u00e9 \u20ac5 \u2019\u0152";
+}
+
+} // namespace
 
 QTEST_APPLESS_MAIN(TestMenuScript)
 #include "test_menu_script.moc"
