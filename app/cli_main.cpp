@@ -228,5 +228,7 @@ int Flushed(int status)
 
 int main(int argc, char** argv)
 {
+    // An interrupted save or export leaves no half-written file beside its target.
+    RemoveTemporaryFilesOnSignals();
     return Flushed(Run(std::vector<std::string>(argv + 1, argv + argc)));
 }

@@ -3,14 +3,23 @@
 #include "platform/code_page.h"
 #include "platform/failures.h"
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <random>
 #include <system_error>
+#include <utility>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -235,87 +244,285 @@ void TextStream::AbandonIfOpen() noexcept
 
 namespace {
 
-class FileTextStream final : public TextStream {
-public:
-    // A reader of path, or a writer of temporary that becomes target at Close.
-    FileTextStream(std::FILE* file, StreamMode mode, fs::path target, fs::path temporary)
-        : TextStream(mode), file_(file), target_(std::move(target)), temporary_(std::move(temporary))
-    {
+// ---- Named temporary files that a signal removes
+
+// A slot is free, being filled or emptied by its writer, or holds a name the handler
+// may remove. The handler takes a named slot before it reads the name, so no writer
+// refills it meanwhile.
+enum SlotState : int { kSlotFree, kSlotBusy, kSlotNamed };
+
+struct TemporarySlot {
+    std::atomic<int> state{kSlotFree};
+    char name[PATH_MAX]; // a longer path is refused by the kernel anyway
+};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads the slots");
+
+// As many writers as one process keeps open at once; one beyond them is simply not covered.
+constexpr std::size_t kTemporarySlots = 32;
+TemporarySlot temporarySlots[kTemporarySlots];
+
+std::atomic<bool> namedTemporariesOnly{false};
+
+// Enters the name of a named temporary file; the slot, or -1 when none is free.
+int HoldTemporaryName(const fs::path& path) noexcept
+{
+    const std::size_t length = std::strlen(path.c_str());
+    if (length >= PATH_MAX)
+        return -1;
+    for (std::size_t i = 0; i < kTemporarySlots; ++i) {
+        int expected = kSlotFree;
+        if (temporarySlots[i].state.compare_exchange_strong(expected, kSlotBusy, std::memory_order_acquire)) {
+            std::memcpy(temporarySlots[i].name, path.c_str(), length + 1);
+            temporarySlots[i].state.store(kSlotNamed, std::memory_order_release);
+            return static_cast<int>(i);
+        }
     }
-    ~FileTextStream() override { AbandonIfOpen(); }
+    return -1;
+}
+
+// A slot the handler has taken stays taken: the process is ending.
+void ReleaseTemporaryName(int slot) noexcept
+{
+    if (slot < 0)
+        return;
+    int expected = kSlotNamed;
+    temporarySlots[slot].state.compare_exchange_strong(expected, kSlotFree, std::memory_order_release);
+}
+
+extern "C" void RemoveTemporaryFilesAndDie(int signal)
+{
+    for (TemporarySlot& slot : temporarySlots) {
+        int expected = kSlotNamed;
+        if (slot.state.compare_exchange_strong(expected, kSlotBusy, std::memory_order_acquire))
+            ::unlink(slot.name);
+    }
+    // SA_RESETHAND restored the default action: the signal ends the process once this returns.
+    ::raise(signal);
+}
+
+// Keeps SIGINT and SIGTERM back while a named file and its slot come into being
+// together, so a signal never finds the file without the slot.
+class SignalsHeld {
+public:
+    SignalsHeld() noexcept
+    {
+        sigset_t held;
+        sigemptyset(&held);
+        sigaddset(&held, SIGINT);
+        sigaddset(&held, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &held, &before_);
+    }
+    ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t before_;
+};
+
+// ---- Readers and writers
+
+class FileReader final : public TextStream {
+public:
+    FileReader(std::FILE* file, fs::path path) : TextStream(StreamMode::Read), file_(file), path_(std::move(path)) {}
+    ~FileReader() override { AbandonIfOpen(); }
 
 protected:
     std::size_t ReadBytes(char* buffer, std::size_t size) override
     {
         const std::size_t count = std::fread(buffer, 1, size, file_);
         if (count < size && std::ferror(file_))
-            Fail(FailureCode::CannotRead, Quote(target_) + ": " + Reason(errno));
+            Fail(FailureCode::CannotRead, Quote(path_) + ": " + Reason(errno));
         return count;
     }
-
-    void WriteBytes(std::string_view bytes) override
-    {
-        if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
-            Fail(FailureCode::CannotWrite, Quote(target_) + ": " + Reason(errno));
-    }
+    void WriteBytes(std::string_view) override {}
 
     void Commit() override
     {
-        std::FILE* file = file_;
-        file_ = nullptr;
-        if (std::fclose(file) != 0) {
-            const int error = errno;
-            Fail(Mode() == StreamMode::Read ? FailureCode::CannotClose : FailureCode::CannotWrite,
-                 Quote(target_) + ": " + Reason(error));
-        }
-        if (Mode() == StreamMode::Read)
-            return;
-        std::error_code ignored;
-        // A save keeps who may read the file.
-        const fs::file_status old = fs::status(target_, ignored);
-        if (fs::is_regular_file(old))
-            fs::permissions(temporary_, old.permissions(), ignored);
-        std::error_code renamed;
-        fs::rename(temporary_, target_, renamed);
-        if (renamed)
-            Fail(FailureCode::CannotWrite, Quote(target_) + ": " + renamed.message());
-        temporary_.clear();
+        std::FILE* file = std::exchange(file_, nullptr);
+        if (std::fclose(file) != 0)
+            Fail(FailureCode::CannotClose, Quote(path_) + ": " + Reason(errno));
     }
 
     void Abandon() noexcept override
     {
         if (file_)
-            std::fclose(file_);
-        file_ = nullptr;
+            std::fclose(std::exchange(file_, nullptr));
+    }
+
+private:
+    std::FILE* file_;
+    fs::path path_;
+};
+
+// A name beside target that nobody is likely to use: ".NAME.<random>.tmp".
+fs::path TemporaryNameBeside(const fs::path& target)
+{
+    static std::mt19937_64 random{std::random_device{}()};
+    char suffix[24];
+    std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(random()));
+    return target.parent_path() / ("." + target.filename().string().substr(0, kTemporaryNameKeep) + suffix);
+}
+
+fs::path FolderOf(const fs::path& target)
+{
+    return target.has_parent_path() ? target.parent_path() : fs::path(".");
+}
+
+bool WriteAll(int fd, std::string_view bytes) noexcept
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// An unnamed file is named at Close through /proc/self/fd, or without it by a process
+// that may read any folder. Where /proc is missing, as in a bare chroot, only a file
+// named from the start is sure to be kept.
+bool CanNameLater(int fd) noexcept
+{
+    char proc[32];
+    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+    struct stat viaProc, direct;
+    return ::stat(proc, &viaProc) == 0 && ::fstat(fd, &direct) == 0 && viaProc.st_ino == direct.st_ino
+        && viaProc.st_dev == direct.st_dev;
+}
+
+// The rename is on disk once its folder is. A folder that cannot be synced (some file
+// systems refuse it, a folder we may not read cannot be opened) holds the new name all
+// the same, so the replace has happened.
+void SyncFolder(const fs::path& folder) noexcept
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Writes a new file in target's folder and, at Close, puts it in target's place by a
+// rename: anyone, a power cut included, sees the old file or the new one, whole. The
+// new file has no name until Close where the file system allows it, so a process
+// killed before leaves nothing; else it is a hidden file beside target.
+class FileWriter final : public TextStream {
+public:
+    FileWriter(StreamMode mode, fs::path target) : TextStream(mode), target_(std::move(target)) {}
+    ~FileWriter() override { AbandonIfOpen(); }
+
+    // Mode 0666 less the umask, as a plain new file; Close gives it the old file's permissions.
+    void CreateNewFile()
+    {
+        if (!namedTemporariesOnly.load(std::memory_order_relaxed)) {
+            fd_ = ::open(FolderOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+            if (fd_ >= 0 && CanNameLater(fd_))
+                return;
+            // A file system or a kernel without unnamed files says so in one of these.
+            if (fd_ < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+                Fail(FailureCode::CannotCreate, Quote(target_) + ": " + Reason(errno));
+            if (fd_ >= 0)
+                ::close(std::exchange(fd_, -1));
+        }
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const fs::path candidate = TemporaryNameBeside(target_);
+            const SignalsHeld held;
+            fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd_ >= 0) {
+                temporary_ = candidate;
+                slot_ = HoldTemporaryName(temporary_);
+                return;
+            }
+            if (errno != EEXIST)
+                Fail(FailureCode::CannotCreate, Quote(target_) + ": " + Reason(errno));
+        }
+        Fail(FailureCode::CannotCreate, Quote(target_) + ": no free temporary name beside it");
+    }
+
+    // Appends what source holds, as the start of the new file.
+    bool CopyFrom(std::FILE* source)
+    {
+        auto block = std::make_unique_for_overwrite<char[]>(kBlockSize);
+        std::size_t count;
+        while ((count = std::fread(block.get(), 1, kBlockSize, source)) > 0)
+            if (!WriteAll(fd_, {block.get(), count}))
+                return false;
+        return !std::ferror(source);
+    }
+
+protected:
+    std::size_t ReadBytes(char*, std::size_t) override { return 0; }
+
+    void WriteBytes(std::string_view bytes) override
+    {
+        if (!WriteAll(fd_, bytes))
+            Fail(FailureCode::CannotWrite, Quote(target_) + ": " + Reason(errno));
+    }
+
+    void Commit() override
+    {
+        // A save keeps who may read the file.
+        struct stat old;
+        if (::stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+            ::fchmod(fd_, old.st_mode & 07777);
+        // On disk before any name points at it: a power cut then finds it whole or not at all.
+        if (::fsync(fd_) != 0)
+            Fail(FailureCode::CannotWrite, Quote(target_) + ": " + Reason(errno));
+        if (temporary_.empty())
+            NameNewFile();
+        // Linux lets the descriptor go even when close reports EINTR.
+        if (::close(std::exchange(fd_, -1)) != 0 && errno != EINTR)
+            Fail(FailureCode::CannotWrite, Quote(target_) + ": " + Reason(errno));
+        if (::rename(temporary_.c_str(), target_.c_str()) != 0)
+            Fail(FailureCode::CannotWrite, Quote(target_) + ": " + Reason(errno));
+        // After the rename, so that no moment leaves the name out of the table.
+        ReleaseTemporaryName(std::exchange(slot_, -1));
+        temporary_.clear();
+        SyncFolder(FolderOf(target_));
+    }
+
+    void Abandon() noexcept override
+    {
+        if (fd_ >= 0)
+            ::close(std::exchange(fd_, -1));
         if (!temporary_.empty()) {
-            std::error_code ignored;
-            fs::remove(temporary_, ignored);
+            ::unlink(temporary_.c_str());
+            ReleaseTemporaryName(std::exchange(slot_, -1));
             temporary_.clear();
         }
     }
 
 private:
-    std::FILE* file_;
-    fs::path target_;
-    fs::path temporary_;
-};
-
-// Opens a new file beside target under a name nobody else uses.
-std::FILE* CreateTemporary(const fs::path& target, fs::path& temporary)
-{
-    static std::mt19937_64 random{std::random_device{}()};
-    std::string name = target.filename().string().substr(0, kTemporaryNameKeep);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[24];
-        std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(random()));
-        temporary = target.parent_path() / ("." + name + suffix);
-        if (std::FILE* file = std::fopen(temporary.c_str(), "wbx"))
-            return file;
-        if (errno != EEXIST)
-            Fail(FailureCode::CannotCreate, Quote(target) + ": " + Reason(errno));
+    // Links the unnamed file under a temporary name, which the rename then moves.
+    // AT_EMPTY_PATH needs the right to read any folder; /proc/self/fd serves everyone else.
+    void NameNewFile()
+    {
+        char proc[32];
+        std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd_);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const fs::path candidate = TemporaryNameBeside(target_);
+            const SignalsHeld held;
+            if (::linkat(fd_, "", AT_FDCWD, candidate.c_str(), AT_EMPTY_PATH) == 0
+                || (errno != EEXIST && ::linkat(AT_FDCWD, proc, AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0)) {
+                temporary_ = candidate;
+                slot_ = HoldTemporaryName(temporary_);
+                return;
+            }
+            if (errno != EEXIST)
+                Fail(FailureCode::CannotWrite, Quote(target_) + ": " + Reason(errno));
+        }
+        Fail(FailureCode::CannotWrite, Quote(target_) + ": no free temporary name beside it");
     }
-    Fail(FailureCode::CannotCreate, Quote(target) + ": no free temporary name beside it");
-}
+
+    fs::path target_;
+    int fd_ = -1;
+    fs::path temporary_; // the new file's name while it has one
+    int slot_ = -1;      // its entry for the signal handler
+};
 
 // The file a writer replaces: the one a link points to, not the link.
 fs::path WriteTarget(const fs::path& path)
@@ -350,30 +557,23 @@ void RequireWritable(const fs::path& target, FailureCode refused)
     std::fclose(probe);
 }
 
-// A writer of path: written beside it, so the file changes only at Close. An
-// append starts from a copy of what source holds, and closes source. A file that
-// may not be written fails with refused.
+// A writer of path. An append starts from a copy of what source holds, and closes
+// source. A file that may not be written fails with refused.
 std::unique_ptr<TextStream> Writer(const fs::path& path, StreamMode mode, std::FILE* source, FailureCode refused)
 {
-    const fs::path target = WriteTarget(path);
-    fs::path temporary;
-    std::FILE* file = nullptr;
+    std::unique_ptr<FileWriter> stream;
     try {
+        const fs::path target = WriteTarget(path);
         RequireWritable(target, refused);
-        file = CreateTemporary(target, temporary);
+        stream = std::make_unique<FileWriter>(mode, target);
+        stream->CreateNewFile();
     } catch (...) {
         if (source)
             std::fclose(source);
         throw;
     }
-    auto stream = std::make_unique<FileTextStream>(file, mode, target, temporary);
     if (source) {
-        auto block = std::make_unique_for_overwrite<char[]>(kBlockSize);
-        bool copied = true;
-        std::size_t count;
-        while (copied && (count = std::fread(block.get(), 1, kBlockSize, source)) > 0)
-            copied = std::fwrite(block.get(), 1, count, file) == count;
-        copied = copied && !std::ferror(source);
+        const bool copied = stream->CopyFrom(source);
         std::fclose(source);
         if (!copied)
             Fail(FailureCode::CannotOpen, Quote(path) + ": its contents could not be copied");
@@ -382,6 +582,23 @@ std::unique_ptr<TextStream> Writer(const fs::path& path, StreamMode mode, std::F
 }
 
 } // namespace
+
+void RemoveTemporaryFilesOnSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = RemoveTemporaryFilesAndDie;
+    sigemptyset(&action.sa_mask);
+    sigaddset(&action.sa_mask, SIGINT);
+    sigaddset(&action.sa_mask, SIGTERM);
+    action.sa_flags = SA_RESETHAND;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+void UseNamedTemporaryFiles(bool named)
+{
+    namedTemporariesOnly.store(named, std::memory_order_relaxed);
+}
 
 std::unique_ptr<TextStream> OpenTextFile(const std::string& pathText, StreamMode mode)
 {
@@ -409,7 +626,7 @@ std::unique_ptr<TextStream> OpenTextFile(const std::string& pathText, StreamMode
             Fail(FailureCode::CannotOpen, Quote(path) + ": " + Reason(errno));
     }
     if (mode == StreamMode::Read)
-        return std::make_unique<FileTextStream>(source, mode, path, fs::path());
+        return std::make_unique<FileReader>(source, path);
     return Writer(path, mode, source, FailureCode::CannotOpen);
 }
 

@@ -3,9 +3,11 @@
 // CR LF line ends outside (a reader also takes LF alone). A stream reads or writes
 // large blocks, so a file of a million lines or a line of many megabytes is cheap.
 //
-// A stream that writes changes nothing outside until Close: a file is written
-// beside its target and renamed over it at Close, a memory target is assigned at
-// Close. A write that failed, or a stream dropped without Close, leaves the target
+// A stream that writes changes nothing outside until Close: a memory target is
+// assigned at Close; a file is written as a new file in its target's folder, which
+// Close flushes to disk and renames over the target. So the target holds its old
+// bytes or all the new ones, whatever stops the program, a kill or a power cut
+// included. A write that failed, or a stream dropped without Close, leaves the target
 // as it was. Every failure is a Failure (platform/failures.h).
 
 #include <cstddef>
@@ -69,9 +71,28 @@ private:
 // Opens the existing file at path (UTF-8). Write mode starts the file anew, append
 // mode after its end; either way the file changes only at Close. Fails on an empty
 // path, a missing file or folder, a folder, or a file that cannot be opened.
+//
+// A writer's new file has no name until Close where the file system allows it
+// (O_TMPFILE), so a writer that is killed leaves nothing behind. Elsewhere it is the
+// hidden ".NAME.<random>.tmp" beside the target, which a kill or a power cut before
+// Close leaves (see RemoveTemporaryFilesOnSignals). The new file gets the mode of a
+// plain new file (0666 less the umask), then the permissions of the file it replaces.
+// Writing to a link replaces the file the link points to, not the link. Close
+// succeeds once the rename has, even where the folder cannot be flushed to disk.
 std::unique_ptr<TextStream> OpenTextFile(const std::string& path, StreamMode mode);
 // A new, empty file at path, replacing any file there at Close.
 std::unique_ptr<TextStream> CreateTextFile(const std::string& path);
+
+// For a command-line program: from this call on, SIGINT and SIGTERM first remove the
+// named temporary file of every writer still open, then end the process by the same
+// signal, its default action. Installs the handlers of both signals in place of any
+// other; a writer of an unnamed file needs none of this.
+void RemoveTemporaryFilesOnSignals();
+
+// For tests: true makes the writers opened from now on use a named temporary file, as
+// on a file system without unnamed files; false, the default, uses unnamed files
+// wherever they exist.
+void UseNamedTemporaryFiles(bool named);
 
 // Lines from bytes in memory.
 std::unique_ptr<TextStream> MemoryReader(std::string bytes);

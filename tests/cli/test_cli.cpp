@@ -128,6 +128,21 @@ private slots:
         QCOMPARE(Read(out), kSaved);
     }
 
+    // Keys that differ only by "\\" and "/" loaded from elsewhere would be one key in the
+    // file written, which could not load again: the convert fails and writes nothing.
+    void convertRefusesKeysThatMeetInTheFile()
+    {
+        const QString twins = dir.filePath("twins.tv");
+        Write(twins, "A\t\ta\\b_m\t3\t\r\nB\t\tc_\t3\t\r\nC\t\ta/b_m\t3\t\r\n");
+        const QString out = dir.filePath("twins-out.tv");
+        const Run run = Cli({"convert", twins, out});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(QString::fromUtf8(run.err),
+                 out + ":3: " + QString::fromUtf8(DescribeFailure(FailureCode::KeysMeetInFile))
+                     + ": \"a/b_m\" here and \"a\\b_m\" at line 1\n");
+        QVERIFY(!QFile::exists(out));
+    }
+
     void aTreeThatDoesNotLoadChangesNoOutput()
     {
         const QString bad = dir.filePath("bad.tv");

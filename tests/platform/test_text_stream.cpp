@@ -8,13 +8,18 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 
 using namespace ramure;
-using namespace ramure::testing;
 using namespace ramure::testing;
 
 namespace {
@@ -36,6 +41,25 @@ QStringList Entries(const QTemporaryDir& dir)
 {
     return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
+
+// Whether a file can be made without a name in folder, as a writer makes it where it can.
+bool HasUnnamedFiles(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+// Makes the writers of its scope take a named temporary file, or an unnamed one.
+class NewFilesNamed {
+public:
+    explicit NewFilesNamed(bool named) { UseNamedTemporaryFiles(named); }
+    ~NewFilesNamed() { UseNamedTemporaryFiles(false); }
+    NewFilesNamed(const NewFilesNamed&) = delete;
+    NewFilesNamed& operator=(const NewFilesNamed&) = delete;
+};
 
 // Every line of a stream, joined by "|".
 std::string AllLines(TextStream& stream)
@@ -127,9 +151,19 @@ private slots:
         QVERIFY(ReadBytes(out) == bytes + "\r\n");
     }
 
+    void writerReplacesTheFileOnlyAtClose_data()
+    {
+        QTest::addColumn<bool>("named");
+        QTest::newRow("unnamed new file") << false;
+        QTest::newRow("named new file") << true;
+    }
     void writerReplacesTheFileOnlyAtClose()
     {
+        QFETCH(bool, named);
         QTemporaryDir dir;
+        if (!named && !HasUnnamedFiles(dir.path()))
+            QSKIP("this file system has no unnamed files");
+        const NewFilesNamed newFiles(named);
         const std::string path = dir.filePath("tree.tv").toStdString();
         WriteBytes(path, "old\r\n");
 
@@ -149,10 +183,160 @@ private slots:
         auto writer = CreateTextFile(path);
         writer->WriteLine("new");
         QVERIFY(ReadBytes(path) == "old\r\n");
+        // An open writer's file has a hidden name only where it cannot go without one.
+        const QStringList whileOpen = Entries(dir);
+        QCOMPARE(whileOpen.size(), named ? 2 : 1);
+        if (named)
+            QVERIFY2(whileOpen[0].startsWith(".tree.tv.") && whileOpen[0].endsWith(".tmp"), qPrintable(whileOpen[0]));
         writer->Close();
         QVERIFY(ReadBytes(path) == "new\r\n");
         QCOMPARE(Entries(dir), QStringList{"tree.tv"});
         QCOMPARE(FailureOf([&] { writer->Close(); }), Code(FailureCode::StreamClosed));
+    }
+
+    // A new file's mode is a plain new file's: 0666 less the umask.
+    void aNewFileHasTheModeOfAPlainNewFile_data()
+    {
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<int>("umask");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("unnamed new file, umask 022") << false << 022 << 0644;
+        QTest::newRow("unnamed new file, umask 007") << false << 007 << 0660;
+        QTest::newRow("named new file, umask 027") << true << 027 << 0640;
+    }
+    void aNewFileHasTheModeOfAPlainNewFile()
+    {
+        namespace fs = std::filesystem;
+        QFETCH(bool, named);
+        QFETCH(int, umask);
+        QTemporaryDir dir;
+        if (!named && !HasUnnamedFiles(dir.path()))
+            QSKIP("this file system has no unnamed files");
+        const NewFilesNamed newFiles(named);
+        const std::string path = dir.filePath("new.tv").toStdString();
+        const mode_t before = ::umask(static_cast<mode_t>(umask));
+        const std::int32_t failure = FailureOf([&] {
+            auto writer = CreateTextFile(path);
+            writer->WriteLine("new");
+            writer->Close();
+        });
+        ::umask(before);
+        QCOMPARE(failure, 0);
+        QTEST(static_cast<int>(fs::status(path).permissions()), "mode");
+    }
+
+    // A writer that may not read every folder names its unnamed file through /proc: the
+    // kernel links a descriptor directly only for its opener, or for such a privileged one.
+    void anUnprivilegedWriterReplacesAFileOfRoot_data()
+    {
+        QTest::addColumn<bool>("openedAsRoot");
+        QTest::newRow("opened and closed as another user") << false;
+        QTest::newRow("opened as root, closed as another user") << true;
+    }
+    void anUnprivilegedWriterReplacesAFileOfRoot()
+    {
+        namespace fs = std::filesystem;
+        QFETCH(bool, openedAsRoot);
+        QTemporaryDir dir;
+        const fs::path folder = dir.path().toStdString();
+        const std::string path = (folder / "tree.tv").string();
+        WriteBytes(path, "old\r\n");
+        fs::permissions(path, fs::perms::all);
+        fs::permissions(folder, fs::perms::all);
+        // The other user links a file of root's only when it may read and write it.
+        const mode_t before = ::umask(0);
+        std::unique_ptr<TextStream> writer;
+        std::int32_t failure = FailureOf([&] {
+            if (openedAsRoot)
+                writer = CreateTextFile(path);
+        });
+        bool binds = false;
+        bool reaches = false;
+        if (failure == 0) {
+            WithoutPrivilege user;
+            binds = user.Binds();
+            // A folder above the temporary one may be closed to other users, as in a bare chroot.
+            reaches = ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+            if (binds && reaches)
+                failure = FailureOf([&] {
+                    if (!writer)
+                        writer = CreateTextFile(path);
+                    writer->WriteLine("new");
+                    writer->Close();
+                });
+        }
+        ::umask(before);
+        QCOMPARE(failure, 0);
+        if (!binds)
+            QSKIP("this process reads and writes every file and cannot give that up");
+        if (!reaches)
+            QSKIP("another user cannot reach the temporary folder");
+        QVERIFY(ReadBytes(path) == "new\r\n");
+        QCOMPARE(Entries(dir), QStringList{"tree.tv"});
+    }
+
+    // A writer killed halfway leaves the old file whole and nothing beside it: its new
+    // file has no name, or the handlers of RemoveTemporaryFilesOnSignals remove the name.
+    void aKilledWriterLeavesTheOldFileAndNoTemporary_data()
+    {
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<int>("signal");
+        QTest::newRow("unnamed new file, SIGKILL") << false << SIGKILL;
+        QTest::newRow("named new file, SIGTERM") << true << SIGTERM;
+        QTest::newRow("named new file, SIGINT") << true << SIGINT;
+    }
+    void aKilledWriterLeavesTheOldFileAndNoTemporary()
+    {
+        QFETCH(bool, named);
+        QFETCH(int, signal);
+        QTemporaryDir dir;
+        if (!named && !HasUnnamedFiles(dir.path()))
+            QSKIP("this file system has no unnamed files");
+        const std::string path = dir.filePath("tree.tv").toStdString();
+        std::string old;
+        for (int n = 0; n < 100000; ++n)
+            old += "old line " + std::to_string(n) + "\r\n";
+        WriteBytes(path, old);
+
+        int ready[2];
+        QCOMPARE(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            ::close(ready[0]);
+            ::alarm(60); // a child nobody kills ends all the same
+            try {
+                UseNamedTemporaryFiles(named);
+                if (named)
+                    RemoveTemporaryFilesOnSignals();
+                auto writer = CreateTextFile(path);
+                const std::string line(1000, 'n');
+                for (int n = 0; n < 64 * 1024; ++n) {
+                    writer->WriteLine(line);
+                    // Several blocks are in the new file by now, and more follow.
+                    if (n == 8 * 1024 && ::write(ready[1], "w", 1) != 1)
+                        ::_exit(3);
+                }
+                for (;;)
+                    ::pause();
+            } catch (...) {
+                ::_exit(2);
+            }
+        }
+        ::close(ready[1]);
+        char written = 0;
+        const bool midWrite = ::read(ready[0], &written, 1) == 1;
+        ::close(ready[0]);
+        const QStringList whileWriting = Entries(dir);
+        ::kill(child, signal);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY2(midWrite, "the writer ended before it had written");
+        QCOMPARE(whileWriting.size(), named ? 2 : 1);
+        QVERIFY(WIFSIGNALED(status));
+        QCOMPARE(WTERMSIG(status), signal);
+        QVERIFY(ReadBytes(path) == old);
+        QCOMPARE(Entries(dir), QStringList{"tree.tv"});
     }
 
     void deviceFailureAtCloseCommitsNothing()
