@@ -3,9 +3,9 @@
 
 #include "export/menu_script.h"
 #include "files/fichiers.h"
+#include "outline/tree_control.h"
 #include "platform/failures.h"
 #include "platform/text_stream.h"
-#include "platform/tree_control.h"
 #include "treefile/mod_tv.h"
 
 #include <sys/stat.h>

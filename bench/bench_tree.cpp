@@ -3,7 +3,7 @@
 
 #include "bench_support.h"
 #include "dragdrop/mod_dragdroptv.h"
-#include "editor/node_key.h"
+#include "outline/node_key.h"
 #include "outline_generator.h"
 #include "treefile/mod_tv.h"
 

@@ -3,9 +3,9 @@
 // depths and fan-outs, with texts (some accented), URLs such as "section3/page12.html"
 // and messages of mixed length. The same count and seed always give the same outline.
 
-#include "editor/node_key.h"
+#include "outline/node_key.h"
+#include "outline/tree_control.h"
 #include "platform/text_stream.h"
-#include "platform/tree_control.h"
 
 #include <algorithm>
 #include <array>

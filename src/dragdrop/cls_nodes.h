@@ -10,7 +10,7 @@
 // place in its block until the list and every holder of a record of the block are gone.
 
 #include "dragdrop/cls_node.h"
-#include "platform/key_table.h"
+#include "outline/key_table.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,8 +3,8 @@
 // children, and captures a subtree into a CLS_Nodes list.
 
 #include "dragdrop/cls_nodes.h"
+#include "outline/tree_control.h"
 #include "platform/toolkit.h"
-#include "platform/tree_control.h"
 
 namespace ramure {
 

@@ -1,6 +1,6 @@
 #include "editor/form1.h"
 
-#include "editor/node_key.h"
+#include "outline/node_key.h"
 #include "platform/failure_box.h"
 #include "platform/failures.h"
 #include "platform/qt/code_page_validator.h"

@@ -3,12 +3,12 @@
 // fields on the right edit a node's text, URL and message. Every command and
 // event handler is public so that tests drive the same entry points as the user.
 
+#include "outline/tree_control.h"
 #include "platform/common_dialog.h"
 #include "platform/qt/image_list.h"
 #include "platform/qt/qt_toolkit.h"
 #include "platform/qt/tree_view.h"
 #include "platform/toolkit.h"
-#include "platform/tree_control.h"
 
 #include <QMainWindow>
 #include <QTimer>

@@ -1,7 +1,6 @@
 #include "export/menu_script.h"
 
-#include "editor/node_key.h"
-#include "files/fichiers.h"
+#include "outline/node_key.h"
 #include "platform/failures.h"
 #include "platform/text_stream.h"
 #include "treefile/mod_tv.h"

@@ -2,7 +2,7 @@
 // The menu script: two header lines, then one statement per node in pre-order
 // that the Ovrel library runs in the browser to build the site menu.
 
-#include "platform/tree_control.h"
+#include "outline/tree_control.h"
 
 #include <cstdint>
 

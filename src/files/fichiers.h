@@ -4,6 +4,7 @@
 // 0 for success, otherwise the number of the failure it caught (platform/failures.h).
 
 #include "platform/common_dialog.h"
+#include "platform/failures.h"
 #include "platform/text_stream.h"
 #include "platform/toolkit.h"
 
@@ -12,18 +13,6 @@
 #include <string>
 
 namespace ramure {
-
-// A failure of a file operation as a caller reports it: number and description,
-// and the 1-based line of the file concerned (0 when no line is).
-struct FileError {
-    std::int32_t number = 0;
-    std::string description;
-    std::int32_t line = 0;
-};
-
-// The exception being handled, as a FileError: a Failure keeps its number and
-// description; anything else gets a number of its own. Call only inside a catch.
-FileError CaughtFailure(std::int32_t line = 0) noexcept;
 
 namespace Fichiers {
 

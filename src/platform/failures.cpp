@@ -1,5 +1,7 @@
 #include "platform/failures.h"
 
+#include <new>
+
 namespace ramure {
 
 const char* DescribeFailure(FailureCode code)
@@ -94,6 +96,31 @@ void Fail(FailureCode code)
 void Fail(FailureCode code, const std::string& detail)
 {
     throw Failure(code, std::string(DescribeFailure(code)) + ": " + detail);
+}
+
+FileError CaughtFailure(std::int32_t line) noexcept
+{
+    FileError error;
+    error.line = line;
+    try {
+        try {
+            throw;
+        } catch (const Failure& failure) {
+            error.number = failure.Number();
+            error.description = failure.Description();
+        } catch (const std::bad_alloc&) {
+            error.number = static_cast<std::int32_t>(FailureCode::NotEnoughMemory);
+            error.description = DescribeFailure(FailureCode::NotEnoughMemory);
+        } catch (...) {
+            error.number = static_cast<std::int32_t>(FailureCode::UnexpectedFailure);
+            error.description = DescribeFailure(FailureCode::UnexpectedFailure);
+        }
+    } catch (...) {
+        // The description could not be built for want of memory; the number still tells.
+        if (error.number == 0)
+            error.number = static_cast<std::int32_t>(FailureCode::NotEnoughMemory);
+    }
+    return error;
 }
 
 } // namespace ramure

@@ -88,6 +88,18 @@ private:
 // terminal or a message box must show those, not obey them.
 std::string EscapeControlBytes(std::string_view text);
 
+// A failure of a file operation as a caller reports it: number and description,
+// and the 1-based line of the file concerned (0 when no line is).
+struct FileError {
+    std::int32_t number = 0;
+    std::string description;
+    std::int32_t line = 0;
+};
+
+// The exception being handled, as a FileError: a Failure keeps its number and
+// description; anything else gets a number of its own. Call only inside a catch.
+FileError CaughtFailure(std::int32_t line = 0) noexcept;
+
 [[noreturn]] void Fail(FailureCode code);
 [[noreturn]] void Fail(FailureCode code, const std::string& detail);
 

@@ -1,5 +1,6 @@
 #include "treefile/mod_tv.h"
 
+#include "files/fichiers.h"
 #include "platform/failures.h"
 
 #include <algorithm>

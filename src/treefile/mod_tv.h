@@ -3,9 +3,9 @@
 // line per node in pre-order, five fields separated by TABs: text, parent key
 // (empty for a root), key, image, selected image (empty when the node has none).
 
-#include "files/fichiers.h"
+#include "outline/tree_control.h"
+#include "platform/failures.h"
 #include "platform/text_stream.h"
-#include "platform/tree_control.h"
 
 #include <cstdint>
 #include <string>

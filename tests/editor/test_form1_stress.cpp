@@ -10,9 +10,9 @@
 
 #include "dragdrop/mod_dragdroptv.h"
 #include "editor/form1_fixture.h"
-#include "editor/node_key.h"
 #include "export/menu_script.h"
 #include "files/fichiers.h"
+#include "outline/node_key.h"
 #include "platform/failures.h"
 #include "platform/text_stream.h"
 #include "support/tree_invariants.h"

@@ -4,8 +4,8 @@
 // outline should build in the same form, so a test compares the two in one QCOMPARE:
 //   "Home|index.html|Welcome\n  News|news.html|What is new\n"
 
-#include "editor/node_key.h"
-#include "platform/tree_control.h"
+#include "outline/node_key.h"
+#include "outline/tree_control.h"
 
 #include <QByteArray>
 #include <QProcess>

@@ -3,7 +3,7 @@
 // targets: indexes 1 to Count, links that agree, every node reachable, keys unique.
 // And a tree as plain records, so two trees compare whole.
 
-#include "platform/tree_control.h"
+#include "outline/tree_control.h"
 
 #include <cstdint>
 #include <optional>

@@ -3,7 +3,7 @@
 //   TreeText:   "R(A B(B1)) R2"               texts, children in brackets
 //   TreeDetail: "R[k_ 1/2](A[a_ 3/-])"        texts, keys and images ("-": no selected image)
 
-#include "platform/tree_control.h"
+#include "outline/tree_control.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 // index carries the Id of its node, and the tree's notifications drive the
 // begin/end calls. A bulk change resets the model once.
 
-#include "platform/tree_control.h"
+#include "outline/tree_control.h"
 
 #include <QAbstractItemModel>
 #include <functional>

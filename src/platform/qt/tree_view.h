@@ -3,8 +3,8 @@
 // through TreeModel. It reports mouse, key and drag events with button and shift
 // bits and positions in viewport pixels, the units HitTest takes.
 
+#include "outline/tree_control.h"
 #include "platform/qt/tree_model.h"
-#include "platform/tree_control.h"
 
 #include <QPixmap>
 #include <QTreeView>

@@ -1,6 +1,6 @@
-#include "platform/string_arena.h"
+#include "outline/string_arena.h"
 
-#include "platform/large_memory.h"
+#include "outline/large_memory.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,7 +1,7 @@
+#include "outline/tree_control.h"
 #include "platform/failures.h"
-#include "platform/tree_control.h"
-#include "support/tree_text.h"
 #include "support/failure_of.h"
+#include "support/tree_text.h"
 
 #include <QtTest>
 

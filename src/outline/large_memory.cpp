@@ -1,4 +1,4 @@
-#include "platform/large_memory.h"
+#include "outline/large_memory.h"
 
 #include <cstdint>
 #include <mutex>

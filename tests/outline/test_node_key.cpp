@@ -1,4 +1,4 @@
-#include "editor/node_key.h"
+#include "outline/node_key.h"
 
 #include <QtTest>
 

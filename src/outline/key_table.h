@@ -3,7 +3,7 @@
 // its own: keyOf(slot) gives the key a slot holds, so the table is two numbers an
 // entry and a lookup touches one cache line in the common case.
 
-#include "platform/large_memory.h"
+#include "outline/large_memory.h"
 
 #include <algorithm>
 #include <cstdint>

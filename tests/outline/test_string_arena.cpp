@@ -1,4 +1,4 @@
-#include "platform/string_arena.h"
+#include "outline/string_arena.h"
 
 #include <QtTest>
 

@@ -1,9 +1,9 @@
-#include "platform/tree_control.h"
+#include "outline/tree_control.h"
 
+#include "outline/key_table.h"
+#include "outline/large_memory.h"
+#include "outline/string_arena.h"
 #include "platform/failures.h"
-#include "platform/key_table.h"
-#include "platform/large_memory.h"
-#include "platform/string_arena.h"
 
 #include <algorithm>
 #include <bit>
