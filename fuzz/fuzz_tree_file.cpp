@@ -1,6 +1,7 @@
 // Any bytes as a tree file: the load either builds a tree or stops on a failure, and
 // either way leaves a consistent tree; a tree that loaded saves to bytes that load to
-// the same tree again, and exports to the same menu script every time.
+// the same tree again (or, where two keys meet in the file, refuses to save), and
+// exports to the same menu script every time.
 
 #include "export/menu_script.h"
 #include "files/fichiers.h"
@@ -30,13 +31,14 @@ std::size_t CountLineEnds(const std::string& bytes)
     return ends;
 }
 
-std::string Save(TreeControl& tree)
+// Every text of a loaded tree came from the code page, so it goes back into it; the
+// save fails only where two keys would meet in the file.
+std::string Save(TreeControl& tree, std::int32_t expected = 0)
 {
     std::string saved = "<not written>";
     auto writer = MemoryWriter(saved);
     FileError error;
-    // Every text of a loaded tree came from the code page, so it goes back into it.
-    RAMURE_REQUIRE(MOD_tv::SaveTreeTo(tree, *writer, &error) == 0);
+    RAMURE_REQUIRE(MOD_tv::SaveTreeTo(tree, *writer, &error) == expected);
     return saved;
 }
 
@@ -89,22 +91,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::vector<NodeRecord> records = Records(tree);
     RAMURE_REQUIRE(records.size() == lines.size());
-    const std::string saved = Save(tree);
-    RAMURE_REQUIRE(CountLineEnds(saved) == records.size());
-
-    TreeControl again;
-    auto rereader = MemoryReader(saved);
-    FileError againError;
-    const std::int32_t reloaded = MOD_tv::LoadTreeFrom(again, *rereader, &againError);
-    RAMURE_REQUIRE_CONSISTENT(again);
     const std::vector<NodeRecord> expected = AsSaved(records);
     if (KeysUnique(expected)) {
-        RAMURE_REQUIRE(reloaded == 0);
+        const std::string saved = Save(tree);
+        RAMURE_REQUIRE(CountLineEnds(saved) == records.size());
+        TreeControl again;
+        auto rereader = MemoryReader(saved);
+        FileError againError;
+        RAMURE_REQUIRE(MOD_tv::LoadTreeFrom(again, *rereader, &againError) == 0);
+        RAMURE_REQUIRE_CONSISTENT(again);
         RAMURE_REQUIRE(Records(again) == expected);
         RAMURE_REQUIRE(Save(again) == saved);
     } else {
-        // Keys that differ only in "\" against "/" meet in the file, and the load stops there.
-        RAMURE_REQUIRE(reloaded == Number(FailureCode::DuplicateKey));
+        // Keys that differ only in "\" against "/" would meet in the file: the save refuses.
+        Save(tree, Number(FailureCode::KeysMeetInFile));
     }
 
     const std::string script = Export(tree);

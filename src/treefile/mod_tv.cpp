@@ -272,7 +272,7 @@ std::int32_t LineOf(TreeControl& tree, const Node& node)
 // and names the other.
 void RequireNoFileTwin(TreeControl& tree, const Node& node, std::string_view key, std::int32_t& lineNumber)
 {
-    if (std::memchr(key.data(), '\\', key.size()) == nullptr)
+    if (key.find('\\') == std::string_view::npos)
         return;
     const Node twin = tree.Nodes().FileTwin(key, node);
     if (twin.IsEmpty())

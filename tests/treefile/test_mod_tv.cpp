@@ -278,6 +278,19 @@ private slots:
         QCOMPARE(ReadBytes(path), std::string("A\t\ta/b_\t1\t2\r\nB\t\ta/c_\t1\t2\r\n"));
     }
 
+    // A file written elsewhere may leave a key empty; the check for keys that meet reads it
+    // like any other.
+    void anEmptyKeySavesAsItLoaded()
+    {
+        QTemporaryDir dir;
+        const std::string file = "A\t\t\t1\t2\r\nB\t\ta\\_\t1\t2\r\n";
+        WriteBytes(dir.filePath("in.tv"), file);
+        TreeControl tree;
+        QCOMPARE(MOD_tv::LoadTree(tree, dir.filePath("in.tv").toStdString()), 0);
+        QCOMPARE(MOD_tv::SaveTree(tree, dir.filePath("out.tv").toStdString()), 0);
+        QCOMPARE(ReadBytes(dir.filePath("out.tv")), std::string("A\t\t\t1\t2\r\nB\t\ta/_\t1\t2\r\n"));
+    }
+
     // Deeper than the walk keeps keys or parents for, so every way to a parent is taken.
     void deepChainSavesAndLoadsAgain()
     {
