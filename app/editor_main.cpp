@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QIcon>
 #include <QTimer>
 
 #include <algorithm>
@@ -111,7 +112,12 @@ int main(int argc, char** argv)
     }
 
     QApplication app(argc, argv);
-    QApplication::setDesktopFileName("ramure");
+    // The desktop entry's name, so that a Wayland compositor and the task bar match the
+    // window with its entry and icon.
+    QApplication::setDesktopFileName("org.ramure.Ramure");
+    // The icon theme's when the package installed one; the built-in copy from the build folder.
+    Q_INIT_RESOURCE(resources);
+    QApplication::setWindowIcon(QIcon::fromTheme("ramure", QIcon(":/icons/ramure.png")));
     parser.process(app);
 
     ramure::QtToolkit toolkit;

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Builds the Debian package with CPack, reads its control fields, unpacks it into an empty
-# root and runs the programs from there.
-# Usage: check_deb.sh BUILD_DIR SOURCE_DIR VERSION SANITIZED(1 or 0)
+# Builds the Debian package with CPack, has lintian judge it, reads its control fields,
+# unpacks it into an empty root and runs the programs from there.
+# Usage: check_deb.sh BUILD_DIR SOURCE_DIR VERSION SANITIZED HARDENED (each 1 or 0)
 set -euo pipefail
 source "$(dirname "$0")/payload_checks.sh"
-build=$1 source=$2 version=$3 sanitized=$4
+build=$1 source=$2 version=$3 sanitized=$4 hardened=$5
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -15,7 +15,12 @@ debs=("$work"/out/*.deb)
 deb=${debs[0]}
 
 [ "$(dpkg-deb -f "$deb" Package)" = ramure ] || Fail "package name is not ramure"
-[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || Fail "package version is not $version"
+# The release's version with the package's revision, as its Debian changelog says.
+packageVersion=$(dpkg-deb -f "$deb" Version)
+[[ "$packageVersion" =~ ^$version-[0-9]+$ ]] || Fail "package version $packageVersion is not $version-N"
+changelogVersion=$(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/ramure/changelog.Debian.gz | gzip -dc \
+    | dpkg-parsechangelog -l- --show-field Version)
+[ "$changelogVersion" = "$packageVersion" ] || Fail "the Debian changelog is of $changelogVersion, the package of $packageVersion"
 [ "$(dpkg-deb -f "$deb" Architecture)" = "$(dpkg --print-architecture)" ] || Fail "wrong architecture"
 depends=$(dpkg-deb -f "$deb" Depends)
 dependNames=$(tr ',|' '\n\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//')
@@ -29,9 +34,17 @@ done
 outside=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v -e '^\./$' -e '^\./usr/' || true)
 [ -z "$outside" ] || Fail "files outside /usr: $outside"
 
+# lintian passes the package as built for users without a word, pedantic notes included,
+# but for the tags that the package's overrides explain. A build with the sanitizers or
+# without the hardening flags lacks the hardening on purpose: there, errors and warnings fail.
+failOn=error,warning
+[ "$sanitized" = 0 ] && [ "$hardened" = 1 ] && failOn=error,warning,info,pedantic,experimental
+lintian --pedantic --display-info --display-experimental --fail-on "$failOn" "$deb" >"$work/lintian.log" 2>&1 \
+    || { grep -v 'running with root privileges' "$work/lintian.log" >&2; Fail "lintian rejects $(basename "$deb") (failing on $failOn)"; }
+
 root=$work/root
 dpkg-deb -x "$deb" "$root"
-CheckPayload "$root"
+CheckPayload "$root" "$source" "$version"
 
 # The unpacked programs run on their own, without the build tree.
 cli=$root/usr/bin/ramure-cli

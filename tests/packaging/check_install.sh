@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Installs the build into an empty prefix and checks that every file a desktop needs is
-# there and valid. Usage: check_install.sh BUILD_DIR
+# Installs the build into an empty prefix and checks that every file a desktop, man and
+# the package's users need is there and valid. Usage: check_install.sh BUILD_DIR SOURCE_DIR VERSION
 set -euo pipefail
 source "$(dirname "$0")/payload_checks.sh"
-build=$1
+build=$1 source=$2 version=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 cmake --install "$build" --prefix "$work/usr" >/dev/null
-CheckPayload "$work"
-echo "install tree holds the programs, desktop entry, icons, MIME type and AppStream data"
+CheckPayload "$work" "$source" "$version"
+echo "install tree holds the programs, manual pages, desktop entry, icons, MIME type, AppStream data and documents"
