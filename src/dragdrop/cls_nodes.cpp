@@ -9,22 +9,6 @@
 
 namespace ramure {
 
-namespace {
-
-// A key in a description. Appended piece by piece: GCC 12 at -O3 warns wrongly about
-// "\"" + std::string.
-std::string Quoted(std::string_view key)
-{
-    std::string quoted;
-    quoted.reserve(key.size() + 2);
-    quoted += '"';
-    quoted.append(key);
-    quoted += '"';
-    return quoted;
-}
-
-} // namespace
-
 std::int64_t CLS_Nodes::Find(std::string_view key, std::uint32_t hash) const noexcept
 {
     const std::uint32_t number =
@@ -72,7 +56,7 @@ std::shared_ptr<CLS_Node> CLS_Nodes::Append(std::string text, std::int32_t index
     const bool keyed = !listKey.empty();
     const std::uint32_t hash = keyed ? KeyTable::Hash(listKey) : 0;
     if (keyed && Find(listKey, hash) >= 0)
-        Fail(FailureCode::ListKeyInUse, Quoted(listKey));
+        Fail(FailureCode::ListKeyInUse, Quote(listKey));
     if (slots_ == std::numeric_limits<std::uint32_t>::max())
         throw std::bad_alloc();
 
@@ -127,7 +111,7 @@ std::shared_ptr<CLS_Node> CLS_Nodes::Item(std::string key) const
 {
     const std::int64_t number = key.empty() ? -1 : Find(key, KeyTable::Hash(key));
     if (number < 0)
-        Fail(FailureCode::ListKeyNotFound, Quoted(key));
+        Fail(FailureCode::ListKeyNotFound, Quote(key));
     const auto slot = static_cast<std::uint32_t>(number);
     return std::shared_ptr<CLS_Node>(blocks_[slot >> kBlockShift], &SlotAt(slot).record);
 }
@@ -153,7 +137,7 @@ void CLS_Nodes::Remove(std::string key)
 {
     const std::int64_t number = key.empty() ? -1 : Find(key, KeyTable::Hash(key));
     if (number < 0)
-        Fail(FailureCode::ListKeyNotFound, Quoted(key));
+        Fail(FailureCode::ListKeyNotFound, Quote(key));
     auto at = std::lower_bound(entries_.begin(), entries_.end(), static_cast<std::uint32_t>(number),
                                [](const Entry& entry, std::uint32_t wanted) { return entry.number < wanted; });
     EraseAt(static_cast<std::size_t>(at - entries_.begin()));

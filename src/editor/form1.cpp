@@ -282,7 +282,7 @@ void Form1::ShowSelectedNode()
 void Form1::RequireKeyFitsFile(const std::string& key, const Node& node) const
 {
     if (const Node twin = TV->Document().Nodes().FileTwin(key, node); !twin.IsEmpty())
-        Fail(FailureCode::KeyInUse, "\"" + twin.Key() + "\" is the same key in a tree file");
+        Fail(FailureCode::KeyInUse, Quote(twin.Key()) + " is the same key in a tree file");
 }
 
 // ---- Node clipboard ----------------------------------------------------------

@@ -319,7 +319,7 @@ void Node::SetKey(std::string_view key) const
         return;
     const std::uint32_t hash = KeyTable::Hash(key);
     if (!key.empty() && store_->SlotOfKey(key, hash) != kNoSlot)
-        Fail(FailureCode::KeyInUse, "\"" + std::string(key) + "\"");
+        Fail(FailureCode::KeyInUse, Quote(key));
     // Replaced first: without memory for it the node keeps its old key, still filed. The
     // table finds the old entry by slot, so it need not have the old text.
     const bool filed = data.key.size != 0;
@@ -445,10 +445,10 @@ Node NodeCollection::Add(const Relative& relative, std::optional<std::int32_t> r
     } else if (const std::string* relativeKey = std::get_if<std::string>(&relative)) {
         parent = relativeKey->empty() ? kNoSlot : store.SlotOfKey(*relativeKey);
         if (parent == kNoSlot)
-            Fail(FailureCode::RelativeNotFound, "\"" + *relativeKey + "\"");
+            Fail(FailureCode::RelativeNotFound, Quote(*relativeKey));
     }
     if (!key.empty() && store.SlotOfKey(key, hash) != kNoSlot)
-        Fail(FailureCode::KeyInUse, "\"" + std::string(key) + "\"");
+        Fail(FailureCode::KeyInUse, Quote(key));
     if (store.byIndex.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
         Fail(FailureCode::TreeTooLarge);
     const StringArena::Stored storedText = store.strings.Store(text);
@@ -624,7 +624,7 @@ Node NodeCollection::Item(const std::string& key) const
         Fail(FailureCode::EmptyKey);
     const std::uint32_t slot = store_->SlotOfKey(key);
     if (slot == kNoSlot)
-        Fail(FailureCode::KeyNotFound, "\"" + key + "\"");
+        Fail(FailureCode::KeyNotFound, Quote(key));
     return store_->Handle(slot);
 }
 

@@ -88,6 +88,16 @@ std::string EscapeControlBytes(std::string_view text)
     return escaped;
 }
 
+std::string Quote(std::string_view text, std::size_t shown)
+{
+    if (text.size() <= shown)
+        return "\"" + std::string(text) + "\"";
+    std::size_t cut = shown;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return "\"" + std::string(text.substr(0, cut)) + "...\"";
+}
+
 void Fail(FailureCode code)
 {
     throw Failure(code);

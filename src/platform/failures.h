@@ -2,6 +2,7 @@
 // Every failure the system raises: its number and its description.
 // Numbers are grouped by the layer that raises them; 0 is never a failure.
 
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -99,6 +100,10 @@ struct FileError {
 // The exception being handled, as a FileError: a Failure keeps its number and
 // description; anything else gets a number of its own. Call only inside a catch.
 FileError CaughtFailure(std::int32_t line = 0) noexcept;
+
+// text between double quotes, as a failure's detail names a key, a field or a path. A text
+// longer than shown bytes is cut there, never inside a UTF-8 character, and ends in "...".
+std::string Quote(std::string_view text, std::size_t shown = std::string_view::npos);
 
 [[noreturn]] void Fail(FailureCode code);
 [[noreturn]] void Fail(FailureCode code, const std::string& detail);

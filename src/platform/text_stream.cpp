@@ -37,15 +37,6 @@ constexpr std::size_t kBlockSize = std::size_t{1} << 20;
 // A temporary file's name keeps this much of its target's, so it stays a legal name.
 constexpr std::size_t kTemporaryNameKeep = 180;
 
-// Appended piece by piece: GCC 12 at -O3 warns wrongly about "\"" + std::string.
-std::string Quote(const fs::path& path)
-{
-    std::string quoted = path.string();
-    quoted.insert(quoted.begin(), '"');
-    quoted += '"';
-    return quoted;
-}
-
 std::string Reason(int error) { return std::generic_category().message(error); }
 
 // Length of the leading run of ASCII bytes, sixteen at a time where SSE2 is (always
@@ -332,7 +323,7 @@ protected:
     {
         const std::size_t count = std::fread(buffer, 1, size, file_);
         if (count < size && std::ferror(file_))
-            Fail(FailureCode::CannotRead, Quote(path_) + ": " + Reason(errno));
+            Fail(FailureCode::CannotRead, Quote(path_.string()) + ": " + Reason(errno));
         return count;
     }
     void WriteBytes(std::string_view) override {}
@@ -341,7 +332,7 @@ protected:
     {
         std::FILE* file = std::exchange(file_, nullptr);
         if (std::fclose(file) != 0)
-            Fail(FailureCode::CannotClose, Quote(path_) + ": " + Reason(errno));
+            Fail(FailureCode::CannotClose, Quote(path_.string()) + ": " + Reason(errno));
     }
 
     void Abandon() noexcept override
@@ -424,7 +415,7 @@ public:
                 return;
             // A file system or a kernel without unnamed files says so in one of these.
             if (fd_ < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-                Fail(FailureCode::CannotCreate, Quote(target_) + ": " + Reason(errno));
+                Fail(FailureCode::CannotCreate, Quote(target_.string()) + ": " + Reason(errno));
             if (fd_ >= 0)
                 ::close(std::exchange(fd_, -1));
         }
@@ -438,9 +429,9 @@ public:
                 return;
             }
             if (errno != EEXIST)
-                Fail(FailureCode::CannotCreate, Quote(target_) + ": " + Reason(errno));
+                Fail(FailureCode::CannotCreate, Quote(target_.string()) + ": " + Reason(errno));
         }
-        Fail(FailureCode::CannotCreate, Quote(target_) + ": no free temporary name beside it");
+        Fail(FailureCode::CannotCreate, Quote(target_.string()) + ": no free temporary name beside it");
     }
 
     // Appends what source holds, as the start of the new file.
@@ -460,7 +451,7 @@ protected:
     void WriteBytes(std::string_view bytes) override
     {
         if (!WriteAll(fd_, bytes))
-            Fail(FailureCode::CannotWrite, Quote(target_) + ": " + Reason(errno));
+            Fail(FailureCode::CannotWrite, Quote(target_.string()) + ": " + Reason(errno));
     }
 
     void Commit() override
@@ -471,14 +462,14 @@ protected:
             ::fchmod(fd_, old.st_mode & 07777);
         // On disk before any name points at it: a power cut then finds it whole or not at all.
         if (::fsync(fd_) != 0)
-            Fail(FailureCode::CannotWrite, Quote(target_) + ": " + Reason(errno));
+            Fail(FailureCode::CannotWrite, Quote(target_.string()) + ": " + Reason(errno));
         if (temporary_.empty())
             NameNewFile();
         // Linux lets the descriptor go even when close reports EINTR.
         if (::close(std::exchange(fd_, -1)) != 0 && errno != EINTR)
-            Fail(FailureCode::CannotWrite, Quote(target_) + ": " + Reason(errno));
+            Fail(FailureCode::CannotWrite, Quote(target_.string()) + ": " + Reason(errno));
         if (::rename(temporary_.c_str(), target_.c_str()) != 0)
-            Fail(FailureCode::CannotWrite, Quote(target_) + ": " + Reason(errno));
+            Fail(FailureCode::CannotWrite, Quote(target_.string()) + ": " + Reason(errno));
         // After the rename, so that no moment leaves the name out of the table.
         ReleaseTemporaryName(std::exchange(slot_, -1));
         temporary_.clear();
@@ -513,9 +504,9 @@ private:
                 return;
             }
             if (errno != EEXIST)
-                Fail(FailureCode::CannotWrite, Quote(target_) + ": " + Reason(errno));
+                Fail(FailureCode::CannotWrite, Quote(target_.string()) + ": " + Reason(errno));
         }
-        Fail(FailureCode::CannotWrite, Quote(target_) + ": no free temporary name beside it");
+        Fail(FailureCode::CannotWrite, Quote(target_.string()) + ": no free temporary name beside it");
     }
 
     fs::path target_;
@@ -541,7 +532,7 @@ void RequireFolderOf(const fs::path& path)
     const fs::path folder = path.parent_path();
     std::error_code error;
     if (!folder.empty() && !fs::is_directory(folder, error))
-        Fail(FailureCode::FolderNotFound, Quote(folder));
+        Fail(FailureCode::FolderNotFound, Quote(folder.string()));
 }
 
 // A file that may not be written keeps what it holds, although the folder would let
@@ -553,7 +544,7 @@ void RequireWritable(const fs::path& target, FailureCode refused)
         return;
     std::FILE* probe = std::fopen(target.c_str(), "ab");
     if (!probe)
-        Fail(refused, Quote(target) + ": " + Reason(errno));
+        Fail(refused, Quote(target.string()) + ": " + Reason(errno));
     std::fclose(probe);
 }
 
@@ -576,7 +567,7 @@ std::unique_ptr<TextStream> Writer(const fs::path& path, StreamMode mode, std::F
         const bool copied = stream->CopyFrom(source);
         std::fclose(source);
         if (!copied)
-            Fail(FailureCode::CannotOpen, Quote(path) + ": its contents could not be copied");
+            Fail(FailureCode::CannotOpen, Quote(path.string()) + ": its contents could not be copied");
     }
     return stream;
 }
@@ -609,21 +600,21 @@ std::unique_ptr<TextStream> OpenTextFile(const std::string& pathText, StreamMode
     const fs::file_status status = fs::status(path, error);
     if (status.type() == fs::file_type::not_found) {
         RequireFolderOf(path);
-        Fail(FailureCode::FileNotFound, Quote(path));
+        Fail(FailureCode::FileNotFound, Quote(path.string()));
     }
     if (error)
-        Fail(FailureCode::CannotOpen, Quote(path) + ": " + error.message());
+        Fail(FailureCode::CannotOpen, Quote(path.string()) + ": " + error.message());
     if (fs::is_directory(status))
-        Fail(FailureCode::NotAFile, Quote(path));
+        Fail(FailureCode::NotAFile, Quote(path.string()));
     // Replacing a device or a pipe by a plain file would be no write at all.
     if (mode != StreamMode::Read && !fs::is_regular_file(status))
-        Fail(FailureCode::CannotOpen, Quote(path) + ": not a plain file");
+        Fail(FailureCode::CannotOpen, Quote(path.string()) + ": not a plain file");
 
     std::FILE* source = nullptr;
     if (mode != StreamMode::Write) {
         source = std::fopen(path.c_str(), "rb");
         if (!source)
-            Fail(FailureCode::CannotOpen, Quote(path) + ": " + Reason(errno));
+            Fail(FailureCode::CannotOpen, Quote(path.string()) + ": " + Reason(errno));
     }
     if (mode == StreamMode::Read)
         return std::make_unique<FileReader>(source, path);
@@ -640,11 +631,11 @@ std::unique_ptr<TextStream> CreateTextFile(const std::string& pathText)
     if (status.type() == fs::file_type::not_found)
         RequireFolderOf(path);
     else if (error)
-        Fail(FailureCode::CannotCreate, Quote(path) + ": " + error.message());
+        Fail(FailureCode::CannotCreate, Quote(path.string()) + ": " + error.message());
     else if (fs::is_directory(status))
-        Fail(FailureCode::NotAFile, Quote(path));
+        Fail(FailureCode::NotAFile, Quote(path.string()));
     else if (!fs::is_regular_file(status))
-        Fail(FailureCode::CannotCreate, Quote(path) + ": not a plain file");
+        Fail(FailureCode::CannotCreate, Quote(path.string()) + ": not a plain file");
     return Writer(path, StreamMode::Write, nullptr, FailureCode::CannotCreate);
 }
 

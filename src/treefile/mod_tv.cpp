@@ -17,22 +17,8 @@ namespace ramure::MOD_tv {
 
 namespace {
 
-// A field quoted in a description: long enough to recognise, short even for a huge line.
-std::string Quote(std::string_view field)
-{
-    constexpr std::size_t kShown = 60;
-    const bool whole = field.size() <= kShown;
-    std::size_t cut = whole ? field.size() : kShown;
-    while (!whole && cut > 0 && (static_cast<unsigned char>(field[cut]) & 0xC0) == 0x80)
-        --cut; // not inside a UTF-8 character
-    // Appended piece by piece: GCC 12 at -O3 warns wrongly about "\"" + std::string.
-    std::string quoted;
-    quoted.reserve(cut + 5);
-    quoted += '"';
-    quoted.append(field.substr(0, cut));
-    quoted += whole ? "\"" : "...\"";
-    return quoted;
-}
+// A field in a description: long enough to recognise, short even for a huge line.
+constexpr std::size_t kFieldShown = 60;
 
 // An image field: an optional sign and decimal digits, nothing else, within 32 bits.
 std::int32_t ImageNumber(std::string_view field, const char* which)
@@ -42,14 +28,14 @@ std::int32_t ImageNumber(std::string_view field, const char* which)
     if (!digits.empty() && (digits.front() == '-' || digits.front() == '+'))
         digits.remove_prefix(1);
     if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        Fail(FailureCode::BadImageNumber, std::string(which) + " " + Quote(field));
+        Fail(FailureCode::BadImageNumber, std::string(which) + " " + Quote(field, kFieldShown));
     const std::int64_t limit = negative ? -std::int64_t{std::numeric_limits<std::int32_t>::min()}
                                         : std::int64_t{std::numeric_limits<std::int32_t>::max()};
     std::int64_t value = 0;
     for (char c : digits) {
         value = value * 10 + (c - '0');
         if (value > limit)
-            Fail(FailureCode::ImageOutOfRange, std::string(which) + " " + Quote(field));
+            Fail(FailureCode::ImageOutOfRange, std::string(which) + " " + Quote(field, kFieldShown));
     }
     return static_cast<std::int32_t>(negative ? -value : value);
 }
@@ -283,7 +269,8 @@ void RequireNoFileTwin(TreeControl& tree, const Node& node, std::string_view key
         std::swap(here, there);
     const std::int32_t otherLine = std::min(twinLine, lineNumber);
     lineNumber = std::max(twinLine, lineNumber);
-    Fail(FailureCode::KeysMeetInFile, Quote(here) + " here and " + Quote(there) + " at line " + std::to_string(otherLine));
+    Fail(FailureCode::KeysMeetInFile, Quote(here, kFieldShown) + " here and " + Quote(there, kFieldShown)
+                                          + " at line " + std::to_string(otherLine));
 }
 
 std::int32_t PassOn(FileError* error, const FileError& result)
@@ -403,9 +390,9 @@ std::int32_t LoadTreeFrom(TreeControl& tree, TextStream& stream, FileError* erro
                 path.Push(key, std::move(added));
             } catch (const Failure& failure) {
                 if (failure.Number() == static_cast<std::int32_t>(FailureCode::RelativeNotFound))
-                    Fail(FailureCode::UnknownParent, Quote(parentKey));
+                    Fail(FailureCode::UnknownParent, Quote(parentKey, kFieldShown));
                 if (failure.Number() == static_cast<std::int32_t>(FailureCode::KeyInUse))
-                    Fail(FailureCode::DuplicateKey, Quote(key));
+                    Fail(FailureCode::DuplicateKey, Quote(key, kFieldShown));
                 throw;
             }
         } while (!ahead.AtEnd());

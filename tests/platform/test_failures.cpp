@@ -48,6 +48,29 @@ private slots:
         QCOMPARE(QByteArray(result.data(), static_cast<qsizetype>(result.size())), escaped);
     }
 
+    void quotedTextsAreCutOnACharacter_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<QByteArray>("quoted");
+        QTest::newRow("whole") << QByteArray("a_ ") << -1 << QByteArray("\"a_ \"");
+        QTest::newRow("empty") << QByteArray() << 3 << QByteArray("\"\"");
+        QTest::newRow("just fits") << QByteArray("abc") << 3 << QByteArray("\"abc\"");
+        QTest::newRow("cut") << QByteArray("abcd") << 3 << QByteArray("\"abc...\"");
+        QTest::newRow("cut before a character it would split")
+            << QByteArray("ab\xc3\xa9") << 3 << QByteArray("\"ab...\"");
+        QTest::newRow("a character that starts at the cut stays out")
+            << QByteArray("abc\xe2\x86\x92") << 3 << QByteArray("\"abc...\"");
+    }
+    void quotedTextsAreCutOnACharacter()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, shown);
+        const std::string result = Quote(std::string_view(text.constData(), text.size()),
+                                         shown < 0 ? std::string_view::npos : std::size_t(shown));
+        QTEST(QByteArray(result.data(), static_cast<qsizetype>(result.size())), "quoted");
+    }
+
     void theFailureBoxShowsControlBytesWrittenOut()
     {
         testing::FakeToolkit toolkit;
