@@ -1,5 +1,6 @@
 #include "export/menu_script.h"
 
+#include "outline/depth_path.h"
 #include "outline/node_key.h"
 #include "platform/failures.h"
 #include "platform/text_stream.h"
@@ -97,37 +98,6 @@ void AppendStatement(const Node& node, bool root, std::int32_t parentNumber, boo
     line += kTail;
 }
 
-// The statement numbers of the folders on the walk's path from the top, by depth, so
-// each statement finds its parent's number without a handle on the parent: the walk's
-// depth counter says how far up the parent is.
-class StatementPath {
-public:
-    // Starts at node, at its depth in the tree. Should it not be a root, its ancestors
-    // have no statement: their children name -1, no entry at all, rather than an
-    // entry that is not their parent.
-    explicit StatementPath(const Node& node)
-    {
-        for (Node parent = node.Parent(); !parent.IsEmpty(); parent = parent.Parent())
-            ++level_;
-        numbers_.assign(static_cast<std::size_t>(level_), -1);
-    }
-    bool AtRoot() const { return level_ <= 0; }
-    std::int32_t ParentNumber() const { return numbers_[static_cast<std::size_t>(level_ - 1)]; }
-    // The node at the current depth is a folder with this statement number.
-    void Open(std::int32_t number)
-    {
-        const auto at = static_cast<std::size_t>(level_);
-        if (numbers_.size() <= at)
-            numbers_.resize(at + 1);
-        numbers_[at] = number;
-    }
-    void Move(std::int32_t levels) { level_ += levels; }
-
-private:
-    std::vector<std::int32_t> numbers_;
-    std::int64_t level_ = 0;
-};
-
 } // namespace
 
 std::int32_t WriteMenuScript(const TreeControl& tree, TextStream& stream, FileError* error)
@@ -151,10 +121,13 @@ std::int32_t WriteMenuScript(const TreeControl& tree, TextStream& stream, FileEr
 
     Node current = tree.Nodes().Count() > 0 ? tree.Nodes().Item(1) : Node();
     std::string line;
-    std::optional<StatementPath> path;
+    // The statement numbers of the folders on the walk's path. Should the walk not start at
+    // a root, its ancestors have no statement: their children name -1, no entry at all,
+    // rather than an entry that is not their parent.
+    std::optional<DepthPath<std::int32_t>> path;
     try {
         if (!current.IsEmpty())
-            path.emplace(current);
+            path.emplace(current, [](const Node&) { return -1; });
     } catch (...) {
         remember();
         current = Node();
@@ -166,9 +139,9 @@ std::int32_t WriteMenuScript(const TreeControl& tree, TextStream& stream, FileEr
             line.clear();
             const bool folder = current.Children() != 0;
             if (folder)
-                path->Open(number);
-            const bool root = path->AtRoot();
-            AppendStatement(current, root, root ? -1 : path->ParentNumber(), folder, line);
+                *path->Here() = number;
+            const bool root = path->Depth() == 0;
+            AppendStatement(current, root, root ? -1 : *path->Parent(), folder, line);
             write(line);
         } catch (...) {
             remember();

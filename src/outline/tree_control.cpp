@@ -96,7 +96,7 @@ struct TreeStore : std::enable_shared_from_this<TreeStore> {
     std::uint32_t dropHighlight = kNoSlot;
     std::vector<TreeObserver*> observers;
     int bulkDepth = 0;
-    std::vector<std::uint32_t> walkOrder, walkPending; // PreOrder's
+    std::vector<std::uint32_t> walkOrder; // PreOrder's
 
     Node Handle(std::uint32_t slot)
     {
@@ -243,15 +243,47 @@ struct TreeStore : std::enable_shared_from_this<TreeStore> {
     const std::vector<std::uint32_t>& PreOrder(std::uint32_t top)
     {
         walkOrder.clear();
-        walkPending.assign(1, top);
-        while (!walkPending.empty()) {
-            const std::uint32_t slot = walkPending.back();
-            walkPending.pop_back();
+        std::int32_t depth = 0;
+        for (std::uint32_t slot = top; slot != kNoSlot;) {
             walkOrder.push_back(slot);
-            const auto& children = slots[slot].children;
-            walkPending.insert(walkPending.end(), children.rbegin(), children.rend());
+            std::uint32_t from = slot;
+            slot = NextInPreOrder(from, depth, top);
         }
         return walkOrder;
+    }
+
+    // One step of the pre-order walk inside the subtree of top (kNoSlot: the whole tree):
+    // the first child of slot (depth + 1); else the next sibling of slot or of its nearest
+    // ancestor that has one, leaving that node in slot and depth lowered once a level
+    // climbed; kNoSlot at the end, with slot at top. Saves, exports, removals and moves
+    // all walk by it.
+    std::uint32_t NextInPreOrder(std::uint32_t& slot, std::int32_t& depth, std::uint32_t top = kNoSlot)
+    {
+        if (const auto& children = slots[slot].children; !children.empty()) {
+            ++depth;
+            return children.front();
+        }
+        while (slot != top) {
+            const NodeData& data = slots[slot];
+            const auto& siblings = SiblingsOf(data);
+            if (const auto next = static_cast<std::size_t>(data.row) + 1; next < siblings.size())
+                return siblings[next];
+            slot = data.parent;
+            --depth;
+        }
+        return kNoSlot;
+    }
+
+    // The slot of node in this store, kNoSlot for an empty handle; fails on a node of
+    // another tree or a removed one.
+    std::uint32_t SlotIn(const Node& node)
+    {
+        if (node.IsEmpty())
+            return kNoSlot;
+        if (node.store_.get() != this)
+            Fail(FailureCode::RelativeNotInTree);
+        Live(node.slot_, node.generation_);
+        return node.slot_;
     }
 
     // True when node lies in the subtree of top, top included.
@@ -377,6 +409,17 @@ Node Node::Next() const
     const auto& siblings = store_->SiblingsOf(data);
     auto next = static_cast<std::size_t>(data.row) + 1;
     return next < siblings.size() ? store_->Handle(siblings[next]) : Node();
+}
+
+Node NextInPreOrder(Node& current, std::int32_t& depth)
+{
+    current.Live();
+    TreeStore& store = *current.store_;
+    std::uint32_t slot = current.slot_;
+    const std::uint32_t next = store.NextInPreOrder(slot, depth);
+    if (slot != current.slot_)
+        current = store.Handle(slot);
+    return store.Handle(next);
 }
 
 Node Node::LastSibling() const
@@ -690,25 +733,11 @@ TreeControl::~TreeControl()
     store_->ReleaseAll();
 }
 
-namespace {
-std::uint32_t SlotIn(const std::shared_ptr<TreeStore>& store, const Node& node,
-                     const std::shared_ptr<TreeStore>& nodeStore, std::uint32_t slot,
-                     std::uint32_t generation)
-{
-    if (node.IsEmpty())
-        return kNoSlot;
-    if (nodeStore != store)
-        Fail(FailureCode::RelativeNotInTree);
-    store->Live(slot, generation);
-    return slot;
-}
-} // namespace
-
 Node TreeControl::SelectedItem() const { return store_->Handle(store_->selected); }
 
 void TreeControl::SetSelectedItem(const Node& node)
 {
-    const std::uint32_t slot = SlotIn(store_, node, node.store_, node.slot_, node.generation_);
+    const std::uint32_t slot = store_->SlotIn(node);
     if (slot == store_->selected)
         return;
     store_->selected = slot;
@@ -719,7 +748,7 @@ Node TreeControl::DropHighlight() const { return store_->Handle(store_->dropHigh
 
 void TreeControl::SetDropHighlight(const Node& node)
 {
-    const std::uint32_t slot = SlotIn(store_, node, node.store_, node.slot_, node.generation_);
+    const std::uint32_t slot = store_->SlotIn(node);
     if (slot == store_->dropHighlight)
         return;
     Node previous = store_->Handle(store_->dropHighlight);

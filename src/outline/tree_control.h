@@ -79,6 +79,7 @@ private:
     friend class TreeControl;
     friend class NodeCollection;
     friend struct TreeStore;
+    friend Node NextInPreOrder(Node& current, std::int32_t& depth);
     Node(std::shared_ptr<TreeStore> store, std::uint32_t slot, std::uint32_t generation)
         : store_(std::move(store)), slot_(slot), generation_(generation)
     {
@@ -90,6 +91,12 @@ private:
     std::uint32_t slot_ = 0;
     std::uint32_t generation_ = 0;
 };
+
+// One step of the pre-order walk, the order of a tree file: the first child of current
+// (depth + 1); otherwise the next sibling of current or of its nearest ancestor that has
+// one, leaving that node in current and depth lowered once a level climbed; an empty node
+// at the end, with current empty. Fails on an empty handle or a removed node.
+Node NextInPreOrder(Node& current, std::int32_t& depth);
 
 // What a relative of Add may be: nothing, a node, or a node key.
 using Relative = std::variant<std::monostate, Node, std::string>;

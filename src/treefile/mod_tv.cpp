@@ -1,6 +1,7 @@
 #include "treefile/mod_tv.h"
 
 #include "files/fichiers.h"
+#include "outline/depth_path.h"
 #include "platform/failures.h"
 
 #include <algorithm>
@@ -137,54 +138,9 @@ void BuildLine(std::string_view text, std::string_view parentKey, std::string_vi
         *at++ = '/';
 }
 
-// The keys of the nodes on the walk's path from the top, so each line finds its parent's
-// key without a lookup: the walk's depth counter says how far up the parent is. Only so
-// many levels are kept; below them a line asks its parent, so a chain a million nodes
-// deep costs no million keys.
-class KeyPath {
-public:
-    static constexpr std::size_t kLevels = 4096;
-
-    // Starts at node, with the keys of its ancestors, should it not be a root.
-    explicit KeyPath(const Node& node)
-    {
-        for (Node parent = node.Parent(); !parent.IsEmpty(); parent = parent.Parent())
-            ++level_;
-        keys_.resize(std::min(level_, kLevels));
-        Node parent = node.Parent();
-        for (std::size_t level = level_; level-- > 0; parent = parent.Parent())
-            if (level < kLevels)
-                keys_[level] = parent.Key();
-    }
-    // The key of the parent of the node at the current level, also for a deep one.
-    std::string_view ParentKey(const Node& node, std::string& spare) const
-    {
-        if (level_ == 0)
-            return {};
-        if (level_ <= kLevels)
-            return keys_[level_ - 1];
-        spare = node.Parent().Key();
-        return spare;
-    }
-    // Takes the key of the node at the current level and gives it back, kept or not.
-    std::string_view Keep(std::string_view key)
-    {
-        if (level_ >= kLevels) {
-            spare_ = key;
-            return spare_;
-        }
-        if (keys_.size() <= level_)
-            keys_.resize(level_ + 1);
-        keys_[level_] = key;
-        return keys_[level_];
-    }
-    void Move(std::int32_t levels) { level_ = static_cast<std::size_t>(static_cast<std::int64_t>(level_) + levels); }
-
-private:
-    std::vector<std::string> keys_;
-    std::string spare_;
-    std::size_t level_ = 0;
-};
+// Keys kept for the parents of a save's lines: a line finds its parent's key without a
+// lookup. Below this many levels a line asks its parent.
+constexpr std::size_t kKeyLevels = 4096;
 
 // The nodes on the path from the last root added down to the last node added, with
 // their keys. A file in pre-order names one of them as each line's parent, so the load
@@ -285,19 +241,7 @@ std::int32_t PassOn(FileError* error, const FileError& result)
 Node NextNode(Node& current, std::int32_t& depth) noexcept
 {
     try {
-        // One handle a step: a node is its last sibling exactly when it has no next one.
-        if (Node child = current.Child(); !child.IsEmpty()) {
-            ++depth;
-            return child;
-        }
-        for (;;) {
-            if (Node next = current.Next(); !next.IsEmpty())
-                return next;
-            current = current.Parent();
-            --depth;
-            if (current.IsEmpty())
-                return {};
-        }
+        return NextInPreOrder(current, depth);
     } catch (...) {
         return {};
     }
@@ -308,19 +252,26 @@ std::int32_t SaveTreeTo(TreeControl& tree, TextStream& stream, FileError* error)
     std::int32_t lineNumber = 0;
     try {
         std::string line;
-        std::string parentKey;
+        std::string deepParentKey;
         Node current = tree.Nodes().Count() > 0 ? tree.Nodes().Item(1) : Node();
         if (!current.IsEmpty()) {
-            KeyPath path(current);
+            DepthPath<std::string> parentKeys(current, [](const Node& ancestor) { return ancestor.Key(); }, kKeyLevels);
             while (!current.IsEmpty()) {
                 ++lineNumber;
-                RequireNoFileTwin(tree, current, current.KeyView(), lineNumber);
-                const std::string_view key = path.Keep(current.KeyView());
-                BuildLine(current.TextView(), path.ParentKey(current, parentKey), key, current, line);
+                const std::string_view key = current.KeyView();
+                RequireNoFileTwin(tree, current, key, lineNumber);
+                std::string_view parentKey;
+                if (parentKeys.Depth() > 0) {
+                    const std::string* kept = parentKeys.Parent();
+                    parentKey = kept ? *kept : (deepParentKey = current.Parent().Key());
+                }
+                BuildLine(current.TextView(), parentKey, key, current, line);
                 stream.WriteLine(line);
+                if (std::string* here = parentKeys.Here())
+                    here->assign(key);
                 std::int32_t depth = 0;
                 current = NextNode(current, depth);
-                path.Move(depth);
+                parentKeys.Move(depth);
             }
         }
     } catch (...) {
