@@ -13,6 +13,7 @@ inline constexpr int UpdateKeySpaces = 0;
 inline constexpr int PasteKeySpaces = 1;
 inline constexpr int OverWriteKeySpaces = 2;
 
+// url, "_", message, then trailingSpaces spaces; nothing is trimmed or checked.
 std::string EncodeKey(std::string_view url, std::string_view message, int trailingSpaces);
 
 struct KeyParts {

@@ -54,9 +54,10 @@ public:
     Node Child() const;       // first child, or empty
     Node Next() const;        // next sibling, or empty
     Node LastSibling() const; // the last of the node's siblings, itself if last
-    std::int32_t Children() const;
+    std::int32_t Children() const; // the number of children, not of all descendants
     // Place in the tree's node collection, 1 to Count, in order of adding.
     std::int32_t Index() const;
+    // Whether the node shows its children; a new node is collapsed.
     bool Expanded() const;
     void SetExpanded(bool expanded) const;
 
@@ -129,7 +130,8 @@ public:
     Node Add(const Relative& relative = {}, std::optional<std::int32_t> relationship = {},
              std::string_view key = {}, std::string_view text = {}, std::optional<std::int32_t> image = {},
              std::optional<std::int32_t> selectedImage = {});
-    // Removes the node at index with its whole subtree; later indexes close the gap.
+    // Removes the node at index with its whole subtree; later indexes close the gap, and
+    // a selection inside it is cleared. Fails with IndexOutOfRange outside 1 to Count.
     void Remove(std::int32_t index);
     // Makes the node at index, with its subtree, the last child of parent (with an empty
     // parent, the last root). The moved nodes are new nodes, as if removed and added again
@@ -138,9 +140,14 @@ public:
     // images stay. Observers see one removal and one addition, of the top node. Fails and
     // changes nothing when parent lies in the subtree or is no node of this tree.
     Node Move(std::int32_t index, const Node& parent);
+    // Removes every node, as one bulk change; the selection and drop highlight go too.
     void Clear();
+    // The number of nodes, roots and children alike.
     std::int32_t Count() const noexcept;
+    // The node at index, 1 to Count; fails with IndexOutOfRange outside.
     Node Item(std::int32_t index) const;
+    // The node whose key is key, compared exactly; fails with EmptyKey for "" and with
+    // KeyNotFound when no node has it.
     Node Item(const std::string& key) const;
     // Starts fetching the place where key is filed, for an Add or a lookup of key soon
     // after: in a large tree that place is a cache miss, which other work can then hide.
@@ -151,7 +158,8 @@ public:
     Node FileTwin(std::string_view key, const Node& except = {}) const;
     // The node whose Id is given, or empty when it has left the tree.
     Node ItemById(std::uint64_t id) const noexcept;
-    // The roots, for a view.
+    // The number of roots, and the root at row (from 0), for a view; RootAt fails with
+    // IndexOutOfRange outside 0 to RootCount - 1.
     std::int32_t RootCount() const noexcept;
     Node RootAt(std::int32_t row) const;
 
@@ -168,20 +176,29 @@ public:
     TreeControl(const TreeControl&) = delete;
     TreeControl& operator=(const TreeControl&) = delete;
 
+    // The tree's nodes, which live as long as the control.
     NodeCollection& Nodes() noexcept { return nodes_; }
     const NodeCollection& Nodes() const noexcept { return nodes_; }
 
+    // The selected node, or empty when none is.
     Node SelectedItem() const;
-    // An empty handle clears the selection.
+    // Selects node, telling the observers when the selection changes; an empty handle
+    // clears it. Fails with RelativeNotInTree for a node of another tree and NodeRemoved
+    // for a removed one.
     void SetSelectedItem(const Node& node);
+    // The node a drag is over, or empty.
     Node DropHighlight() const;
-    // An empty handle clears the drop highlight.
+    // The same as SetSelectedItem, for the drop highlight.
     void SetDropHighlight(const Node& node);
 
+    // observer hears every later change until it is removed; it must not be destroyed
+    // before. Removing one that was never added does nothing.
     void AddObserver(TreeObserver* observer);
     void RemoveObserver(TreeObserver* observer);
 
-    // Groups many changes into one bulk change for the observers. Nests.
+    // Groups many changes into one bulk change for the observers: they hear
+    // BulkChangeBegun at the outermost Begin and BulkChangeEnded at its End. Nests; each
+    // Begin needs its End (BulkChange pairs them).
     void BeginBulkChange();
     void EndBulkChange();
 

@@ -47,9 +47,7 @@ const char* DescribeFailure(FailureCode code)
     case FailureCode::ListKeyNotFound: return "The list has no record under this key";
     case FailureCode::KeyHasNoUrl: return "The key has no URL part";
     case FailureCode::NodeCountOverflow: return "The node counter cannot go higher";
-    case FailureCode::NothingCopied: return "No node is copied";
     case FailureCode::MoveParentMissing: return "A moved node's parent would not exist";
-    case FailureCode::MoveKeyCollision: return "A moved node's key is already taken";
     case FailureCode::MoveNodeNotInTree: return "The dragged node is not in this tree";
     }
     return "Unknown failure";

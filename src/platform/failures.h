@@ -59,22 +59,23 @@ enum class FailureCode : std::int32_t {
     // Editor
     KeyHasNoUrl = 5001,
     NodeCountOverflow = 5002,
-    NothingCopied = 5003,
 
     // Subtree move
     MoveParentMissing = 6001,
-    MoveKeyCollision = 6002,
     MoveNodeNotInTree = 6003,
 };
 
-// The fixed description of a failure code, in English.
+// The fixed description of a failure code, in English; "Unknown failure" for a number
+// that is no code.
 const char* DescribeFailure(FailureCode code);
 
 // A failure as it travels: a number and the description the user may see.
 class Failure : public std::runtime_error {
 public:
+    // With the code's fixed description, or with one of the raiser's own.
     explicit Failure(FailureCode code);
     Failure(FailureCode code, const std::string& description);
+    // A number from outside the codes, as a caught failure of another kind gets.
     Failure(std::int32_t number, const std::string& description);
 
     std::int32_t Number() const noexcept { return number_; }
@@ -105,6 +106,7 @@ FileError CaughtFailure(std::int32_t line = 0) noexcept;
 // longer than shown bytes is cut there, never inside a UTF-8 character, and ends in "...".
 std::string Quote(std::string_view text, std::size_t shown = std::string_view::npos);
 
+// Throws the Failure of code with its fixed description; the second adds ": " and detail.
 [[noreturn]] void Fail(FailureCode code);
 [[noreturn]] void Fail(FailureCode code, const std::string& detail);
 

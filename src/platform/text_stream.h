@@ -37,6 +37,7 @@ public:
     // Makes what was written final, or releases what was read. Fails a second time.
     void Close();
 
+    // The mode the stream was opened in, and whether Close is still to come.
     StreamMode Mode() const noexcept { return mode_; }
     bool IsOpen() const noexcept { return open_; }
 
