@@ -89,10 +89,17 @@ bool IsSameFile(const std::string& input, const std::string& output)
 
 // The tree of the one command this process runs. It is never freed: the process ends
 // right after, and giving back a million nodes one by one would only slow the exit.
+// Under AddressSanitizer it is freed at exit, as LeakSanitizer cannot follow pointers
+// through the store's large mappings and would take the nodes' children for leaks.
 TreeControl& CommandTree()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    static TreeControl tree;
+    return tree;
+#else
     static TreeControl* const tree = new TreeControl;
     return *tree;
+#endif
 }
 
 bool Load(TreeControl& tree, const std::string& path)
