@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,7 @@ struct AbortingToolkit : Toolkit {
         std::fprintf(stderr, "failure box: %s\n", text.c_str());
         std::abort();
     }
-    void SetMousePointer(std::int32_t) override {}
+    void SetMousePointer(MousePointer) override {}
     void DoEvents() override {}
     std::string ProgramFolder() const override { return {}; }
 };
@@ -96,6 +97,20 @@ inline void LoadOrDie(TreeControl& tree, const std::string& path)
     if (MOD_tv::LoadTree(tree, path, &error) != 0) {
         std::fprintf(stderr, "%s: %s\n", path.c_str(), error.description.c_str());
         std::exit(1);
+    }
+}
+
+// Times fill on a new, empty tree each iteration; dropping the tree is untimed.
+template <typename Fill>
+void EachIntoNewTree(benchmark::State& state, Fill&& fill)
+{
+    for (auto _ : state) {
+        auto tree = std::make_unique<TreeControl>();
+        fill(*tree);
+        benchmark::DoNotOptimize(tree->Nodes().Count());
+        state.PauseTiming();
+        tree.reset();
+        state.ResumeTiming();
     }
 }
 

@@ -4,10 +4,14 @@
 // key; removing the first or last record is O(1), so the list is taken apart from
 // the front in linear time.
 //
-// A move captures tens of thousands of records at once, so they are kept by value in
+// A capture takes tens of thousands of records at once, so they are kept by value in
 // blocks, shared with every holder of one of them, and the keys in a flat table: a
 // record costs no allocation of its own beyond its strings. A removed record keeps its
 // place in its block until the list and every holder of a record of the block are gone.
+//
+// Only CaptureSubtree fills one, and only the tests call that now that a move relinks
+// the nodes in place; the list stays as the copy of a subtree that the editor's
+// clipboard will hold.
 
 #include "dragdrop/cls_node.h"
 #include "outline/key_table.h"
@@ -37,7 +41,8 @@ class CLS_Nodes {
     using Entries = std::deque<Entry>;
 
 public:
-    // Visits the records in list order.
+    // Visits the records in list order. Adding or removing a record makes every iterator
+    // on the list invalid.
     class Iterator {
     public:
         using iterator_category = std::forward_iterator_tag;
@@ -46,6 +51,8 @@ public:
         using pointer = const value_type*;
         using reference = const value_type&;
 
+        // A forward iterator; only one of begin() to end() may be compared, and only one
+        // before end() read or advanced.
         Iterator() = default;
         reference operator*() const { return it_->record; }
         pointer operator->() const { return &it_->record; }
@@ -68,6 +75,8 @@ public:
         Entries::const_iterator it_;
     };
 
+    // An empty list. Lists move but do not copy; a moved-from list may only be destroyed
+    // or assigned to, as its key table and key text are gone with the move.
     CLS_Nodes() = default;
     CLS_Nodes(CLS_Nodes&&) noexcept = default;
     CLS_Nodes& operator=(CLS_Nodes&&) noexcept = default;
@@ -86,11 +95,13 @@ public:
     std::shared_ptr<CLS_Node> Item(std::int32_t position) const;
     // The record under key; fails with ListKeyNotFound.
     std::shared_ptr<CLS_Node> Item(std::string key) const;
+    // The number of records in the list.
     std::int32_t Count() const noexcept { return static_cast<std::int32_t>(entries_.size()); }
     // Takes a record out; later records move up one position. Fails as Item does.
     void Remove(std::int32_t position);
     void Remove(std::string key);
 
+    // The records from position 1 to Count, for a range-for.
     Iterator begin() const { return Iterator(entries_.begin()); }
     Iterator end() const { return Iterator(entries_.end()); }
 

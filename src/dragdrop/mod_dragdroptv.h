@@ -1,6 +1,10 @@
 #pragma once
 // MOD_DragDropTV: moves a node with its whole subtree to the end of another node's
 // children, and captures a subtree into a CLS_Nodes list.
+//
+// The move relinks the nodes in place and captures nothing, so only the tests reach
+// CaptureSubtree for now. It stays as the way the editor's clipboard will copy a
+// subtree: the captured list holds the copy, apart from the tree.
 
 #include "dragdrop/cls_nodes.h"
 #include "outline/tree_control.h"
@@ -9,13 +13,16 @@
 namespace ramure {
 
 // Appends a record for dragged and, in pre-order, for every node below it, each under
-// its node key. Returns false, with the records met so far, when the walk reaches
-// target; on a failure shows the failure box and returns false.
+// its node key, and returns true. Returns false, with the records met so far, when the
+// walk reaches target (an empty target is never reached); on a failure (an empty or
+// removed dragged, ListKeyInUse for a key the list already holds) shows the failure box
+// and returns false, with the records added before it.
 bool CaptureSubtree(const Node& dragged, const Node& target, CLS_Nodes& list, Toolkit& toolkit);
 
 // Makes dragged, with its subtree, the last child of target. Returns false when the move
 // is refused (target is dragged or lies below it; nothing is shown) or fails (the failure
-// box is shown, and the tree is unchanged). Both nodes must be in tree. The moved nodes
+// box is shown, and the tree is unchanged): an empty or removed node, or one of another
+// tree (MoveNodeNotInTree for dragged, MoveParentMissing for target). The moved nodes
 // are new nodes, as if removed and added again one by one: the same keys, texts
 // and image numbers (0 for a selected image they had none of), the new indexes at the
 // end in pre-order, collapsed; handles on the old nodes name removed nodes.

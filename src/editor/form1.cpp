@@ -239,7 +239,7 @@ void Form1::UpdateNode()
     }
 }
 
-void Form1::TV_KeyUp(int keyCode, int)
+void Form1::TV_KeyUp(KeyCode keyCode, int)
 {
     if (keyCode != KeyCodeDelete)
         return;

@@ -29,7 +29,8 @@ struct FileError;
 class Form1 : public QMainWindow {
     Q_OBJECT
 public:
-    // The seams stay owned by the caller and must outlive the window.
+    // The window with an empty tree, its fields at "New Node", "" and "", the focus in
+    // TXTtext. The seams stay owned by the caller and must outlive the window.
     Form1(Toolkit& toolkit, MenuPopup& popup, CommonDialog& dialog, QWidget* parent = nullptr);
     ~Form1() override;
 
@@ -63,39 +64,83 @@ public:
     QAction* MNnodeOver;
 
     // Window state that outlives one event.
-    std::int32_t NodeCount = 0;
-    Node CopiedNode;
-    Node DragNode;
-    Node DropNode;
-    std::unique_ptr<TextStream> ExportStream;
+    std::int32_t NodeCount = 0; // nodes AddNode has added, which number its next fields
+    Node CopiedNode;            // what Copy took, read at each paste
+    Node DragNode;              // the node of the last press, empty for blank space
+    Node DropNode;              // the node of the last drop, empty for blank space
+    std::unique_ptr<TextStream> ExportStream; // the last export's stream, closed by then
 
-    // Commands.
+    // Commands. The node commands beep on a failure and show no box.
+    //
+    // Adds a node with TXTtext's text and the key of TXTurl and TXTmessage: a root (images
+    // 1 and 2) when nothing is selected, else the selected node's last child (image 3), the
+    // parent then drawn as a folder (1 and 2). Then the fields offer the next node:
+    // "New NodeN", "fileN.html", "Message". A key in use, or one that would meet another
+    // key in a tree file, adds nothing; NodeCount at its maximum beeps once the node is in.
     void AddNode();
+    // Gives the selected node TXTtext's text, then the fields' key, and the folder images
+    // (1, 2) when it has children or else image 3. Nothing selected changes nothing; a
+    // refused key keeps the new text and the old key and images.
     void UpdateNode();
+    // Empties the tree; never fails.
     void NewTree();
+    // Remembers the selected node for the pastes (an empty handle when none is).
     void CopyNode();
+    // Adds under the selected node, as its last child with image 3, a node with the copied
+    // node's text and key and one more trailing space. Does nothing when nothing is
+    // selected; nothing copied, a copied node since removed or a key in use adds nothing.
     void PasteAsChild();
+    // Gives the selected node the copied node's key with two more trailing spaces, then its
+    // text. Does nothing when nothing is selected; a refused key changes nothing.
     void OverWrite();
+    // Asks for a file with the "TV" filter and saves the tree there; a failure shows the
+    // failure box and the file keeps what it held. A cancelled or failed dialog does nothing.
     void SaveDocument();
+    // Asks for a file with the "tv" filter, in the program's folder, and loads it as
+    // LoadDocumentFrom does. A cancelled or failed dialog does nothing.
     void LoadDocument();
-    // Opens a tree file given by name, as Load does after its dialog.
+    // Opens a tree file given by name, as Load does after its dialog. Returns true once
+    // the tree holds the file; on a failure shows the failure box and returns false, the
+    // tree as it was if the file could not be opened, or with the lines before a bad one.
     bool LoadDocumentFrom(const std::string& path);
     // The tree named on the command line: loaded, or on a failure the failure box
     // and an empty tree.
     void OpenAtStart(const std::string& path);
+    // Asks for a file with the "TXT" filter and writes the menu script of the tree there;
+    // a failure shows the failure box and the file keeps what it held. A cancelled or
+    // failed dialog does nothing.
     void ExportMenuScript();
+    // The hourglass, for a task the user waits on.
     void StartWork();
+    // Runs the queued events, then brings back the normal pointer.
     void StopWork();
 
-    // Events of the tree and of the timer.
-    void TV_KeyUp(int keyCode, int shift);
+    // Events of the tree and of the timer. None lets a failure out.
+    //
+    // Delete, with any shift bits, removes the selected node with its subtree; nothing
+    // selected, or any other key, does nothing.
+    void TV_KeyUp(KeyCode keyCode, int shift);
+    // The press names the node to drag, empty over blank space, and marks a node as the
+    // drop target.
     void TV_MouseDown(int button, int shift, double x, double y);
+    // With the left button held over a node other than the pressed one, and that one still
+    // in the tree, begins the drag and returns once it is over.
     void TV_MouseMove(int button, int shift, double x, double y);
+    // With a node selected, selects the node under the pointer (the selection stays over
+    // blank space) and fills the fields from it. The right button pops up the Node menu.
     void TV_MouseUp(int button, int shift, double x, double y);
+    // From a tree view, onto a tree of two nodes or more: the node under the pointer becomes
+    // the drop target, and a collapsed one opens a second after the last drag-over.
     void TV_DragOver(QObject* source, double x, double y, int state);
+    // Under the hourglass, moves the pressed node with its subtree to the end of the
+    // children of the node under the pointer; over blank space, or with the pressed node
+    // gone or refused (onto itself or its own subtree), nothing moves, and a failed move
+    // shows the failure box. Clears the drop target either way.
     void TV_DragDrop(QObject* source, double x, double y);
-    // The drag is over, dropped on the tree or released anywhere else.
+    // The drag is over, dropped on the tree or released anywhere else: no drop target,
+    // no timer.
     void TV_DragEnded();
+    // Expands the drop target, if any, and stops the timer.
     void TimerOpenNode_Timer();
 
 protected:

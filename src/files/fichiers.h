@@ -16,16 +16,22 @@ namespace ramure {
 
 namespace Fichiers {
 
-// Opens an existing file: for reading when read is set (read wins over append),
-// otherwise for appending or for writing it anew. On failure stream is left as it
-// was and no file is created.
+// Opens an existing file into stream: for reading when read is set (read wins over
+// append), otherwise for appending or for writing it anew. Fails as OpenTextFile does
+// (on an empty path, a missing file or folder, a folder, a file that cannot be opened);
+// stream is then left as it was and no file is created.
 std::int32_t OpenTextStream(const std::string& path, std::unique_ptr<TextStream>& stream, bool read,
                             bool append);
-// Creates the file, or replaces an existing one once the stream is closed.
+// Creates the file into stream, or replaces an existing one once the stream is closed.
+// Fails as CreateTextFile does, leaving stream as it was.
 std::int32_t CreateTextStream(const std::string& path, std::unique_ptr<TextStream>& stream);
+// Closes stream, which makes what it wrote final. Fails with StreamClosed on a closed
+// stream; a writer with CannotWrite after a failed write or when its file cannot be
+// made final, the file then keeping what it held; a reader with CannotClose.
 std::int32_t CloseTextStream(TextStream& stream);
 
-// The same, telling also what went wrong.
+// The same, telling also what went wrong: error holds the failure, or is cleared
+// (number 0) on success.
 std::int32_t OpenTextStream(const std::string& path, std::unique_ptr<TextStream>& stream, bool read,
                             bool append, FileError& error);
 std::int32_t CreateTextStream(const std::string& path, std::unique_ptr<TextStream>& stream,
@@ -33,13 +39,15 @@ std::int32_t CreateTextStream(const std::string& path, std::unique_ptr<TextStrea
 std::int32_t CloseTextStream(TextStream& stream, FileError& error);
 
 // The dialog filter for a list of extensions separated by spaces: one pair
-// "Fichiers X|*.X" per item in upper case, or all files for an empty list.
+// "Fichiers X|*.X" per item in upper case, or all files for an empty list. Every space
+// ends an item, so a leading, doubled or trailing one gives an empty item its pair too.
 std::string BuildFilter(const std::string& extensionList);
 
 // Shows the open dialog in the program's folder, with the filter of extensionList
-// and title when one is given. Gives the full path and sets bareFileName to the
-// name without its folder; both are empty when the user cancels, which is no
-// failure. On a failure the result is empty and bareFileName keeps its value.
+// and title when one is given (else the dialog keeps the title it had). Gives the full
+// path and sets bareFileName to the name without its folder; both are empty when the
+// user cancels, which is no failure. errorNumber is 0, or on a failure the number of
+// the failure: the result is then empty and bareFileName keeps its value.
 std::string AskOpenFile(CommonDialog& dialog, const Toolkit& toolkit, const std::string& extensionList,
                         std::string& bareFileName, const std::string& title, std::int32_t& errorNumber);
 // The same with the save dialog, in the folder the dialog last held.

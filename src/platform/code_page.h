@@ -11,12 +11,15 @@ namespace ramure {
 // True when the code page has a byte for the character.
 bool CodePageHolds(char32_t character) noexcept;
 
-// Bytes of the code page to UTF-8. Every byte maps, so this never fails.
+// Appends the UTF-8 of bytes of the code page to utf8. Every byte maps, so this
+// never fails.
 void AppendFromCodePage(std::string_view bytes, std::string& utf8);
+// The UTF-8 of bytes of the code page; never fails.
 std::string FromCodePage(std::string_view bytes);
 
-// UTF-8 to bytes of the code page. Returns false, leaving out what it cannot map,
-// when the text holds a character the code page lacks or is not valid UTF-8.
+// Appends the code page's bytes of UTF-8 text to bytes. Returns false, leaving out
+// what it cannot map, when the text holds a character the code page lacks (left out
+// whole) or is not valid UTF-8 (each bad byte left out alone, an overlong form too).
 bool AppendToCodePage(std::string_view utf8, std::string& bytes);
 
 } // namespace ramure

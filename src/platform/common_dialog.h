@@ -25,7 +25,10 @@ public:
     std::string FileName;  // full path of the chosen file
     std::string FileTitle; // its name without the folder
 
+    // Shows the open dialog, modal, and returns once the user has chosen a file or
+    // cancelled; FileName and FileTitle then hold the choice, or are both empty.
     virtual void ShowOpen() = 0;
+    // The same with the save dialog.
     virtual void ShowSave() = 0;
 };
 

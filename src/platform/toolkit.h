@@ -7,22 +7,29 @@
 
 namespace ramure {
 
-inline constexpr std::int32_t MousePointerDefault = 0;
-inline constexpr std::int32_t MousePointerHourglass = 11;
+// The screen pointer's shapes: the normal one, and the hourglass of a long task.
+enum MousePointer : std::int32_t {
+    MousePointerDefault = 0,
+    MousePointerHourglass = 11,
+};
+
 // Critical icon with an OK button only.
 inline constexpr std::int32_t MessageBoxCritical = 16;
 
 class Toolkit {
 public:
     virtual ~Toolkit() = default;
+    // Sounds the system bell; never fails.
     virtual void Beep() = 0;
-    // Modal; returns once the user has closed it. The answer is not read.
+    // Shows text in a modal box titled title; style's icon bits (0x70) choose the icon,
+    // MessageBoxCritical or none, and OK is the only button. Returns once the user has
+    // closed it; the answer is not read.
     virtual void ShowMessageBox(const std::string& text, std::int32_t style, const std::string& title) = 0;
-    // One pointer for the whole screen.
-    virtual void SetMousePointer(std::int32_t pointer) = 0;
-    // Lets the window events already queued run now.
+    // Sets the one pointer of the whole screen, over every window of the program.
+    virtual void SetMousePointer(MousePointer pointer) = 0;
+    // Runs the window events already queued, then returns.
     virtual void DoEvents() = 0;
-    // The folder that holds the program's own executable.
+    // The folder that holds the program's own executable, without a trailing "/".
     virtual std::string ProgramFolder() const = 0;
 };
 

@@ -174,7 +174,7 @@ private slots:
         f.ClickDelete(); // empty tree: nothing, silently
         BuildTree(f.Tree(), "R(A B(B1)) S");
         f.form->TV->SetSelectedItem(f.NodeNamed("B"));
-        f.form->TV_KeyUp(Qt::Key_A, 0);
+        f.form->TV_KeyUp(KeyCode('A'), 0);
         QCOMPARE(f.Text().c_str(), "R(A B(B1)) S");
         f.form->TV_KeyUp(KeyCodeDelete, 7); // any shift state
         QCOMPARE(f.Text().c_str(), "R(A) S");

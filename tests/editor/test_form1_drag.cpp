@@ -150,7 +150,7 @@ private slots:
         QCOMPARE(f.Text().c_str(), "R(B) S(A(A1 A2))");
         QCOMPARE(f.Highlight(), QString("-"));
         QVERIFY(!f.form->TimerOpenNode.isActive());
-        QCOMPARE(f.toolkit.pointers, (std::vector<std::int32_t>{MousePointerHourglass, MousePointerDefault}));
+        QCOMPARE(f.toolkit.pointers, (std::vector<MousePointer>{MousePointerHourglass, MousePointerDefault}));
         QCOMPARE(f.toolkit.pendingEventRuns, 1);
         QVERIFY(f.toolkit.boxes.empty());
     }

@@ -491,7 +491,7 @@ private:
         case 1: Form().MNnodeDelete->trigger(); break;
         case 2: Form().TV_KeyUp(KeyCodeDelete, Pick(8)); break;
         case 3: QTest::keyClick(Form().TV, Qt::Key_Delete); break;
-        default: Form().TV_KeyUp(Pick(2) ? 45 : 8, 0); break;
+        default: Form().TV_KeyUp(Pick(2) ? KeyCodeInsert : KeyCodeBackspace, 0); break;
         }
     }
 

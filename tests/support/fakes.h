@@ -3,6 +3,7 @@
 // pointer change, popup and dialog showing, and answers the dialogs itself.
 
 #include "platform/common_dialog.h"
+#include "platform/failures.h"
 #include "platform/toolkit.h"
 
 #include <QString>
@@ -32,7 +33,7 @@ class FakeToolkit : public Toolkit
 public:
     int beeps = 0;
     std::vector<MessageBoxShown> boxes;
-    std::vector<std::int32_t> pointers;
+    std::vector<MousePointer> pointers;
     int pendingEventRuns = 0;
     std::string programFolder = "/opt/ramure/bin";
     std::vector<std::string> popups; // object names of the menus popped up
@@ -52,7 +53,7 @@ public:
     {
         boxes.push_back({text, style, title});
     }
-    void SetMousePointer(std::int32_t pointer) override { pointers.push_back(pointer); }
+    void SetMousePointer(MousePointer pointer) override { pointers.push_back(pointer); }
     void DoEvents() override { ++pendingEventRuns; }
     std::string ProgramFolder() const override { return programFolder; }
 #ifdef RAMURE_FAKES_WITH_QT
@@ -75,6 +76,7 @@ public:
     // Paths the user picks, one per showing; an empty one (or none left) cancels.
     std::deque<std::string> answers;
     std::vector<DialogShowing> showings;
+    bool fail = false; // every showing fails, as a dialog the system cannot show
 
     void ShowOpen() override { Show(false); }
     void ShowSave() override { Show(true); }
@@ -83,6 +85,8 @@ private:
     void Show(bool save)
     {
         showings.push_back({save, Flags, Filter, InitDir, DialogTitle, FilterIndex});
+        if (fail)
+            Fail(FailureCode::DialogFailed);
         std::string answer;
         if (!answers.empty()) {
             answer = answers.front();

@@ -10,6 +10,8 @@ class CodePageValidator : public QValidator {
     Q_OBJECT
 public:
     using QValidator::QValidator;
+    // Always Acceptable: takes out of input what a file cannot hold and moves position
+    // back by what it took out before it; input that needs nothing taken stays as it is.
     State validate(QString& input, int& position) const override;
 };
 

@@ -9,12 +9,18 @@ namespace ramure {
 
 class ImageList {
 public:
+    // An empty list of pictures size pixels square; the size is not checked against them.
     explicit ImageList(int size) : size_(size) {}
+    // Appends picture as number Count() + 1, under key unless key is empty. A key
+    // already in use is kept by its first picture.
     void Add(const QPixmap& picture, const QString& key = {});
+    // The side of the pictures in pixels, as given at construction.
     int Size() const { return size_; }
+    // The number of pictures, the highest number Picture takes.
     int Count() const { return static_cast<int>(pictures_.size()); }
-    // A null pixmap for 0 or a number the list does not hold.
+    // The picture numbered number, or a null pixmap for 0 or a number the list does not hold.
     QPixmap Picture(int number) const;
+    // The first picture added under key, or a null pixmap for an empty or unknown key.
     QPixmap Picture(const QString& key) const;
 
 private:
@@ -23,9 +29,10 @@ private:
     std::vector<QString> keys_;
 };
 
-// The node images: 1 closed folder, 2 open folder, 3 web page (16 x 16).
+// The node images, drawn anew: 1 closed folder, 2 open folder, 3 web page (16 x 16).
 ImageList MakeNodeImages();
-// The drag pictures under "HTM", "BOOK" and "PAGE" (32 x 32).
+// The drag pictures, drawn anew: 1 "HTM", 2 "BOOK", 3 "PAGE", each an arrow with the
+// item it carries (32 x 32).
 ImageList MakeDragImages();
 
 } // namespace ramure

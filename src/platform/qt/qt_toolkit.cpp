@@ -18,7 +18,7 @@ void QtToolkit::ShowMessageBox(const std::string& text, std::int32_t style, cons
     box.exec();
 }
 
-void QtToolkit::SetMousePointer(std::int32_t pointer)
+void QtToolkit::SetMousePointer(MousePointer pointer)
 {
     // One override at most, so a default always brings the normal pointer back.
     if (pointer == MousePointerHourglass && !busy_) {

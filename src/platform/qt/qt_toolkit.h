@@ -15,18 +15,27 @@ namespace ramure {
 class MenuPopup {
 public:
     virtual ~MenuPopup() = default;
+    // Shows menu with its top left at globalPosition (screen pixels, moved to fit the
+    // screen); a chosen action has triggered by the time this returns.
     virtual void Popup(QMenu& menu, const QPoint& globalPosition) = 0;
 };
 
 class QtToolkit : public Toolkit, public MenuPopup {
 public:
+    // window, when given, is the parent of the message boxes; it must outlive every box.
     explicit QtToolkit(QWidget* window = nullptr) : window_(window) {}
+    // Changes the window of the boxes shown from now on; null shows them on their own.
     void SetWindow(QWidget* window) { window_ = window; }
 
+    // As Toolkit and MenuPopup say; the comments add what the Qt side does of its own.
     void Beep() override;
     void ShowMessageBox(const std::string& text, std::int32_t style, const std::string& title) override;
-    void SetMousePointer(std::int32_t pointer) override;
+    // The hourglass is the application's wait cursor, set once however often it is asked
+    // for; the default takes it away again.
+    void SetMousePointer(MousePointer pointer) override;
+    // Runs what is pending once, without waiting for more.
     void DoEvents() override;
+    // QCoreApplication's folder of the executable; needs the application object.
     std::string ProgramFolder() const override;
     void Popup(QMenu& menu, const QPoint& globalPosition) override;
 

@@ -24,6 +24,7 @@ public:
     // shut it would hide the first child it gains while counted open.
     class LeavesShut {
     public:
+        // Shuts the leaves of model until destroyed; the state before comes back, so these nest.
         explicit LeavesShut(TreeModel& model) : model_(model), before_(model.leavesShut_) { model_.leavesShut_ = true; }
         ~LeavesShut() { model_.leavesShut_ = before_; }
         LeavesShut(const LeavesShut&) = delete;
@@ -34,24 +35,41 @@ public:
         bool before_;
     };
 
+    // Shows tree with the node pictures of images; both must outlive the model, which
+    // observes tree from now until it is destroyed.
     TreeModel(TreeControl& tree, const ImageList& images, QObject* parent = nullptr);
     ~TreeModel() override;
 
+    // The index of node, or an invalid index for an empty handle or a node out of the tree.
     QModelIndex IndexOf(const Node& node) const;
+    // The node at index, or an empty handle for an invalid index or a node that has left
+    // the tree since. Never fails.
     Node NodeAt(const QModelIndex& index) const;
 
+    // Qt's item model: one column of nodes, the roots at the top. index gives an invalid
+    // index for a row or column the parent does not have; parent an invalid one for a
+    // root; rowCount the children of a node (of column 0 only) or, for an invalid
+    // parent, the roots; columnCount always 1.
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
+    // True when rowCount is above 0.
     bool hasChildren(const QModelIndex& parent = {}) const override;
+    // Qt's default flags, and ItemNeverHasChildren on a leaf while a LeavesShut lives.
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // The node's text (display and tool tip), its picture (the selected image while it is
+    // selected and has one other than 0), and a light highlight colour behind the drop
+    // target; an invalid QVariant for any other role or a node that has left.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 signals:
+    // A bulk change (a load, a clear) has ended and reset the model to the tree as it is now.
     void BulkChangeFinished();
     // Before a removal reaches the view, whose selection would otherwise move on its own.
     void RemovalStarting();
+    // A node's text, key, images or expanded state changed; index is invalid when the node
+    // is not in the tree.
     void NodeChangedInTree(const QModelIndex& index);
 
 private:

@@ -11,8 +11,6 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
-#include <unordered_set>
-
 namespace ramure {
 
 namespace {
@@ -31,27 +29,24 @@ int ButtonBits(Qt::MouseButtons buttons)
         | (buttons & Qt::MiddleButton ? ButtonMiddle : 0);
 }
 
-int KeyCodeOf(int qtKey)
+KeyCode KeyCodeOf(int qtKey)
 {
     switch (qtKey) {
     case Qt::Key_Delete: return KeyCodeDelete;
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab: return 9;
+    case Qt::Key_Backspace: return KeyCodeBackspace;
+    case Qt::Key_Tab: return KeyCodeTab;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Insert: return 45;
-    default: return qtKey >= 0x30 && qtKey <= 0x5A ? qtKey : 0;
+    case Qt::Key_Enter: return KeyCodeReturn;
+    case Qt::Key_Escape: return KeyCodeEscape;
+    case Qt::Key_Space: return KeyCodeSpace;
+    case Qt::Key_Left: return KeyCodeLeft;
+    case Qt::Key_Up: return KeyCodeUp;
+    case Qt::Key_Right: return KeyCodeRight;
+    case Qt::Key_Down: return KeyCodeDown;
+    case Qt::Key_Insert: return KeyCodeInsert;
+    default: return qtKey >= 0x30 && qtKey <= 0x5A ? KeyCode(qtKey) : KeyCodeNone;
     }
 }
-
-// Views whose document has changed an expansion in the current turn of the event loop.
-std::unordered_set<const TreeView*> viewsExpandingThisTurn;
 
 } // namespace
 
@@ -84,7 +79,6 @@ TreeView::TreeView(const ImageList& images, QWidget* parent)
 
 TreeView::~TreeView()
 {
-    viewsExpandingThisTurn.erase(this);
     document_.RemoveObserver(this);
     setModel(nullptr);
 }
@@ -257,10 +251,12 @@ void TreeView::ShowExpanded(const Node& node)
     // The view lays out one change at once, searching and shifting all its rows; for a
     // run of changes in one turn of the event loop (every node expanded in a row), the
     // second and later wait for one layout of the whole at the next turn.
-    if (!viewsExpandingThisTurn.insert(this).second)
+    if (expandingThisTurn_) {
         scheduleDelayedItemsLayout();
-    else
-        QTimer::singleShot(0, this, [this] { viewsExpandingThisTurn.erase(this); });
+    } else {
+        expandingThisTurn_ = true;
+        QTimer::singleShot(0, this, [this] { expandingThisTurn_ = false; });
+    }
     setExpanded(index, node.Expanded());
     followingDocument_ = false;
 }

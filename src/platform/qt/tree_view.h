@@ -8,40 +8,69 @@
 
 #include <QPixmap>
 #include <QTreeView>
+#include <cstdint>
 
 namespace ramure {
 
 class ImageList;
 
-// Button bits of mouse events, and shift bits.
+// Button bits of mouse events. The shift bits beside them are 1 Shift, 2 Ctrl, 4 Alt.
 inline constexpr int ButtonLeft = 1;
 inline constexpr int ButtonRight = 2;
 inline constexpr int ButtonMiddle = 4;
-inline constexpr int KeyCodeDelete = 46;
+
+// The code of a released key. The keys of Qt codes 0x30 to 0x5A (digits, letters and the
+// signs between them) have their ASCII code, a letter its capital: KeyCode('A'). Any other
+// key has none.
+enum KeyCode : std::int32_t {
+    KeyCodeNone = 0,
+    KeyCodeBackspace = 8,
+    KeyCodeTab = 9,
+    KeyCodeReturn = 13, // either Return or Enter
+    KeyCodeEscape = 27,
+    KeyCodeSpace = 32,
+    KeyCodeLeft = 37,
+    KeyCodeUp = 38,
+    KeyCodeRight = 39,
+    KeyCodeDown = 40,
+    KeyCodeInsert = 45,
+    KeyCodeDelete = 46,
+};
 
 class TreeView : public QTreeView, private TreeObserver {
     Q_OBJECT
 public:
+    // A view of a new, empty document, its rows drawn with the pictures of images, which
+    // must outlive the view. Its "Tag" property and object name are "TV".
     explicit TreeView(const ImageList& images, QWidget* parent = nullptr);
     ~TreeView() override;
 
+    // The document the view owns and shows, for as long as the view lives.
     TreeControl& Document() { return document_; }
     NodeCollection& Nodes() { return document_.Nodes(); }
+    // The document's selected node and drop highlight, or empty handles. Setting one fails
+    // as the document does (RelativeNotInTree, NodeRemoved); an empty handle clears it.
     Node SelectedItem() const { return document_.SelectedItem(); }
     void SetSelectedItem(const Node& node) { document_.SetSelectedItem(node); }
     Node DropHighlight() const { return document_.DropHighlight(); }
     void SetDropHighlight(const Node& node) { document_.SetDropHighlight(node); }
-    // The node under a point in viewport pixels, or an empty handle.
+    // The node whose row is under a point in viewport pixels, or an empty handle.
     Node HitTest(double x, double y) const;
-    // The centre of a node's row in viewport pixels (for tests and scripts).
+    // The centre of a node's row in viewport pixels (for tests and scripts); outside the
+    // viewport for a row scrolled away, and (0, 0) for a node with no row shown.
     QPoint PointOf(const Node& node) const;
+    // The model the view shows the document through.
     TreeModel& Model() { return model_; }
 
+    // The "Tag" property of control as text: "TV" for a tree view, "" for null or none.
     static QString TagOf(const QObject* control);
+    // The picture the pointer carries in the next drags; a null one leaves Qt's own.
     void SetDragIcon(const QPixmap& picture) { dragIcon_ = picture; }
+    // The picture set last, null until one is.
     QPixmap DragIcon() const { return dragIcon_; }
-    // Begins a manual drag (action 1). Drag-over and drop come back as signals
-    // while the pointer is over this tree; elsewhere the drag ends with nothing.
+    // Begins a manual drag when action is 1 and returns once it is over; any other action
+    // does nothing. Drag-over and drop come back as signals while the pointer is over this
+    // tree; elsewhere the drag ends with nothing. Events run meanwhile.
     void Drag(int action);
 
 public slots:
@@ -51,17 +80,24 @@ public slots:
     void expandAll();
 
 signals:
-    // A drag has begun and the pointer now carries the drag icon.
+    // Drag is about to run a drag, whose pointer carries the drag icon.
     void DragBegun();
     // The drag begun by Drag is over, dropped here or released anywhere else.
     void DragEnded();
     // The document's selected node changed, by the user or by the document itself.
     void SelectedItemChanged();
+    // A press, move or release over the rows, at x, y in viewport pixels, with the shift
+    // bits held. button holds the bit of the button pressed or released; for a move, the
+    // bits of every button held. Only a left press or release selects.
     void MouseDown(int button, int shift, double x, double y);
     void MouseMove(int button, int shift, double x, double y);
     void MouseUp(int button, int shift, double x, double y);
-    void KeyUp(int keyCode, int shift);
+    // A key released while the tree has the focus, other than by auto-repeat.
+    void KeyUp(KeyCode keyCode, int shift);
+    // A drag of a node, as Drag begins one, moves over the rows; source is the widget it
+    // came from, null from another program, and state is always 2, over.
     void DragOver(QObject* source, double x, double y, int state);
+    // A drag of a node is dropped on the rows, as a move.
     void DragDrop(QObject* source, double x, double y);
 
 protected:
@@ -95,6 +131,9 @@ private:
     bool followingDocument_ = false;
     // True while the document is told of the view's own expanding, which it need not show back.
     bool tellingDocument_ = false;
+    // True once the document has changed an expansion in the current turn of the event
+    // loop; the next turn sets it back.
+    bool expandingThisTurn_ = false;
 };
 
 } // namespace ramure
