@@ -47,18 +47,11 @@ void PerNode(benchmark::State& state, std::int64_t count, std::uintmax_t bytes)
     state.counters["per_node"] = TimePerNode(state, count);
 }
 
-// Into a new, empty tree each time, as the editor's first load; dropping the tree is untimed.
+// The editor's first load, into a new, empty tree each time.
 void LoadTree(benchmark::State& state)
 {
     const std::string path = TreeFileFor(state.range(0));
-    for (auto _ : state) {
-        auto tree = std::make_unique<TreeControl>();
-        LoadOrDie(*tree, path);
-        benchmark::DoNotOptimize(tree->Nodes().Count());
-        state.PauseTiming();
-        tree.reset();
-        state.ResumeTiming();
-    }
+    EachIntoNewTree(state, [&](TreeControl& tree) { LoadOrDie(tree, path); });
     PerNode(state, state.range(0), FileSize(path));
 }
 BENCHMARK(LoadTree)->Apply(AllSizes);

@@ -22,14 +22,7 @@ void BuildByAppending(benchmark::State& state)
 {
     const auto count = static_cast<std::int32_t>(state.range(0));
     const auto& entries = OutlineOf(count);
-    for (auto _ : state) {
-        auto tree = std::make_unique<TreeControl>();
-        BuildOutline(*tree, entries);
-        benchmark::DoNotOptimize(tree->Nodes().Count());
-        state.PauseTiming();
-        tree.reset();
-        state.ResumeTiming();
-    }
+    EachIntoNewTree(state, [&](TreeControl& tree) { BuildOutline(tree, entries); });
     state.SetItemsProcessed(state.iterations() * count);
     state.counters["per_node"] = TimePerNode(state, count);
 }

@@ -69,13 +69,7 @@ struct Window {
 void LoadAlone(benchmark::State& state)
 {
     const std::string path = TreeFileFor(state.range(0));
-    for (auto _ : state) {
-        auto tree = std::make_unique<TreeControl>();
-        LoadOrDie(*tree, path);
-        state.PauseTiming();
-        tree.reset();
-        state.ResumeTiming();
-    }
+    EachIntoNewTree(state, [&](TreeControl& tree) { LoadOrDie(tree, path); });
     state.counters["per_node"] = TimePerNode(state, state.range(0));
 }
 BENCHMARK(LoadAlone)->Apply(AllSizes);

@@ -49,7 +49,9 @@ Run Cli(const QStringList& arguments, const Setting& setting = {})
                 _exit(kCannotSwitchUser);
         });
     }
-    process.start(RAMURE_CLI_PATH, arguments);
+    // A build folder in root's home is closed to the other user: it runs a copy.
+    process.start(setting.unprivileged ? ramure::testing::RunnableByOthers(RAMURE_CLI_PATH) : QString(RAMURE_CLI_PATH),
+                  arguments);
     process.write(setting.input);
     process.closeWriteChannel();
     process.waitForFinished(60000);
@@ -97,8 +99,8 @@ private slots:
     void initTestCase()
     {
         tree = dir.filePath("site.tv");
-        Write(tree, kTree);
-        Write(dir.filePath("-x.tv"), kTree);
+        WriteBytes(tree, kTree);
+        WriteBytes(dir.filePath("-x.tv"), kTree);
     }
 
     void exportWritesTheMenuScript()
@@ -107,7 +109,7 @@ private slots:
         Run run = Cli({"export", tree, menu});
         QCOMPARE(run.exitCode, 0);
         QVERIFY(run.out.isEmpty() && run.err.isEmpty());
-        QCOMPARE(Read(menu), kMenu);
+        QCOMPARE(ReadBytes(menu), kMenu);
         run = Cli({"export", tree, "-"});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out, kMenu);
@@ -120,12 +122,36 @@ private slots:
         QCOMPARE(run.out, QByteArray("4 nodes, 2 roots, depth 3\n"));
     }
 
+    // Deep enough that the store keeps its nodes in large mappings, where a sanitized
+    // build's leak checker would lose sight of them.
+    void aDeepChainIsCheckedAndExported()
+    {
+        constexpr int kDepth = 40000;
+        QByteArray chain;
+        QByteArray parent;
+        for (int i = 0; i < kDepth; ++i) {
+            const QByteArray key = "k" + QByteArray::number(i) + "_";
+            chain += "N" + QByteArray::number(i) + "\t" + parent + "\t" + key + "\t1\t2\r\n";
+            parent = key;
+        }
+        const QString path = dir.filePath("chain.tv");
+        WriteBytes(path, chain);
+        Run run = Cli({"check", path});
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QByteArray("40000 nodes, 1 roots, depth 40000\n"));
+        run = Cli({"export", path, "-"});
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out.count('\n'), kDepth + 2);
+    }
+
     void convertSavesAgain()
     {
         const QString out = dir.filePath("out.tv");
         const Run run = Cli({"convert", tree, out});
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(Read(out), kSaved);
+        QCOMPARE(ReadBytes(out), kSaved);
     }
 
     // Keys that differ only by "\\" and "/" loaded from elsewhere would be one key in the
@@ -133,7 +159,7 @@ private slots:
     void convertRefusesKeysThatMeetInTheFile()
     {
         const QString twins = dir.filePath("twins.tv");
-        Write(twins, "A\t\ta\\b_m\t3\t\r\nB\t\tc_\t3\t\r\nC\t\ta/b_m\t3\t\r\n");
+        WriteBytes(twins, "A\t\ta\\b_m\t3\t\r\nB\t\tc_\t3\t\r\nC\t\ta/b_m\t3\t\r\n");
         const QString out = dir.filePath("twins-out.tv");
         const Run run = Cli({"convert", twins, out});
         QCOMPARE(run.exitCode, 1);
@@ -146,20 +172,20 @@ private slots:
     void aTreeThatDoesNotLoadChangesNoOutput()
     {
         const QString bad = dir.filePath("bad.tv");
-        Write(bad, "A\t\ta_\t1\t2\r\nB\tnobody_\tb_\t3\t\r\n");
+        WriteBytes(bad, "A\t\ta_\t1\t2\r\nB\tnobody_\tb_\t3\t\r\n");
         const QString menu = dir.filePath("kept.txt");
-        Write(menu, "kept");
+        WriteBytes(menu, "kept");
         Run run = Cli({"export", bad, menu});
         QCOMPARE(run.exitCode, 1);
         QVERIFY(run.out.isEmpty());
         QVERIFY2(run.err.startsWith((bad + ":2: ").toUtf8()) && run.err.contains("nobody_") && run.err.count('\n') == 1,
                  run.err.constData());
-        QCOMPARE(Read(menu), QByteArray("kept"));
+        QCOMPARE(ReadBytes(menu), QByteArray("kept"));
         const QString fresh = dir.filePath("fresh.txt");
         QCOMPARE(Cli({"export", bad, fresh}).exitCode, 1);
         QVERIFY(!QFile::exists(fresh));
         QCOMPARE(Cli({"convert", bad, menu}).exitCode, 1);
-        QCOMPARE(Read(menu), QByteArray("kept"));
+        QCOMPARE(ReadBytes(menu), QByteArray("kept"));
 
         run = Cli({"check", dir.filePath("missing.tv")});
         QCOMPARE(run.exitCode, 1);
@@ -201,7 +227,7 @@ private slots:
         QFETCH(QString, message);
         const bool fromInput = source == "-";
         if (!fromInput)
-            Write(dir.filePath(source), contents);
+            WriteBytes(dir.filePath(source), contents);
         const Run run = Cli({"check", fromInput ? source : dir.filePath(source)},
                             Setting().Input(fromInput ? contents : QByteArray()));
         QCOMPARE(run.exitCode, 1);
@@ -244,13 +270,13 @@ private slots:
         QFETCH(QString, written);
         QFETCH(QByteArray, contents);
         QTemporaryDir folder;
-        Write(folder.filePath("site.tv"), kTree);
+        WriteBytes(folder.filePath("site.tv"), kTree);
         QStringList expected = Contents(folder.path());
         const Run run = Cli(arguments, Setting().Input(input).Folder(folder.path()));
         QVERIFY2(run.exitCode == 0 && run.err.isEmpty(), run.err.constData());
         QTEST(run.out, "out");
         if (!written.isEmpty()) {
-            QCOMPARE(Read(folder.filePath(written)), contents);
+            QCOMPARE(ReadBytes(folder.filePath(written)), contents);
             expected = Contents(folder.path());
         }
         QCOMPARE(Contents(folder.path()), expected);
@@ -288,7 +314,7 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(int, exitCode);
         QTemporaryDir folder;
-        Write(folder.filePath("site.tv"), kTree);
+        WriteBytes(folder.filePath("site.tv"), kTree);
         QVERIFY(QDir(folder.path()).mkdir("sub"));
         QVERIFY(QFile::link(folder.filePath("site.tv"), folder.filePath("link.tv")));
         std::filesystem::create_hard_link(folder.filePath("site.tv").toStdString(),
@@ -299,7 +325,7 @@ private slots:
         const Run run = Cli(arguments, Setting().Folder(folder.path()));
         QCOMPARE(run.exitCode, exitCode);
         QVERIFY(run.out.isEmpty());
-        QTEST(Read(folder.filePath("site.tv")), "site");
+        QTEST(ReadBytes(folder.filePath("site.tv")), "site");
         if (exitCode == 2) {
             QVERIFY2(run.err.startsWith("ramure-cli: export would write the menu script over its own tree file '")
                          && run.err.contains("Usage: ramure-cli"),
@@ -374,18 +400,19 @@ private slots:
         QFETCH(QString, named);
         QFETCH(bool, unprivileged);
         namespace fs = std::filesystem;
-        QTemporaryDir folder;
+        QTemporaryDir folder(ramure::testing::SharedTemporaryTemplate());
         QVERIFY(QDir(folder.path()).mkpath("open") && QDir(folder.path()).mkpath("closed"));
-        Write(folder.filePath("open/site.tv"), kTree);
-        Write(folder.filePath("open/secret.tv"), kTree);
-        Write(folder.filePath("open/kept.tv"), "Old\t\told_\t1\t2\r\n");
+        WriteBytes(folder.filePath("open/site.tv"), kTree);
+        WriteBytes(folder.filePath("open/secret.tv"), kTree);
+        WriteBytes(folder.filePath("open/kept.tv"), "Old\t\told_\t1\t2\r\n");
         const fs::path root = folder.path().toStdString();
         fs::permissions(root / "open", fs::perms::all);
         fs::permissions(root / "open/site.tv", fs::perms::owner_read | fs::perms::others_read);
         fs::permissions(root / "open/secret.tv", fs::perms::owner_write);
         fs::permissions(root / "open/kept.tv", fs::perms::owner_read | fs::perms::others_read);
         fs::permissions(root / "closed", fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
-        ramure::testing::OpenToOthers(root);
+        if (!ramure::testing::OpenToOthers(root) && unprivileged)
+            QSKIP("no temporary folder that another user can reach");
         arguments.replaceInStrings("@", folder.path());
         named.replace("@", folder.path());
         const QStringList before = Contents(folder.path());
@@ -423,7 +450,7 @@ private slots:
     {
         const Run run = Cli({"export", RAMURE_SOURCE_DIR "/examples/site.tv", "-"});
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(run.out, Read(RAMURE_SOURCE_DIR "/examples/menu.txt"));
+        QCOMPARE(run.out, ReadBytes(QStringLiteral(RAMURE_SOURCE_DIR "/examples/menu.txt")));
     }
 
     void commandLine_data()

@@ -1,71 +1,28 @@
 #include "files/fichiers.h"
 #include "platform/failures.h"
+#include "support/failure_of.h"
+#include "support/fakes.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
-#include <vector>
 
 using namespace ramure;
+using namespace ramure::testing;
 
 namespace {
 
-std::int32_t Code(FailureCode code) { return static_cast<std::int32_t>(code); }
-
-std::string ReadBytes(const QString& path)
-{
-    std::ifstream in(path.toStdString(), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// What the dialog held at a showing.
-struct Showing {
-    bool open = false;
-    std::int32_t flags = 0;
-    std::string filter;
-    std::string initDir;
-    std::string title;
-    std::int32_t filterIndex = 0;
-};
-
-// Records each showing and answers with the next path; an empty one cancels.
-class RecordingDialog : public CommonDialog {
-public:
-    std::vector<std::string> answers;
-    std::vector<Showing> showings;
+// A toolkit whose program folder cannot be found when fail is set.
+struct FolderToolkit : FakeToolkit {
     bool fail = false;
-
-    void ShowOpen() override { Show(true); }
-    void ShowSave() override { Show(false); }
-
-private:
-    void Show(bool open)
-    {
-        showings.push_back({open, Flags, Filter, InitDir, DialogTitle, FilterIndex});
-        if (fail)
-            Fail(FailureCode::DialogFailed);
-        const std::string answer = showings.size() <= answers.size() ? answers[showings.size() - 1] : "";
-        FileName = answer;
-        FileTitle = answer.substr(answer.find_last_of('/') + 1);
-    }
-};
-
-class FolderToolkit : public Toolkit {
-public:
-    bool fail = false;
-    void Beep() override {}
-    void ShowMessageBox(const std::string&, std::int32_t, const std::string&) override {}
-    void SetMousePointer(std::int32_t) override {}
-    void DoEvents() override {}
     std::string ProgramFolder() const override
     {
         if (fail)
             throw std::runtime_error("no folder");
-        return "/opt/ramure/bin";
+        return FakeToolkit::ProgramFolder();
     }
 };
 
@@ -97,7 +54,7 @@ private slots:
 
     void dialogSettingsPersistOnTheOneDialog()
     {
-        RecordingDialog dialog;
+        FakeDialog dialog;
         FolderToolkit toolkit;
         dialog.Flags = 0x202;
         dialog.FilterIndex = 3;
@@ -114,20 +71,20 @@ private slots:
         Fichiers::AskSaveFile(dialog, "TV", bare, "", error);
 
         QCOMPARE(dialog.showings.size(), std::size_t{3});
-        const Showing& first = dialog.showings[0];
-        QVERIFY(!first.open);
+        const DialogShowing& first = dialog.showings[0];
+        QVERIFY(first.save);
         QCOMPARE(first.flags, 4);
         QCOMPARE(first.filter, std::string("Fichiers TXT|*.TXT"));
         QCOMPARE(first.filterIndex, 1);
         QCOMPARE(first.initDir, std::string()); // no open dialog has set one yet
         QCOMPARE(first.title, std::string());
-        const Showing& second = dialog.showings[1];
-        QVERIFY(second.open);
+        const DialogShowing& second = dialog.showings[1];
+        QVERIFY(!second.save);
         QCOMPARE(second.filter, std::string("Fichiers TV|*.TV"));
         QCOMPARE(second.initDir, std::string("/opt/ramure/bin"));
         QCOMPARE(second.title, std::string("Pick"));
         // The save dialog sets neither folder nor an empty title: it shows what the open left.
-        const Showing& third = dialog.showings[2];
+        const DialogShowing& third = dialog.showings[2];
         QCOMPARE(third.initDir, std::string("/opt/ramure/bin"));
         QCOMPARE(third.title, std::string("Pick"));
         QCOMPARE(third.flags, 4);
@@ -135,7 +92,7 @@ private slots:
 
     void cancelIsNoFailure()
     {
-        RecordingDialog dialog;
+        FakeDialog dialog;
         FolderToolkit toolkit;
         std::string bare = "kept?";
         std::int32_t error = -1;
@@ -159,7 +116,7 @@ private slots:
         QFETCH(bool, folderFails);
         QFETCH(int, number);
         QFETCH(int, showings);
-        RecordingDialog dialog;
+        FakeDialog dialog;
         FolderToolkit toolkit;
         dialog.fail = dialogFails;
         toolkit.fail = folderFails;
@@ -204,8 +161,7 @@ private slots:
         QCOMPARE(error.number, number);
         QVERIFY(!error.description.empty());
         QVERIFY(stream.get() == before);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList{"sub"});
+        QCOMPARE(Entries(dir.path()), QStringList{"sub"});
         QCOMPARE(QDir(dir.filePath("sub")).isEmpty(), true);
     }
 
@@ -213,7 +169,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("a.tv");
-        std::ofstream(path.toStdString(), std::ios::binary) << "old\r\n";
+        WriteBytes(path, "old\r\n");
 
         // Read wins when both flags are set.
         std::unique_ptr<TextStream> stream;
@@ -225,9 +181,9 @@ private slots:
 
         // A created stream replaces the existing file with an empty one at close.
         QCOMPARE(Fichiers::CreateTextStream(path.toStdString(), stream), 0);
-        QCOMPARE(ReadBytes(path), std::string("old\r\n"));
+        QCOMPARE(ReadBytes(path), QByteArray("old\r\n"));
         QCOMPARE(Fichiers::CloseTextStream(*stream), 0);
-        QCOMPARE(ReadBytes(path), std::string());
+        QCOMPARE(ReadBytes(path), QByteArray());
     }
 };
 

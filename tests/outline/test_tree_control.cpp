@@ -1,6 +1,7 @@
 #include "outline/tree_control.h"
 #include "platform/failures.h"
 #include "support/failure_of.h"
+#include "support/recorder.h"
 #include "support/tree_text.h"
 
 #include <QtTest>
@@ -9,28 +10,6 @@
 
 using namespace ramure;
 using namespace ramure::testing;
-
-namespace {
-
-
-// Records what a view would be told, one word per notification.
-struct Recorder : TreeObserver {
-    QStringList events;
-    void NodeAboutToBeAdded(const Node& parent, std::int32_t row) override
-    {
-        events << QString("add? %1 %2").arg(parent.IsEmpty() ? "-" : QString::fromStdString(parent.Text())).arg(row);
-    }
-    void NodeAdded(const Node& node) override { events << "added " + QString::fromStdString(node.Text()); }
-    void NodeAboutToBeRemoved(const Node& node) override { events << "remove? " + QString::fromStdString(node.Text()); }
-    void NodeRemoved() override { events << "removed"; }
-    void NodeChanged(const Node& node) override { events << "changed " + QString::fromStdString(node.Text()); }
-    void BulkChangeBegun() override { events << "bulk{"; }
-    void BulkChangeEnded() override { events << "}bulk"; }
-    void SelectionChanged() override { events << "selection"; }
-    void DropHighlightChanged(const Node&) override { events << "highlight"; }
-};
-
-} // namespace
 
 Q_DECLARE_METATYPE(std::function<void(TreeControl&)>)
 Q_DECLARE_METATYPE(std::function<ramure::Node(TreeControl&)>)

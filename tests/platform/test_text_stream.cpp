@@ -3,8 +3,8 @@
 #include "platform/text_stream.h"
 #include "support/unprivileged.h"
 #include "support/failure_of.h"
+#include "support/files.h"
 
-#include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -15,32 +15,12 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 
 using namespace ramure;
 using namespace ramure::testing;
 
 namespace {
-
-
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// The names in a folder, so a test sees a temporary file left behind.
-QStringList Entries(const QTemporaryDir& dir)
-{
-    return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-}
 
 // Whether a file can be made without a name in folder, as a writer makes it where it can.
 bool HasUnnamedFiles(const QString& folder)
@@ -148,7 +128,7 @@ private slots:
         auto writer = CreateTextFile(out);
         writer->WriteLine(line);
         writer->Close();
-        QVERIFY(ReadBytes(out) == bytes + "\r\n");
+        QCOMPARE(ReadBytes(out), QByteArray::fromStdString(bytes + "\r\n"));
     }
 
     void writerReplacesTheFileOnlyAtClose_data()
@@ -169,28 +149,28 @@ private slots:
 
         // Dropped without Close: the old file stays and nothing is left beside it.
         CreateTextFile(path)->WriteLine("new");
-        QVERIFY(ReadBytes(path) == "old\r\n");
-        QCOMPARE(Entries(dir), QStringList{"tree.tv"});
+        QCOMPARE(ReadBytes(path), QByteArray("old\r\n"));
+        QCOMPARE(Entries(dir.path()), QStringList{"tree.tv"});
 
         // A line the code page cannot hold spoils the whole write.
         auto failing = CreateTextFile(path);
         failing->WriteLine("first");
         QCOMPARE(FailureOf([&] { failing->WriteLine("\xE6\x97\xA5"); }), Code(FailureCode::TextNotInCodePage));
         QCOMPARE(FailureOf([&] { failing->Close(); }), Code(FailureCode::CannotWrite));
-        QVERIFY(ReadBytes(path) == "old\r\n");
-        QCOMPARE(Entries(dir), QStringList{"tree.tv"});
+        QCOMPARE(ReadBytes(path), QByteArray("old\r\n"));
+        QCOMPARE(Entries(dir.path()), QStringList{"tree.tv"});
 
         auto writer = CreateTextFile(path);
         writer->WriteLine("new");
-        QVERIFY(ReadBytes(path) == "old\r\n");
+        QCOMPARE(ReadBytes(path), QByteArray("old\r\n"));
         // An open writer's file has a hidden name only where it cannot go without one.
-        const QStringList whileOpen = Entries(dir);
+        const QStringList whileOpen = Entries(dir.path());
         QCOMPARE(whileOpen.size(), named ? 2 : 1);
         if (named)
             QVERIFY2(whileOpen[0].startsWith(".tree.tv.") && whileOpen[0].endsWith(".tmp"), qPrintable(whileOpen[0]));
         writer->Close();
-        QVERIFY(ReadBytes(path) == "new\r\n");
-        QCOMPARE(Entries(dir), QStringList{"tree.tv"});
+        QCOMPARE(ReadBytes(path), QByteArray("new\r\n"));
+        QCOMPARE(Entries(dir.path()), QStringList{"tree.tv"});
         QCOMPARE(FailureOf([&] { writer->Close(); }), Code(FailureCode::StreamClosed));
     }
 
@@ -237,7 +217,7 @@ private slots:
     {
         namespace fs = std::filesystem;
         QFETCH(bool, openedAsRoot);
-        QTemporaryDir dir;
+        QTemporaryDir dir(SharedTemporaryTemplate());
         const fs::path folder = dir.path().toStdString();
         const std::string path = (folder / "tree.tv").string();
         WriteBytes(path, "old\r\n");
@@ -271,8 +251,8 @@ private slots:
             QSKIP("this process reads and writes every file and cannot give that up");
         if (!reaches)
             QSKIP("another user cannot reach the temporary folder");
-        QVERIFY(ReadBytes(path) == "new\r\n");
-        QCOMPARE(Entries(dir), QStringList{"tree.tv"});
+        QCOMPARE(ReadBytes(path), QByteArray("new\r\n"));
+        QCOMPARE(Entries(dir.path()), QStringList{"tree.tv"});
     }
 
     // A writer killed halfway leaves the old file whole and nothing beside it: its new
@@ -327,7 +307,7 @@ private slots:
         char written = 0;
         const bool midWrite = ::read(ready[0], &written, 1) == 1;
         ::close(ready[0]);
-        const QStringList whileWriting = Entries(dir);
+        const QStringList whileWriting = Entries(dir.path());
         ::kill(child, signal);
         int status = 0;
         QCOMPARE(::waitpid(child, &status, 0), child);
@@ -335,8 +315,8 @@ private slots:
         QCOMPARE(whileWriting.size(), named ? 2 : 1);
         QVERIFY(WIFSIGNALED(status));
         QCOMPARE(WTERMSIG(status), signal);
-        QVERIFY(ReadBytes(path) == old);
-        QCOMPARE(Entries(dir), QStringList{"tree.tv"});
+        QCOMPARE(ReadBytes(path), QByteArray::fromStdString(old));
+        QCOMPARE(Entries(dir.path()), QStringList{"tree.tv"});
     }
 
     void deviceFailureAtCloseCommitsNothing()
@@ -362,7 +342,7 @@ private slots:
         writer->WriteLine("new");
         writer->Close();
         QVERIFY(fs::is_symlink(link));
-        QVERIFY(ReadBytes(real) == "new\r\n");
+        QCOMPARE(ReadBytes(real), QByteArray("new\r\n"));
         QCOMPARE(fs::status(real).permissions(),
                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     }
@@ -387,7 +367,7 @@ private slots:
         namespace fs = std::filesystem;
         QFETCH(QString, name);
         QFETCH(int, mode);
-        QTemporaryDir dir;
+        QTemporaryDir dir(SharedTemporaryTemplate());
         const fs::path root = dir.path().toStdString();
         fs::create_directories(root / "open");
         fs::create_directories(root / "closed");
@@ -398,7 +378,8 @@ private slots:
         fs::permissions(root / "closed/free.tv", fs::perms::all);
         fs::permissions(root / "open", fs::perms::all);
         fs::permissions(root / "closed", fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
-        OpenToOthers(root);
+        if (!OpenToOthers(root))
+            QSKIP("no temporary folder that another user can reach");
 
         const std::string path = (root / name.toStdString()).string();
         std::int32_t failure = 0;
@@ -413,10 +394,10 @@ private slots:
             });
         }
         QTEST(failure, "failure");
-        QVERIFY(ReadBytes((root / "open/locked.tv").string()) == "old\r\n");
-        QVERIFY(ReadBytes((root / "closed/free.tv").string()) == "old\r\n");
+        QCOMPARE(ReadBytes(root / "open/locked.tv"), QByteArray("old\r\n"));
+        QCOMPARE(ReadBytes(root / "closed/free.tv"), QByteArray("old\r\n"));
         QVERIFY(!fs::exists(root / "closed/new.tv"));
-        QCOMPARE(QDir((root / "open").c_str()).entryList(QDir::Files | QDir::Hidden).join(","), QString("link.tv,locked.tv"));
+        QCOMPARE(Entries(QString::fromStdString((root / "open").string())), (QStringList{"link.tv", "locked.tv"}));
     }
 
     void openModes()
@@ -428,12 +409,12 @@ private slots:
         auto append = OpenTextFile(path, StreamMode::Append);
         append->WriteLine("b");
         append->Close();
-        QVERIFY(ReadBytes(path) == "a\r\nb\r\n");
+        QCOMPARE(ReadBytes(path), QByteArray("a\r\nb\r\n"));
 
         auto write = OpenTextFile(path, StreamMode::Write);
         write->WriteLine("c");
         write->Close();
-        QVERIFY(ReadBytes(path) == "c\r\n");
+        QCOMPARE(ReadBytes(path), QByteArray("c\r\n"));
 
         auto read = OpenTextFile(path, StreamMode::Read);
         QCOMPARE(FailureOf([&] { read->WriteLine("x"); }), Code(FailureCode::WrongStreamMode));

@@ -2,10 +2,13 @@
 // Whole trees as one line of text, so a test compares a tree in one QCOMPARE.
 //   TreeText:   "R(A B(B1)) R2"               texts, children in brackets
 //   TreeDetail: "R[k_ 1/2](A[a_ 3/-])"        texts, keys and images ("-": no selected image)
+// And the other way: BuildTree and BuildNumbered make a tree from such a line.
 
 #include "outline/tree_control.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace ramure::testing {
 
@@ -49,9 +52,11 @@ inline std::string IndexOrder(const ramure::TreeControl& tree)
     return out;
 }
 
-// Builds a tree from "R(A B(B1)) R2": each node's key is its text + "_", or the key in
-// brackets after its text ("A[a.html_Intro ]", spaces included).
-inline void BuildTree(ramure::TreeControl& tree, const std::string& shape)
+// Builds a tree from "R(A B(B1)) R2": roots with images 1/2, children with image 3. A
+// node's key is the one in brackets after its text ("A[a.html_Intro ]", spaces included),
+// else keyOf(text) as the node is about to be added.
+inline void BuildTreeKeyed(ramure::TreeControl& tree, const std::string& shape,
+                           const std::function<std::string(const std::string& text)>& keyOf)
 {
     std::vector<ramure::Node> parents;
     std::string name, key;
@@ -60,7 +65,7 @@ inline void BuildTree(ramure::TreeControl& tree, const std::string& shape)
     auto flush = [&] {
         if (name.empty())
             return;
-        const std::string nodeKey = keyGiven ? key : name + "_";
+        const std::string nodeKey = keyGiven ? key : keyOf(name);
         if (parents.empty())
             last = tree.Nodes().Add({}, {}, nodeKey, name, 1, 2);
         else
@@ -90,6 +95,19 @@ inline void BuildTree(ramure::TreeControl& tree, const std::string& shape)
         }
     }
     flush();
+}
+
+// Each node's key is its text + "_" unless brackets give it.
+inline void BuildTree(ramure::TreeControl& tree, const std::string& shape)
+{
+    BuildTreeKeyed(tree, shape, [](const std::string& text) { return text + "_"; });
+}
+
+// Keys k1_, k2_... in order of adding, so texts may repeat: "X(X X(X))".
+inline void BuildNumbered(ramure::TreeControl& tree, const std::string& shape)
+{
+    BuildTreeKeyed(tree, shape,
+                   [&tree](const std::string&) { return "k" + std::to_string(tree.Nodes().Count() + 1) + "_"; });
 }
 
 } // namespace ramure::testing

@@ -1,39 +1,21 @@
 #include "platform/code_page.h"
 #include "platform/failures.h"
 #include "platform/text_stream.h"
+#include "support/failure_of.h"
+#include "support/files.h"
+#include "support/recorder.h"
 #include "support/tree_text.h"
 #include "treefile/mod_tv.h"
 
-#include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <fstream>
-#include <iterator>
 #include <set>
 
 using namespace ramure;
 using namespace ramure::testing;
 
 namespace {
-
-std::int32_t Code(FailureCode code) { return static_cast<std::int32_t>(code); }
-
-std::string ReadBytes(const QString& path)
-{
-    std::ifstream in(path.toStdString(), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const QString& path, const std::string& bytes)
-{
-    std::ofstream(path.toStdString(), std::ios::binary) << bytes;
-}
-
-QStringList Entries(const QTemporaryDir& dir)
-{
-    return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-}
 
 // A source that gives its pieces one read at a time, then cannot read any more.
 class SourceThatBreaks : public TextStream {
@@ -59,49 +41,8 @@ private:
     QList<QByteArray> pieces_;
 };
 
-// Builds "X(X X(X))" with keys k1_, k2_... in order of adding, so texts may repeat.
-void BuildNumbered(TreeControl& tree, const std::string& shape)
-{
-    std::vector<Node> parents;
-    std::string name;
-    Node last;
-    auto flush = [&] {
-        if (name.empty())
-            return;
-        const std::string key = "k" + std::to_string(tree.Nodes().Count() + 1) + "_";
-        last = parents.empty() ? tree.Nodes().Add({}, {}, key, name, 1, 2)
-                               : tree.Nodes().Add(parents.back(), RelationshipChild, key, name, 3);
-        name.clear();
-    };
-    for (char c : shape) {
-        if (c == '(' || c == ')' || c == ' ')
-            flush();
-        if (c == '(')
-            parents.push_back(last);
-        else if (c == ')')
-            parents.pop_back();
-        else if (c != ' ')
-            name += c;
-    }
-    flush();
-}
-
 // Index of a node, 0 for an empty one.
 int IndexOf(const Node& node) { return node.IsEmpty() ? 0 : node.Index(); }
-
-// Counts what a view would be told.
-struct Recorder : TreeObserver {
-    QStringList events;
-    void NodeAboutToBeAdded(const Node&, std::int32_t) override { events << "add?"; }
-    void NodeAdded(const Node&) override { events << "added"; }
-    void NodeAboutToBeRemoved(const Node&) override { events << "remove?"; }
-    void NodeRemoved() override { events << "removed"; }
-    void NodeChanged(const Node&) override { events << "changed"; }
-    void BulkChangeBegun() override { events << "bulk{"; }
-    void BulkChangeEnded() override { events << "}bulk"; }
-    void SelectionChanged() override { events << "selection"; }
-    void DropHighlightChanged(const Node&) override { events << "highlight"; }
-};
 
 } // namespace
 
@@ -191,13 +132,13 @@ private slots:
         tree.Nodes().Add(odd, RelationshipChild, "c_", "C", 3);
 
         QCOMPARE(MOD_tv::SaveTree(tree, path.toStdString()), 0);
-        QCOMPARE(ReadBytes(path), std::string("R\t\tR_\t1\t2\r\n"
-                                              "A\tR_\tA_\t3\t\r\n"
-                                              "B\tR_\tB_\t3\t\r\n"
-                                              "B1\tB_\tB1_\t3\t\r\n"
-                                              "R2\t\tR2_\t1\t2\r\n"
-                                              "T/x\t\tc:/x_m/\t0\t-7\r\n"
-                                              "C\tc:/x_m/\tc_\t3\t\r\n"));
+        QCOMPARE(ReadBytes(path), QByteArray("R\t\tR_\t1\t2\r\n"
+                                             "A\tR_\tA_\t3\t\r\n"
+                                             "B\tR_\tB_\t3\t\r\n"
+                                             "B1\tB_\tB1_\t3\t\r\n"
+                                             "R2\t\tR2_\t1\t2\r\n"
+                                             "T/x\t\tc:/x_m/\t0\t-7\r\n"
+                                             "C\tc:/x_m/\tc_\t3\t\r\n"));
     }
 
     void saveThenLoadGivesBackTheTree()
@@ -235,7 +176,7 @@ private slots:
         QCOMPARE(tree.Nodes().Count(), 2);
         QVERIFY(tree.Nodes().Item(2).Text() == FromCodePage("c" + bytes));
         QCOMPARE(MOD_tv::SaveTree(tree, dir.filePath("out.tv").toStdString()), 0);
-        QVERIFY(ReadBytes(dir.filePath("out.tv")) == file);
+        QCOMPARE(ReadBytes(dir.filePath("out.tv")), QByteArray::fromStdString(file));
     }
 
     // The file writes every "\\" as "/", so keys that differ only there would meet in it and
@@ -264,8 +205,8 @@ private slots:
         QTEST(int(error.line), "line");
         QFETCH(QString, detail);
         QVERIFY2(QString::fromStdString(error.description).contains(detail), error.description.c_str());
-        QCOMPARE(ReadBytes(path), std::string("old\r\n"));
-        QCOMPARE(Entries(dir), QStringList{"tree.tv"});
+        QCOMPARE(ReadBytes(path), QByteArray("old\r\n"));
+        QCOMPARE(Entries(dir.path()), QStringList{"tree.tv"});
     }
 
     void aBackslashAloneStillSavesAsASlash()
@@ -275,7 +216,7 @@ private slots:
         TreeControl tree;
         BuildTree(tree, "A[a\\b_] B[a\\c_]");
         QCOMPARE(MOD_tv::SaveTree(tree, path.toStdString()), 0);
-        QCOMPARE(ReadBytes(path), std::string("A\t\ta/b_\t1\t2\r\nB\t\ta/c_\t1\t2\r\n"));
+        QCOMPARE(ReadBytes(path), QByteArray("A\t\ta/b_\t1\t2\r\nB\t\ta/c_\t1\t2\r\n"));
     }
 
     // A file written elsewhere may leave a key empty; the check for keys that meet reads it
@@ -288,7 +229,7 @@ private slots:
         TreeControl tree;
         QCOMPARE(MOD_tv::LoadTree(tree, dir.filePath("in.tv").toStdString()), 0);
         QCOMPARE(MOD_tv::SaveTree(tree, dir.filePath("out.tv").toStdString()), 0);
-        QCOMPARE(ReadBytes(dir.filePath("out.tv")), std::string("A\t\t\t1\t2\r\nB\t\ta/_\t1\t2\r\n"));
+        QCOMPARE(ReadBytes(dir.filePath("out.tv")), QByteArray("A\t\t\t1\t2\r\nB\t\ta/_\t1\t2\r\n"));
     }
 
     // Deeper than the walk keeps keys or parents for, so every way to a parent is taken.
@@ -308,13 +249,13 @@ private slots:
         TreeControl loaded;
         QCOMPARE(MOD_tv::LoadTree(loaded, first), 0);
         QCOMPARE(MOD_tv::SaveTree(loaded, second), 0);
-        QVERIFY(ReadBytes(QString::fromStdString(second)) == ReadBytes(QString::fromStdString(first)));
+        QCOMPARE(ReadBytes(second), ReadBytes(first));
         QCOMPARE(loaded.Nodes().Count(), 5002);
         QCOMPARE(loaded.Nodes().Item("k4999_").Parent().Key(), std::string("k4998_"));
         QCOMPARE(loaded.Nodes().Item("side_").Parent().Key(), std::string("k2_"));
-        const std::string bytes = ReadBytes(QString::fromStdString(first));
-        QVERIFY(bytes.find("N4999\tk4998_\tk4999_\t1\t2\r\n") != std::string::npos);
-        QVERIFY(bytes.find("Side\tk2_\tside_\t3\t3\r\n") != std::string::npos);
+        const QByteArray bytes = ReadBytes(first);
+        QVERIFY(bytes.contains("N4999\tk4998_\tk4999_\t1\t2\r\n"));
+        QVERIFY(bytes.contains("Side\tk2_\tside_\t3\t3\r\n"));
     }
 
     void saveOfAnEmptyTreeGivesAnEmptyFile()
@@ -324,7 +265,7 @@ private slots:
         WriteBytes(path, "old\r\n");
         TreeControl tree;
         QCOMPARE(MOD_tv::SaveTree(tree, path.toStdString()), 0);
-        QCOMPARE(ReadBytes(path), std::string());
+        QCOMPARE(ReadBytes(path), QByteArray());
     }
 
     void failedSaveKeepsTheOldFile()
@@ -341,15 +282,15 @@ private slots:
         QCOMPARE(error.number, Code(FailureCode::TextNotInCodePage));
         QCOMPARE(error.line, 2);
         QVERIFY(!QString::fromStdString(error.description).contains("Line"));
-        QCOMPARE(ReadBytes(path), std::string("old\r\n"));
-        QCOMPARE(Entries(dir), QStringList{"tree.tv"});
+        QCOMPARE(ReadBytes(path), QByteArray("old\r\n"));
+        QCOMPARE(Entries(dir.path()), QStringList{"tree.tv"});
 
         // A file that cannot be created is reported as such, with nothing written.
         QCOMPARE(MOD_tv::SaveTree(tree, dir.filePath("none/tree.tv").toStdString(), &error),
                  Code(FailureCode::FolderNotFound));
         QCOMPARE(error.line, 0);
         QCOMPARE(MOD_tv::SaveTree(tree, "", &error), Code(FailureCode::PathEmpty));
-        QCOMPARE(Entries(dir), QStringList{"tree.tv"});
+        QCOMPARE(Entries(dir.path()), QStringList{"tree.tv"});
     }
 
     // ---- LoadTree ---------------------------------------------------------------
@@ -447,7 +388,7 @@ private slots:
         QFETCH(QString, detail);
         QTemporaryDir dir;
         const QString path = dir.filePath("tree.tv");
-        WriteBytes(path, file.toStdString());
+        WriteBytes(path, file);
         TreeControl loaded;
         BuildTree(loaded, "Old");
 
@@ -484,7 +425,7 @@ private slots:
         QCOMPARE(MOD_tv::LoadTree(tree, path), number);
         QCOMPARE(TreeText(tree), std::string("R(A) S"));
         QCOMPARE(recorder.events, QStringList());
-        QCOMPARE(Entries(dir), QStringList());
+        QCOMPARE(Entries(dir.path()), QStringList());
         tree.RemoveObserver(&recorder);
     }
 
