@@ -82,16 +82,17 @@ private slots:
         QFETCH(QString, path);
         QFETCH(bool, unprivileged);
         namespace fs = std::filesystem;
-        QTemporaryDir dir;
+        QTemporaryDir dir(SharedTemporaryTemplate());
         QVERIFY(QDir(dir.path()).mkpath("open") && QDir(dir.path()).mkpath("closed"));
-        Write(dir.filePath("open/kept.tv"), "Old\t\told_\t1\t2\r\n");
-        Write(dir.filePath("open/secret.tv"), "Secret\t\tsecret_\t1\t2\r\n");
+        WriteBytes(dir.filePath("open/kept.tv"), "Old\t\told_\t1\t2\r\n");
+        WriteBytes(dir.filePath("open/secret.tv"), "Secret\t\tsecret_\t1\t2\r\n");
         const fs::path root = dir.path().toStdString();
         fs::permissions(root / "open", fs::perms::all);
         fs::permissions(root / "open/kept.tv", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
         fs::permissions(root / "open/secret.tv", fs::perms::owner_write);
         fs::permissions(root / "closed", fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
-        OpenToOthers(root);
+        if (!OpenToOthers(root) && unprivileged)
+            QSKIP("no temporary folder that another user can reach");
         const QStringList before = Contents(dir.path());
 
         Form1Fixture f;

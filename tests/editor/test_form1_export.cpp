@@ -106,7 +106,7 @@ private slots:
         const QString path = dir.filePath("menu.txt");
         f.dialog.answers = {path.toStdString()};
         f.form->MNfileOvrel->trigger();
-        const MenuRun run = RunMenuScript(Read(path));
+        const MenuRun run = RunMenuScript(ReadBytes(path));
         QVERIFY2(run.ran, qPrintable(run.problem));
         QCOMPARE(run.menu, MenuOf(f.Tree()));
     }

@@ -38,7 +38,7 @@ private slots:
         const std::string before = f.Detail();
         f.dialog.answers = {path.toStdString()};
         f.form->MNfileSave->trigger();
-        QCOMPARE(Read(path),
+        QCOMPARE(ReadBytes(path),
                  QByteArray("New Node\t\t_ \t1\t2\r\n"
                             "New Node1\t_ \tfile1.html_Message \t1\t2\r\n"
                             "New Node2\tfile1.html_Message \tfile2.html_Message \t3\t\r\n"));
@@ -92,7 +92,7 @@ private slots:
         Form1Fixture f;
         BuildTree(f.Tree(), "R(A)");
         const QString saved = dir.filePath("kept.tv");
-        Write(saved, "Old\t\told_\t1\t2\r\n");
+        WriteBytes(saved, "Old\t\told_\t1\t2\r\n");
 
         // A load that cannot open its file leaves the tree as it was.
         f.dialog.answers = {dir.filePath("missing.tv").toStdString()};
@@ -104,7 +104,7 @@ private slots:
 
         // A bad line stops the load; the box names the line and the parent key.
         const QString bad = dir.filePath("bad.tv");
-        Write(bad, "A\t\ta_\t1\t2\r\nB\tnobody_\tb_\t3\t\r\n");
+        WriteBytes(bad, "A\t\ta_\t1\t2\r\nB\tnobody_\tb_\t3\t\r\n");
         f.dialog.answers = {bad.toStdString()};
         f.form->LoadDocument();
         QCOMPARE(f.Text().c_str(), "A");
@@ -118,7 +118,7 @@ private slots:
         f.form->SaveDocument();
         f.form->ExportMenuScript();
         QCOMPARE(f.toolkit.boxes.size(), std::size_t{4});
-        QCOMPARE(Read(saved), QByteArray("Old\t\told_\t1\t2\r\n"));
+        QCOMPARE(ReadBytes(saved), QByteArray("Old\t\told_\t1\t2\r\n"));
     }
 
     void aTreeNamedAtStartIsLoadedOrLeftEmpty()
@@ -130,7 +130,7 @@ private slots:
         QVERIFY(f.toolkit.boxes.empty());
 
         const QString bad = dir.filePath("bad.tv");
-        Write(bad, "A\t\ta_\t1\t2\r\nB\tnobody_\tb_\t3\t\r\n");
+        WriteBytes(bad, "A\t\ta_\t1\t2\r\nB\tnobody_\tb_\t3\t\r\n");
         Form1Fixture g;
         g.form->OpenAtStart(bad.toStdString());
         QCOMPARE(g.toolkit.boxes.size(), std::size_t{1});
@@ -145,7 +145,7 @@ private slots:
         BuildWorkedExample(f);
         f.dialog.answers = {path.toStdString()};
         f.form->MNfileOvrel->trigger();
-        QCOMPARE(Read(path),
+        QCOMPARE(ReadBytes(path),
                  QByteArray("var PageID=-1;\r\n"
                             "var LastID=-1;\r\n"
                             "PageID = theMenu.addEntry(-1, \"Folder\", \"New Node\", \"\", \"\");\r\n"
@@ -157,7 +157,7 @@ private slots:
         f.form->NewTree();
         f.dialog.answers = {path.toStdString()};
         f.form->ExportMenuScript();
-        QCOMPARE(Read(path), QByteArray("var PageID=-1;\r\nvar LastID=-1;\r\n"));
+        QCOMPARE(ReadBytes(path), QByteArray("var PageID=-1;\r\nvar LastID=-1;\r\n"));
         QVERIFY(f.toolkit.boxes.empty());
     }
 };

@@ -15,6 +15,7 @@
 #include "outline/node_key.h"
 #include "platform/failures.h"
 #include "platform/text_stream.h"
+#include "support/files.h"
 #include "support/tree_invariants.h"
 #include "treefile/mod_tv.h"
 
@@ -25,7 +26,6 @@
 
 #include <algorithm>
 #include <deque>
-#include <fstream>
 #include <iterator>
 #include <random>
 #include <set>
@@ -117,12 +117,6 @@ void Recreate(Outline& outline)
         entry.selectedImage = entry.selectedImage.value_or(0);
         Recreate(entry.children);
     }
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 std::string MemoryExport(const TreeControl& tree)
@@ -221,7 +215,7 @@ public:
         cli.start(RAMURE_CLI_PATH, {"export", QString::fromStdString(path), QString::fromStdString(menu)});
         if (!cli.waitForFinished(60000) || cli.exitStatus() != QProcess::NormalExit || cli.exitCode() != 0)
             return "ramure-cli export failed: " + cli.readAllStandardError().toStdString();
-        if (ReadFile(menu) != script)
+        if (ReadBytes(menu).toStdString() != script)
             return "ramure-cli exports the saved tree otherwise than the editor exports it";
         return {};
     }
@@ -703,7 +697,7 @@ private:
         fields_ = f_.FieldsShown();
         f_.dialog.answers = {path};
         Form().MNfileOvrel->trigger();
-        if (ReadFile(path) != MemoryExport(Tree()))
+        if (ReadBytes(path).toStdString() != MemoryExport(Tree()))
             problem_ = "the exported file is not the menu script of the tree";
     }
 

@@ -57,8 +57,4 @@ inline QStringList Contents(const QString& root)
     return contents;
 }
 
-// The former names of ReadBytes and WriteBytes, for the tests that still call them.
-inline QByteArray Read(const QString& path) { return ReadBytes(path); }
-inline void Write(const QString& path, const QByteArray& bytes) { WriteBytes(path, bytes); }
-
 } // namespace ramure::testing
