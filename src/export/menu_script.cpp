@@ -139,9 +139,9 @@ std::int32_t WriteMenuScript(const TreeControl& tree, TextStream& stream, FileEr
             line.clear();
             const bool folder = current.Children() != 0;
             if (folder)
-                *path->Here() = number;
+                path->Here() = number;
             const bool root = path->Depth() == 0;
-            AppendStatement(current, root, root ? -1 : *path->Parent(), folder, line);
+            AppendStatement(current, root, root ? -1 : path->Parent(), folder, line);
             write(line);
         } catch (...) {
             remember();

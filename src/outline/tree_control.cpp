@@ -638,17 +638,6 @@ void NodeCollection::Clear()
     store.Tell([](TreeObserver& o) { o.BulkChangeEnded(); });
 }
 
-void NodeCollection::PrefetchKey(std::string_view key) const noexcept
-{
-    if (key.empty())
-        return;
-    try {
-        store_->byKey.Prefetch(KeyTable::Hash(key));
-    } catch (...) {
-        // Only a hint: without memory for a key's written form there is nothing to fetch.
-    }
-}
-
 std::int32_t NodeCollection::Count() const noexcept
 {
     return static_cast<std::int32_t>(store_->byIndex.size());

@@ -149,9 +149,6 @@ public:
     // The node whose key is key, compared exactly; fails with EmptyKey for "" and with
     // KeyNotFound when no node has it.
     Node Item(const std::string& key) const;
-    // Starts fetching the place where key is filed, for an Add or a lookup of key soon
-    // after: in a large tree that place is a cache miss, which other work can then hide.
-    void PrefetchKey(std::string_view key) const noexcept;
     // A node other than except whose key differs from key but equals it once every "\\"
     // is written as "/", as a tree file writes keys; or empty. Two such keys make a file
     // that cannot be loaded again.

@@ -21,9 +21,6 @@
 #include <system_error>
 #include <utility>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace ramure {
 
@@ -39,24 +36,10 @@ constexpr std::size_t kTemporaryNameKeep = 180;
 
 std::string Reason(int error) { return std::generic_category().message(error); }
 
-// Length of the leading run of ASCII bytes, sixteen at a time where SSE2 is (always
-// on x86-64), else eight.
+// Length of the leading run of ASCII bytes.
 std::size_t AsciiRun(std::string_view text) noexcept
 {
-    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
     std::size_t i = 0;
-#ifdef __SSE2__
-    for (; i + 16 <= text.size(); i += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-        if (const int high = _mm_movemask_epi8(block))
-            return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(high)));
-    }
-#endif
-    for (std::uint64_t word; i + 8 <= text.size(); i += 8) {
-        std::memcpy(&word, text.data() + i, 8);
-        if (word & kHighBits)
-            break;
-    }
     while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80)
         ++i;
     return i;

@@ -1,12 +1,10 @@
 #include "treefile/mod_tv.h"
 
 #include "files/fichiers.h"
-#include "outline/depth_path.h"
 #include "platform/failures.h"
 
 #include <algorithm>
 #include <cstring>
-#include <exception>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -56,68 +54,6 @@ std::string_view TakeField(std::string_view& rest, std::string_view line)
     return field;
 }
 
-// Hands out the lines of a tree file one ahead of their turn. While a line is being
-// added, the place of the next line's key in the tree's key table is already on its
-// way into the cache: in a large tree that place is a miss for every line. A failure
-// to read comes out where it did without the look ahead: a failure to tell whether
-// more follows at the end test after the line before, a failure to read a line in
-// that line's own turn.
-class LineAhead {
-public:
-    LineAhead(TextStream& stream, const NodeCollection& nodes) : stream_(stream), nodes_(nodes) {}
-
-    bool AtEnd()
-    {
-        if (endFailure_)
-            std::rethrow_exception(std::exchange(endFailure_, nullptr));
-        return !held_ && !readFailure_ && stream_.AtEndOfStream();
-    }
-
-    void Take(std::string& line)
-    {
-        if (readFailure_)
-            std::rethrow_exception(std::exchange(readFailure_, nullptr));
-        if (held_)
-            line.swap(next_);
-        else
-            stream_.ReadLine(line);
-        held_ = false;
-        try {
-            if (stream_.AtEndOfStream())
-                return;
-        } catch (...) {
-            endFailure_ = std::current_exception();
-            return;
-        }
-        try {
-            stream_.ReadLine(next_);
-        } catch (...) {
-            readFailure_ = std::current_exception();
-            return;
-        }
-        held_ = true;
-        nodes_.PrefetchKey(KeyFieldOf(next_));
-    }
-
-private:
-    // The third field, or nothing on a line with fewer: only a guess for the fetch.
-    static std::string_view KeyFieldOf(std::string_view line)
-    {
-        const std::size_t first = line.find('\t');
-        const std::size_t second = first == std::string_view::npos ? first : line.find('\t', first + 1);
-        if (second == std::string_view::npos)
-            return {};
-        const std::size_t end = line.find('\t', second + 1);
-        return line.substr(second + 1, end == std::string_view::npos ? std::string_view::npos : end - second - 1);
-    }
-
-    TextStream& stream_;
-    const NodeCollection& nodes_;
-    std::string next_;
-    bool held_ = false;
-    std::exception_ptr endFailure_, readFailure_;
-};
-
 // The line of a node, "\" written as "/" so that parent keys still match keys.
 void BuildLine(std::string_view text, std::string_view parentKey, std::string_view key, const Node& node,
                std::string& line)
@@ -137,56 +73,6 @@ void BuildLine(std::string_view text, std::string_view parentKey, std::string_vi
     for (char* at = line.data(); (at = static_cast<char*>(std::memchr(at, '\\', static_cast<std::size_t>(end - at))));)
         *at++ = '/';
 }
-
-// Keys kept for the parents of a save's lines: a line finds its parent's key without a
-// lookup. Below this many levels a line asks its parent.
-constexpr std::size_t kKeyLevels = 4096;
-
-// The nodes on the path from the last root added down to the last node added, with
-// their keys. A file in pre-order names one of them as each line's parent, so the load
-// finds it here, without a lookup in the whole tree. Each node enters once and leaves
-// once, so the searches cost a constant a line on the whole. A path grown too long
-// forgets its upper half, whose nodes the tree then finds by key.
-class AncestorPath {
-public:
-    static constexpr std::size_t kLongest = 1024;
-
-    // The node on the path whose key is key, the nodes below it taken off the path; or
-    // null, with the path emptied, when none has it.
-    const Relative* Find(std::string_view key)
-    {
-        for (std::size_t i = size_; i-- > 0;) {
-            if (entries_[i].key == key) {
-                size_ = i + 1;
-                return &entries_[i].node;
-            }
-        }
-        size_ = 0;
-        return nullptr;
-    }
-    void Clear() noexcept { size_ = 0; }
-    // Puts node below the last one; the storage of earlier entries is reused.
-    void Push(std::string_view key, Node node)
-    {
-        if (size_ == kLongest) {
-            std::move(entries_.begin() + kLongest / 2, entries_.end(), entries_.begin());
-            size_ -= kLongest / 2;
-        }
-        if (size_ == entries_.size())
-            entries_.emplace_back();
-        Entry& entry = entries_[size_++];
-        entry.key.assign(key);
-        entry.node = std::move(node);
-    }
-
-private:
-    struct Entry {
-        std::string key;
-        Relative node;
-    };
-    std::vector<Entry> entries_;
-    std::size_t size_ = 0;
-};
 
 // The caught failure, with the line it concerns when there is one.
 std::int32_t Report(std::int32_t lineNumber, FileError* error) noexcept
@@ -252,27 +138,15 @@ std::int32_t SaveTreeTo(TreeControl& tree, TextStream& stream, FileError* error)
     std::int32_t lineNumber = 0;
     try {
         std::string line;
-        std::string deepParentKey;
-        Node current = tree.Nodes().Count() > 0 ? tree.Nodes().Item(1) : Node();
-        if (!current.IsEmpty()) {
-            DepthPath<std::string> parentKeys(current, [](const Node& ancestor) { return ancestor.Key(); }, kKeyLevels);
-            while (!current.IsEmpty()) {
-                ++lineNumber;
-                const std::string_view key = current.KeyView();
-                RequireNoFileTwin(tree, current, key, lineNumber);
-                std::string_view parentKey;
-                if (parentKeys.Depth() > 0) {
-                    const std::string* kept = parentKeys.Parent();
-                    parentKey = kept ? *kept : (deepParentKey = current.Parent().Key());
-                }
-                BuildLine(current.TextView(), parentKey, key, current, line);
-                stream.WriteLine(line);
-                if (std::string* here = parentKeys.Here())
-                    here->assign(key);
-                std::int32_t depth = 0;
-                current = NextNode(current, depth);
-                parentKeys.Move(depth);
-            }
+        for (Node current = tree.Nodes().Count() > 0 ? tree.Nodes().Item(1) : Node(); !current.IsEmpty();) {
+            ++lineNumber;
+            const std::string_view key = current.KeyView();
+            RequireNoFileTwin(tree, current, key, lineNumber);
+            const Node parent = current.Parent();
+            BuildLine(current.TextView(), parent.IsEmpty() ? std::string_view() : parent.KeyView(), key, current, line);
+            stream.WriteLine(line);
+            std::int32_t depth = 0;
+            current = NextNode(current, depth);
         }
     } catch (...) {
         return Report(lineNumber, error);
@@ -306,11 +180,9 @@ std::int32_t LoadTreeFrom(TreeControl& tree, TextStream& stream, FileError* erro
         const Relative noRelative;
         Relative parent{std::in_place_type<std::string>};
         std::string& parentKey = std::get<std::string>(parent);
-        AncestorPath path;
-        LineAhead ahead(stream, nodes);
         do {
             ++lineNumber;
-            ahead.Take(line);
+            stream.ReadLine(line);
             std::string_view rest = line;
             const std::string_view text = TakeField(rest, line);
             // An empty parent field makes a root, and so does "0", which is no key.
@@ -328,17 +200,10 @@ std::int32_t LoadTreeFrom(TreeControl& tree, TextStream& stream, FileError* erro
             const std::int32_t image = ImageNumber(imageField, "image");
             const std::int32_t selectedImage = ImageNumber(selectedField, "selected image");
             try {
-                Node added;
-                if (root) {
-                    path.Clear();
-                    added = nodes.Add(noRelative, std::nullopt, key, text, image, selectedImage);
-                } else {
-                    // The node of the parent key, or the key itself for the tree to look up.
-                    const Relative* onPath = path.Find(parentKey);
-                    added = nodes.Add(onPath ? *onPath : parent, RelationshipChild, key, text, image,
-                                      selectedImage);
-                }
-                path.Push(key, std::move(added));
+                if (root)
+                    nodes.Add(noRelative, std::nullopt, key, text, image, selectedImage);
+                else
+                    nodes.Add(parent, RelationshipChild, key, text, image, selectedImage);
             } catch (const Failure& failure) {
                 if (failure.Number() == static_cast<std::int32_t>(FailureCode::RelativeNotFound))
                     Fail(FailureCode::UnknownParent, Quote(parentKey, kFieldShown));
@@ -346,7 +211,7 @@ std::int32_t LoadTreeFrom(TreeControl& tree, TextStream& stream, FileError* erro
                     Fail(FailureCode::DuplicateKey, Quote(key, kFieldShown));
                 throw;
             }
-        } while (!ahead.AtEnd());
+        } while (!stream.AtEndOfStream());
     } catch (...) {
         return Report(lineNumber, error);
     }
