@@ -402,19 +402,10 @@ public:
             if (fd_ >= 0)
                 ::close(std::exchange(fd_, -1));
         }
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const fs::path candidate = TemporaryNameBeside(target_);
-            const SignalsHeld held;
+        ClaimTemporaryName(FailureCode::CannotCreate, [this](const fs::path& candidate) {
             fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd_ >= 0) {
-                temporary_ = candidate;
-                slot_ = HoldTemporaryName(temporary_);
-                return;
-            }
-            if (errno != EEXIST)
-                Fail(FailureCode::CannotCreate, Quote(target_.string()) + ": " + Reason(errno));
-        }
-        Fail(FailureCode::CannotCreate, Quote(target_.string()) + ": no free temporary name beside it");
+            return fd_ >= 0;
+        });
     }
 
     // Appends what source holds, as the start of the new file.
@@ -477,19 +468,30 @@ private:
     {
         char proc[32];
         std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd_);
+        ClaimTemporaryName(FailureCode::CannotWrite, [this, &proc](const fs::path& candidate) {
+            return ::linkat(fd_, "", AT_FDCWD, candidate.c_str(), AT_EMPTY_PATH) == 0
+                || (errno != EEXIST && ::linkat(AT_FDCWD, proc, AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0);
+        });
+    }
+
+    // Tries fresh hidden names beside the target until make(candidate) gives one the new
+    // file; false with EEXIST means the name is taken, any other errno fails with code.
+    // The name is held for the signal handlers before a signal can come in between.
+    template <typename Make>
+    void ClaimTemporaryName(FailureCode code, Make make)
+    {
         for (int attempt = 0; attempt < 100; ++attempt) {
             const fs::path candidate = TemporaryNameBeside(target_);
             const SignalsHeld held;
-            if (::linkat(fd_, "", AT_FDCWD, candidate.c_str(), AT_EMPTY_PATH) == 0
-                || (errno != EEXIST && ::linkat(AT_FDCWD, proc, AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0)) {
+            if (make(candidate)) {
                 temporary_ = candidate;
                 slot_ = HoldTemporaryName(temporary_);
                 return;
             }
             if (errno != EEXIST)
-                Fail(FailureCode::CannotWrite, Quote(target_.string()) + ": " + Reason(errno));
+                Fail(code, Quote(target_.string()) + ": " + Reason(errno));
         }
-        Fail(FailureCode::CannotWrite, Quote(target_.string()) + ": no free temporary name beside it");
+        Fail(code, Quote(target_.string()) + ": no free temporary name beside it");
     }
 
     fs::path target_;

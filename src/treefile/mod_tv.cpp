@@ -122,6 +122,14 @@ std::int32_t PassOn(FileError* error, const FileError& result)
     return result.number;
 }
 
+// Closes the stream of a save or load that went well; a failure to close is the result.
+std::int32_t CloseAndPassOn(TextStream& stream, FileError* error)
+{
+    FileError closed;
+    Fichiers::CloseTextStream(stream, closed);
+    return PassOn(error, closed);
+}
+
 } // namespace
 
 Node NextNode(Node& current, std::int32_t& depth) noexcept
@@ -151,9 +159,7 @@ std::int32_t SaveTreeTo(TreeControl& tree, TextStream& stream, FileError* error)
     } catch (...) {
         return Report(lineNumber, error);
     }
-    FileError closed;
-    Fichiers::CloseTextStream(stream, closed);
-    return PassOn(error, closed);
+    return CloseAndPassOn(stream, error);
 }
 
 std::int32_t SaveTree(TreeControl& tree, const std::string& path, FileError* error)
@@ -215,9 +221,7 @@ std::int32_t LoadTreeFrom(TreeControl& tree, TextStream& stream, FileError* erro
     } catch (...) {
         return Report(lineNumber, error);
     }
-    FileError closed;
-    Fichiers::CloseTextStream(stream, closed);
-    return PassOn(error, closed);
+    return CloseAndPassOn(stream, error);
 }
 
 std::int32_t LoadTree(TreeControl& tree, const std::string& path, FileError* error)
