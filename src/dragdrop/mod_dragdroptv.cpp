@@ -16,37 +16,22 @@ const CLS_Node& AddRecord(CLS_Nodes& list, const Node& node, std::string parentK
                              node.SelectedImage().value_or(0));
 }
 
-// The pre-order walk of the capture; failures pass to the caller. One handle a step: a
-// node is its parent's last child exactly when it has no next sibling.
+// The pre-order walk of the capture, false when it meets target; failures pass to the
+// caller. The walk leaves the subtree when its depth comes back to that of dragged.
 bool Walk(const Node& dragged, const Node& target, CLS_Nodes& list)
 {
-    const CLS_Node* record = &AddRecord(list, dragged, {});
-
-    // The records of the current node's ancestors, nearest last. A record stays where it
-    // is while the list lives, so its parent key is read there.
-    std::vector<const CLS_Node*> ancestors;
-    Node current = dragged;
-    for (;;) {
-        if (Node child = current.Child(); !child.IsEmpty()) {
-            ancestors.push_back(record);
-            current = std::move(child);
-        } else {
-            if (current == dragged)
-                return true; // a lone node
-            for (;;) {
-                if (Node next = current.Next(); !next.IsEmpty()) {
-                    current = std::move(next);
-                    break;
-                }
-                current = current.Parent();
-                if (current == dragged)
-                    return true; // the whole subtree is visited
-                ancestors.pop_back();
-            }
-        }
+    // The records of the nodes on the walk's path, by depth below dragged. A record stays
+    // where it is while the list lives, so its parent key is read there.
+    std::vector<const CLS_Node*> path{&AddRecord(list, dragged, {})};
+    std::int32_t depth = 0;
+    for (Node current = dragged;;) {
+        current = NextInPreOrder(current, depth);
+        if (current.IsEmpty() || depth <= 0)
+            return true;
         if (current == target)
             return false;
-        record = &AddRecord(list, current, ancestors.back()->Key);
+        path.resize(static_cast<std::size_t>(depth));
+        path.push_back(&AddRecord(list, current, path.back()->Key));
     }
 }
 
