@@ -215,14 +215,27 @@ struct TreeStore : std::enable_shared_from_this<TreeStore> {
         data.parent = kNoSlot;
     }
 
-    // Makes a detached node the last child of parent, or the last root.
-    void Attach(std::uint32_t slot, std::uint32_t parent)
+    // Makes a detached node the child of parent (a root for kNoSlot) at row, the later
+    // siblings moving down one; row is at most the number of children.
+    void Attach(std::uint32_t slot, std::uint32_t parent, std::int32_t row)
     {
         NodeData& data = slots[slot];
         auto& siblings = ChildrenOf(parent);
         data.parent = parent;
-        data.row = static_cast<std::int32_t>(siblings.size());
-        siblings.push_back(slot);
+        data.row = row;
+        siblings.insert(siblings.begin() + row, slot);
+        for (std::size_t later = static_cast<std::size_t>(row) + 1; later < siblings.size(); ++later)
+            slots[siblings[later]].row = static_cast<std::int32_t>(later);
+    }
+
+    // row, or the end of parent's children when none is given; fails with IndexOutOfRange
+    // beyond the end.
+    std::int32_t RowFor(std::uint32_t parent, std::optional<std::int32_t> row)
+    {
+        const auto end = static_cast<std::int32_t>(ChildrenOf(parent).size());
+        if (row && (*row < 0 || *row > end))
+            Fail(FailureCode::IndexOutOfRange, std::to_string(*row));
+        return row.value_or(end);
     }
 
     // Drops the places marked kNoSlot from byIndex, the first at or after index lowest,
@@ -466,6 +479,21 @@ Node NodeCollection::Add(const Relative& relative, std::optional<std::int32_t> r
                          std::string_view key, std::string_view text, std::optional<std::int32_t> image,
                          std::optional<std::int32_t> selectedImage)
 {
+    return AddAt(relative, relationship, {}, key, text, image, selectedImage);
+}
+
+Node NodeCollection::Insert(const Node& parent, std::int32_t row, std::string_view key, std::string_view text,
+                            std::optional<std::int32_t> image, std::optional<std::int32_t> selectedImage)
+{
+    if (parent.IsEmpty())
+        return AddAt({}, {}, row, key, text, image, selectedImage);
+    return AddAt(parent, RelationshipChild, row, key, text, image, selectedImage);
+}
+
+Node NodeCollection::AddAt(const Relative& relative, std::optional<std::int32_t> relationship,
+                           std::optional<std::int32_t> at, std::string_view key, std::string_view text,
+                           std::optional<std::int32_t> image, std::optional<std::int32_t> selectedImage)
+{
     TreeStore& store = *store_;
     // The key's place in a large tree is a cache miss: fetched now, it comes in while
     // the relative is checked.
@@ -490,6 +518,7 @@ Node NodeCollection::Add(const Relative& relative, std::optional<std::int32_t> r
         if (parent == kNoSlot)
             Fail(FailureCode::RelativeNotFound, Quote(*relativeKey));
     }
+    const std::int32_t row = store.RowFor(parent, at);
     if (!key.empty() && store.SlotOfKey(key, hash) != kNoSlot)
         Fail(FailureCode::KeyInUse, Quote(key));
     if (store.byIndex.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
@@ -503,7 +532,6 @@ Node NodeCollection::Add(const Relative& relative, std::optional<std::int32_t> r
         throw;
     }
 
-    const auto row = static_cast<std::int32_t>(store.ChildrenOf(parent).size());
     Node parentHandle = store.Handle(parent);
     store.Tell([&](TreeObserver& o) { o.NodeAboutToBeAdded(parentHandle, row); });
 
@@ -516,7 +544,7 @@ Node NodeCollection::Add(const Relative& relative, std::optional<std::int32_t> r
     data.alive = true;
     store.byIndex.push_back(slot);
     store.indexOf[slot] = static_cast<std::int32_t>(store.byIndex.size());
-    store.Attach(slot, parent);
+    store.Attach(slot, parent, row);
     store.IndexKey(slot, hash);
 
     Node added = store.Handle(slot);
@@ -568,7 +596,7 @@ void NodeCollection::Remove(std::int32_t index)
         store.Tell([](TreeObserver& o) { o.SelectionChanged(); });
 }
 
-Node NodeCollection::Move(std::int32_t index, const Node& parent)
+Node NodeCollection::Move(std::int32_t index, const Node& parent, std::optional<std::int32_t> at)
 {
     TreeStore& store = *store_;
     if (index < 1 || static_cast<std::size_t>(index) > store.byIndex.size())
@@ -583,6 +611,12 @@ Node NodeCollection::Move(std::int32_t index, const Node& parent)
         if (store.IsInSubtree(newParent, top))
             Fail(FailureCode::MoveIntoOwnSubtree);
     }
+    // A row counts the new siblings as they are without the moved node.
+    const auto siblingsAfter = static_cast<std::int32_t>(store.ChildrenOf(newParent).size())
+                             - (store.slots[top].parent == newParent ? 1 : 0);
+    if (at && (*at < 0 || *at > siblingsAfter))
+        Fail(FailureCode::IndexOutOfRange, std::to_string(*at));
+    const std::int32_t place = at.value_or(siblingsAfter);
     const Node topHandle = store.Handle(top);
     const Node parentHandle = store.Handle(newParent);
     const std::uint32_t selectedBefore = store.selected;
@@ -612,15 +646,14 @@ Node NodeCollection::Move(std::int32_t index, const Node& parent)
     }
 
     // Whatever an observer does, the subtree arrives: no node is lost on the way.
-    const auto row = static_cast<std::int32_t>(store.ChildrenOf(newParent).size());
     try {
         store.Tell([](TreeObserver& o) { o.NodeRemoved(); });
-        store.Tell([&](TreeObserver& o) { o.NodeAboutToBeAdded(parentHandle, row); });
+        store.Tell([&](TreeObserver& o) { o.NodeAboutToBeAdded(parentHandle, place); });
     } catch (...) {
-        store.Attach(top, newParent);
+        store.Attach(top, newParent, place);
         throw;
     }
-    store.Attach(top, newParent);
+    store.Attach(top, newParent, place);
     const Node moved = store.Handle(top);
     store.Tell([&](TreeObserver& o) { o.NodeAdded(moved); });
     if (store.selected == kNoSlot && selectedBefore != kNoSlot)

@@ -130,16 +130,22 @@ public:
     Node Add(const Relative& relative = {}, std::optional<std::int32_t> relationship = {},
              std::string_view key = {}, std::string_view text = {}, std::optional<std::int32_t> image = {},
              std::optional<std::int32_t> selectedImage = {});
+    // Adds a node as the child of parent at row (0 to its Children()), or with an empty
+    // parent as the root at row (0 to RootCount()); the later siblings move down. Fails as
+    // Add does, and with IndexOutOfRange for a row beyond those.
+    Node Insert(const Node& parent, std::int32_t row, std::string_view key, std::string_view text,
+                std::optional<std::int32_t> image = {}, std::optional<std::int32_t> selectedImage = {});
     // Removes the node at index with its whole subtree; later indexes close the gap, and
     // a selection inside it is cleared. Fails with IndexOutOfRange outside 1 to Count.
     void Remove(std::int32_t index);
     // Makes the node at index, with its subtree, the last child of parent (with an empty
-    // parent, the last root). The moved nodes are new nodes, as if removed and added again
+    // parent, the last root), or the child at row, counted among the new siblings without
+    // the moved node (IndexOutOfRange beyond them). The moved nodes are new nodes, as if removed and added again
     // in pre-order: handles on the old ones go stale, they take the last indexes, and they
     // come back collapsed, with a selected image of 0 where they had none; keys, texts and
     // images stay. Observers see one removal and one addition, of the top node. Fails and
     // changes nothing when parent lies in the subtree or is no node of this tree.
-    Node Move(std::int32_t index, const Node& parent);
+    Node Move(std::int32_t index, const Node& parent, std::optional<std::int32_t> row = {});
     // Removes every node, as one bulk change; the selection and drop highlight go too.
     void Clear();
     // The number of nodes, roots and children alike.
@@ -163,6 +169,10 @@ public:
 private:
     friend class TreeControl;
     explicit NodeCollection(std::shared_ptr<TreeStore> store) : store_(std::move(store)) {}
+    // Add, at row when one is given, else at the end of the new siblings.
+    Node AddAt(const Relative& relative, std::optional<std::int32_t> relationship, std::optional<std::int32_t> row,
+               std::string_view key, std::string_view text, std::optional<std::int32_t> image,
+               std::optional<std::int32_t> selectedImage);
     std::shared_ptr<TreeStore> store_;
 };
 

@@ -2,6 +2,7 @@
 #include "platform/failures.h"
 #include "support/failure_of.h"
 #include "support/recorder.h"
+#include "support/tree_invariants.h"
 #include "support/tree_text.h"
 
 #include <QtTest>
@@ -212,6 +213,52 @@ private slots:
                  QString("remove? %1, removed, add? %2 %3, added %1, selection")
                      .arg(moved, parentWord)
                      .arg(top.Row()));
+    }
+
+    // A place among siblings, for undo and for drops between rows: the rows of the later
+    // siblings follow, and a view sees the addition at that row.
+    void insertAndMoveToARow_data()
+    {
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<QString>("step");   // "insert PARENT ROW" or "move NODE PARENT ROW"; "-": no parent
+        QTest::addColumn<QString>("after");  // the tree, or the failure number
+        QTest::newRow("insert first root") << "R S" << "insert - 0" << "N R S";
+        QTest::newRow("insert between roots") << "R S" << "insert - 1" << "R N S";
+        QTest::newRow("insert last root") << "R S" << "insert - 2" << "R S N";
+        QTest::newRow("insert first child") << "R(A B)" << "insert R 0" << "R(N A B)";
+        QTest::newRow("insert middle child") << "R(A B)" << "insert R 1" << "R(A N B)";
+        QTest::newRow("insert under a page") << "R(A B)" << "insert A 0" << "R(A(N) B)";
+        QTest::newRow("insert past the end") << "R(A B)" << "insert R 3" << "1008";
+        QTest::newRow("insert before the start") << "R" << "insert - -1" << "1008";
+        QTest::newRow("move up among its siblings") << "R(A B C)" << "move C R 0" << "R(C A B)";
+        QTest::newRow("move down among its siblings") << "R(A B C)" << "move A R 1" << "R(B A C)";
+        QTest::newRow("move to its own place") << "R(A B C)" << "move B R 1" << "R(A B C)";
+        QTest::newRow("move to the last place of its siblings") << "R(A B C)" << "move A R 2" << "R(B C A)";
+        QTest::newRow("move past its siblings") << "R(A B C)" << "move A R 3" << "1008";
+        QTest::newRow("move into another parent's middle") << "R(A(A1) B) S(X Y)" << "move A S 1"
+                                                            << "R(B) S(X A(A1) Y)";
+        QTest::newRow("move to the first root") << "R(A) S" << "move A - 0" << "A R S";
+        QTest::newRow("move a root before another") << "R S(T)" << "move S - 0" << "S(T) R";
+    }
+    void insertAndMoveToARow()
+    {
+        QFETCH(QString, shape);
+        QFETCH(QString, step);
+        TreeControl tree;
+        BuildTree(tree, shape.toStdString());
+        const QStringList words = step.split(' ');
+        auto nodeOf = [&](const QString& text) {
+            return text == "-" ? Node() : tree.Nodes().Item(text.toStdString() + "_");
+        };
+        const std::int32_t failure = FailureOf([&] {
+            if (words[0] == "insert")
+                tree.Nodes().Insert(nodeOf(words[1]), words[2].toInt(), "n_", "N", 3);
+            else
+                tree.Nodes().Move(nodeOf(words[1]).Index(), nodeOf(words[2]), words[3].toInt());
+        });
+        const QString result = failure ? QString::number(failure) : QString::fromStdString(TreeText(tree));
+        QTEST(result, "after");
+        QCOMPARE(QString::fromStdString(TreeProblem(tree)), QString());
     }
 
     void moveKeepsKeysTextsAndImages()
