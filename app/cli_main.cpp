@@ -144,7 +144,7 @@ int Check(const std::string& treePath)
     // The walk's depth counter, summed over the steps, is the level of each node.
     std::int32_t level = 1;
     std::int32_t depth = 0;
-    Node current = tree.Nodes().Count() > 0 ? tree.Nodes().Item(1) : Node();
+    Node current = tree.Nodes().First();
     while (!current.IsEmpty()) {
         depth = std::max(depth, level);
         std::int32_t step = 0;

@@ -8,7 +8,6 @@
 
 #include <charconv>
 #include <iterator>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -119,19 +118,10 @@ std::int32_t WriteMenuScript(const TreeControl& tree, TextStream& stream, FileEr
     for (std::string_view header : kHeader)
         write(header);
 
-    Node current = tree.Nodes().Count() > 0 ? tree.Nodes().Item(1) : Node();
+    Node current = tree.Nodes().First();
     std::string line;
-    // The statement numbers of the folders on the walk's path. Should the walk not start at
-    // a root, its ancestors have no statement: their children name -1, no entry at all,
-    // rather than an entry that is not their parent.
-    std::optional<DepthPath<std::int32_t>> path;
-    try {
-        if (!current.IsEmpty())
-            path.emplace(current, [](const Node&) { return -1; });
-    } catch (...) {
-        remember();
-        current = Node();
-    }
+    // The statement numbers of the folders on the walk's path.
+    DepthPath<std::int32_t> path;
     // Every node of the walk takes the next number, also one whose line failed: the
     // export has failed then, and the stream keeps its target as it was.
     for (std::int32_t number = 0; !current.IsEmpty(); ++number) {
@@ -139,16 +129,16 @@ std::int32_t WriteMenuScript(const TreeControl& tree, TextStream& stream, FileEr
             line.clear();
             const bool folder = current.Children() != 0;
             if (folder)
-                path->Here() = number;
-            const bool root = path->Depth() == 0;
-            AppendStatement(current, root, root ? -1 : path->Parent(), folder, line);
+                path.Here() = number;
+            const bool root = path.Depth() == 0;
+            AppendStatement(current, root, root ? -1 : path.Parent(), folder, line);
             write(line);
         } catch (...) {
             remember();
         }
         std::int32_t depth = 0;
         current = MOD_tv::NextNode(current, depth);
-        path->Move(depth);
+        path.Move(depth);
     }
     if (error)
         *error = first;

@@ -11,9 +11,9 @@ namespace ramure {
 class TextStream;
 struct FileError;
 
-// Writes the header and every node's statement, walking in pre-order from the node at
-// index 1 (the first root). A root is an entry, a child with children a folder child,
-// any other child a document child, whatever images the nodes carry.
+// Writes the header and every node's statement, walking in pre-order from the first root.
+// A root is an entry, a child with children a folder child, any other child a document
+// child, whatever images the nodes carry.
 //
 // The library numbers its entries in the order the statements run, the first one after
 // the header being 0, so a child names its parent by the parent's place among the

@@ -1,9 +1,8 @@
 #pragma once
-// Values along the path of the pre-order walk (NextInPreOrder), one a level: a node finds
-// what its ancestors left there without a handle on them, as the walk's depth counter says
-// how far up each is. The export keeps the folders' statement numbers in one.
-
-#include "outline/tree_control.h"
+// Values along the path of the pre-order walk (NextInPreOrder) from the first root, one a
+// level: a node finds what its ancestors left there without a handle on them, as the
+// walk's depth counter says how far up each is. The export keeps the folders' statement
+// numbers in one.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,19 +13,6 @@ namespace ramure {
 template <typename T>
 class DepthPath {
 public:
-    // Starts at node, at its depth; should it not be a root, each ancestor's level holds
-    // ancestorValue(ancestor).
-    template <typename AncestorValue>
-    DepthPath(const Node& node, AncestorValue ancestorValue)
-    {
-        for (Node parent = node.Parent(); !parent.IsEmpty(); parent = parent.Parent())
-            ++depth_;
-        values_.resize(static_cast<std::size_t>(depth_));
-        Node parent = node.Parent();
-        for (std::size_t level = values_.size(); level-- > 0; parent = parent.Parent())
-            values_[level] = ancestorValue(parent);
-    }
-
     // The current node's depth: 0 for a root.
     std::int64_t Depth() const noexcept { return depth_; }
     // What the current node's parent left there; only below a root.

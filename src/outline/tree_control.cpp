@@ -734,6 +734,8 @@ std::int32_t NodeCollection::RootCount() const noexcept
     return static_cast<std::int32_t>(store_->roots.size());
 }
 
+Node NodeCollection::First() const { return store_->roots.empty() ? Node() : store_->Handle(store_->roots.front()); }
+
 Node NodeCollection::RootAt(std::int32_t row) const
 {
     if (row < 0 || static_cast<std::size_t>(row) >= store_->roots.size())

@@ -161,6 +161,8 @@ public:
     Node FileTwin(std::string_view key, const Node& except = {}) const;
     // The node whose Id is given, or empty when it has left the tree.
     Node ItemById(std::uint64_t id) const noexcept;
+    // The first node of the pre-order walk: the first root, or empty in an empty tree.
+    Node First() const;
     // The number of roots, and the root at row (from 0), for a view; RootAt fails with
     // IndexOutOfRange outside 0 to RootCount - 1.
     std::int32_t RootCount() const noexcept;

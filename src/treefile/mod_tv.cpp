@@ -89,7 +89,7 @@ std::int32_t LineOf(TreeControl& tree, const Node& node)
 {
     std::int32_t line = 1;
     std::int32_t depth = 0;
-    for (Node current = tree.Nodes().Item(1); !current.IsEmpty(); current = NextNode(current, depth), ++line)
+    for (Node current = tree.Nodes().First(); !current.IsEmpty(); current = NextNode(current, depth), ++line)
         if (current == node)
             return line;
     return 0;
@@ -146,7 +146,7 @@ std::int32_t SaveTreeTo(TreeControl& tree, TextStream& stream, FileError* error)
     std::int32_t lineNumber = 0;
     try {
         std::string line;
-        for (Node current = tree.Nodes().Count() > 0 ? tree.Nodes().Item(1) : Node(); !current.IsEmpty();) {
+        for (Node current = tree.Nodes().First(); !current.IsEmpty();) {
             ++lineNumber;
             const std::string_view key = current.KeyView();
             RequireNoFileTwin(tree, current, key, lineNumber);

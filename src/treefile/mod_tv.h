@@ -19,7 +19,7 @@ namespace ramure::MOD_tv {
 // failure of the tree.
 Node NextNode(Node& current, std::int32_t& depth) noexcept;
 
-// Writes every node of tree, from the node at index 1 on, with "\" written as "/".
+// Writes every node of tree in pre-order from the first root, with "\" written as "/".
 // Gives 0, or the number of the first failure; then the file keeps what it held.
 std::int32_t SaveTree(TreeControl& tree, const std::string& path, FileError* error = nullptr);
 // Empties tree once the file is open and adds a node per line. A file that cannot

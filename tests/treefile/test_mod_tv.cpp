@@ -1,3 +1,4 @@
+#include "export/menu_script.h"
 #include "platform/code_page.h"
 #include "platform/failures.h"
 #include "platform/text_stream.h"
@@ -217,6 +218,24 @@ private slots:
         BuildTree(tree, "A[a\\b_] B[a\\c_]");
         QCOMPARE(MOD_tv::SaveTree(tree, path.toStdString()), 0);
         QCOMPARE(ReadBytes(path), QByteArray("A\t\ta/b_\t1\t2\r\nB\t\ta/c_\t1\t2\r\n"));
+    }
+
+    // A node's index tells when it was added; the file and the script follow the outline.
+    void aSaveAndAnExportStartAtTheFirstRootWhateverTheIndexes()
+    {
+        QTemporaryDir dir;
+        TreeControl tree;
+        BuildTree(tree, "R S(T)");
+        tree.Nodes().Move(tree.Nodes().Item("S_").Index(), Node(), 0);
+        QCOMPARE(QString::fromStdString(IndexOrder(tree)), QString("R S T"));
+        const QString path = dir.filePath("tree.tv");
+        QCOMPARE(MOD_tv::SaveTree(tree, path.toStdString()), 0);
+        QCOMPARE(ReadBytes(path), QByteArray("S\t\tS_\t1\t2\r\nT\tS_\tT_\t3\t0\r\nR\t\tR_\t1\t2\r\n"));
+        std::string script;
+        auto writer = MemoryWriter(script);
+        QCOMPARE(WriteMenuScript(tree, *writer), 0);
+        writer->Close();
+        QCOMPARE(QByteArray::fromStdString(script).count("theMenu.add"), 3);
     }
 
     // A file written elsewhere may leave a key empty; the check for keys that meet reads it
