@@ -7,13 +7,16 @@
 #include "platform/text_stream.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 
 #include <limits>
 
@@ -32,6 +35,7 @@ void Place(QWidget* widget, int left, int top, int width, int height)
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 std::string S(const QLineEdit* box) { return box->text().toStdString(); }
+
 
 // Runs one step whose failure is passed over, as the selection sync and Delete want.
 template <typename Step>
@@ -53,7 +57,7 @@ Form1::Form1(Toolkit& toolkit, MenuPopup& popup, CommonDialog& dialog, QWidget* 
       toolkit_(toolkit),
       popup_(popup)
 {
-    setWindowTitle("Ramure");
+    ShowDocumentName();
     // A fixed border with a close button only.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
@@ -68,6 +72,26 @@ Form1::Form1(Toolkit& toolkit, MenuPopup& popup, CommonDialog& dialog, QWidget* 
 }
 
 Form1::~Form1() = default;
+
+void Form1::ShowDocumentName()
+{
+    const QString name = DocumentPath.empty() ? QString("Untitled") : QFileInfo(Q(DocumentPath)).fileName();
+    setWindowTitle(name + "[*] - Ramure");
+    setWindowModified(!UndoStack.isClean());
+}
+
+void Form1::Push(std::unique_ptr<QUndoCommand> step) { UndoStack.push(step.release()); }
+
+void Form1::PushChange(const QString& verb, const Node& node, const NodeValues& before)
+{
+    IgnoringFailure([&] {
+        NodeValues after = ValuesOf(node);
+        if (after != before) {
+            const NodePath path = PathOf(node);
+            Push(NodeChangeStep(TV->Document(), StepName(verb, after.text), path, before, std::move(after), path));
+        }
+    });
+}
 
 void Form1::BuildControls()
 {
@@ -131,6 +155,18 @@ void Form1::BuildMenus()
     MNfile->addSeparator()->setObjectName("MNfileSep");
     MNfileOvrel = entry(MNfile, "MNfileOvrel", "Save for Ovrel use");
 
+    // Edit holds what the outline's commands left to undo and redo, each named.
+    MNedit = menuBar()->addMenu("Edit");
+    MNedit->setObjectName("MNedit");
+    MNeditUndo = UndoStack.createUndoAction(MNedit, "Undo");
+    MNeditUndo->setObjectName("MNeditUndo");
+    MNeditUndo->setShortcuts(QKeySequence::Undo);
+    MNeditRedo = UndoStack.createRedoAction(MNedit, "Redo");
+    MNeditRedo->setObjectName("MNeditRedo");
+    MNeditRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    MNedit->addAction(MNeditUndo);
+    MNedit->addAction(MNeditRedo);
+
     MNnode = menuBar()->addMenu("Node");
     MNnode->setObjectName("MNnode");
     MNnodeAdd = entry(MNnode, "MNnodeAdd", "Add");
@@ -173,6 +209,11 @@ void Form1::ConnectEvents()
             ShowSelectedNode();
     });
     connect(&TimerOpenNode, &QTimer::timeout, this, &Form1::TimerOpenNode_Timer);
+    // The tree opens so many levels and no deeper; the window says so when it stops there.
+    connect(TV, &TreeView::DepthLimitReached, this, [this] {
+        statusBar()->showMessage(QString("Nodes on level %1 stay collapsed").arg(TreeView::MaxLevels), 10000);
+    });
+    connect(&UndoStack, &QUndoStack::cleanChanged, this, [this](bool clean) { setWindowModified(!clean); });
 }
 
 void Form1::showEvent(QShowEvent* event)
@@ -201,13 +242,20 @@ void Form1::AddNode()
         const Node selected = TV->SelectedItem();
         const std::string key = EncodeKey(S(TXTurl), S(TXTmessage), AddKeySpaces);
         RequireKeyFitsFile(key);
+        const NodePath selectedPath = PathOf(selected);
+        std::optional<NodeValues> parentBefore, parentAfter;
+        Node added;
         if (selected.IsEmpty()) {
-            TV->Nodes().Add({}, {}, key, S(TXTtext), 1, 2);
+            added = TV->Nodes().Add({}, {}, key, S(TXTtext), 1, 2);
         } else {
-            TV->Nodes().Add(selected, RelationshipChild, key, S(TXTtext), 3);
+            parentBefore = ValuesOf(selected);
+            added = TV->Nodes().Add(selected, RelationshipChild, key, S(TXTtext), 3);
             selected.SetImage(1);
             selected.SetSelectedImage(2);
+            parentAfter = ValuesOf(selected);
         }
+        Push(NodeAddStep(TV->Document(), StepName("Add", added.Text()), PathOf(added), ValuesOf(added),
+                         std::move(parentBefore), std::move(parentAfter), selectedPath));
         TXTmessage->setText("Message");
         if (NodeCount == std::numeric_limits<std::int32_t>::max())
             Fail(FailureCode::NodeCountOverflow);
@@ -222,8 +270,10 @@ void Form1::AddNode()
 
 void Form1::UpdateNode()
 {
+    const Node selected = TV->SelectedItem();
+    std::optional<NodeValues> before;
+    IgnoringFailure([&] { before = ValuesOf(selected); });
     try {
-        const Node selected = TV->SelectedItem();
         selected.SetText(S(TXTtext));
         const std::string key = EncodeKey(S(TXTurl), S(TXTmessage), UpdateKeySpaces);
         RequireKeyFitsFile(key, selected);
@@ -237,16 +287,32 @@ void Form1::UpdateNode()
     } catch (const Failure&) {
         toolkit_.Beep();
     }
+    // A refused key keeps the new text: that much is a change too.
+    if (before)
+        PushChange("Update", selected, *before);
 }
 
 void Form1::TV_KeyUp(KeyCode keyCode, int)
 {
     if (keyCode != KeyCodeDelete)
         return;
-    IgnoringFailure([&] { TV->Nodes().Remove(TV->SelectedItem().Index()); });
+    IgnoringFailure([&] {
+        const Node selected = TV->SelectedItem();
+        SubtreeCopy subtree = CopySubtree(selected);
+        const NodePath path = PathOf(selected);
+        TV->Nodes().Remove(selected.Index());
+        const QString name = StepName("Delete", subtree.front().second.text);
+        Push(SubtreeRemoveStep(TV->Document(), name, path, std::move(subtree), path));
+    });
 }
 
-void Form1::NewTree() { TV->Nodes().Clear(); }
+void Form1::NewTree()
+{
+    TV->Nodes().Clear();
+    UndoStack.clear();
+    DocumentPath.clear();
+    ShowDocumentName();
+}
 
 void Form1::TV_MouseUp(int button, int, double x, double y)
 {
@@ -301,7 +367,9 @@ void Form1::PasteAsChild()
         const std::string key = CopiedNode.Key() + std::string(PasteKeySpaces, ' ');
         const std::string text = CopiedNode.Text();
         RequireKeyFitsFile(key);
-        TV->Nodes().Add(selected, RelationshipChild, key, text, 3);
+        const Node added = TV->Nodes().Add(selected, RelationshipChild, key, text, 3);
+        Push(NodeAddStep(TV->Document(), StepName("Paste", text), PathOf(added), ValuesOf(added), std::nullopt,
+                         std::nullopt, PathOf(selected)));
     } catch (const Failure&) {
         toolkit_.Beep();
     }
@@ -312,6 +380,8 @@ void Form1::OverWrite()
     const Node selected = TV->SelectedItem();
     if (selected.IsEmpty())
         return;
+    std::optional<NodeValues> before;
+    IgnoringFailure([&] { before = ValuesOf(selected); });
     try {
         const std::string text = CopiedNode.Text();
         const std::string key = CopiedNode.Key() + std::string(OverWriteKeySpaces, ' ');
@@ -322,6 +392,8 @@ void Form1::OverWrite()
     } catch (const Failure&) {
         toolkit_.Beep();
     }
+    if (before)
+        PushChange("Over write", selected, *before);
 }
 
 } // namespace ramure

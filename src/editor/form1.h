@@ -3,6 +3,7 @@
 // fields on the right edit a node's text, URL and message. Every command and
 // event handler is public so that tests drive the same entry points as the user.
 
+#include "editor/undo_steps.h"
 #include "outline/tree_control.h"
 #include "platform/common_dialog.h"
 #include "platform/qt/image_list.h"
@@ -12,6 +13,7 @@
 
 #include <QMainWindow>
 #include <QTimer>
+#include <QUndoStack>
 #include <cstdint>
 #include <memory>
 
@@ -55,6 +57,9 @@ public:
     QAction* MNfileLoad;
     QAction* MNfileSave;
     QAction* MNfileOvrel;
+    QMenu* MNedit;
+    QAction* MNeditUndo;
+    QAction* MNeditRedo;
     QMenu* MNnode;
     QAction* MNnodeAdd;
     QAction* MNnodeUpdate;
@@ -69,6 +74,10 @@ public:
     Node DragNode;              // the node of the last press, empty for blank space
     Node DropNode;              // the node of the last drop, empty for blank space
     std::unique_ptr<TextStream> ExportStream; // the last export's stream, closed by then
+    // Every change to the outline since the window started or last loaded or emptied it,
+    // as undo steps; clean where the outline is as the file was last saved or loaded.
+    QUndoStack UndoStack;
+    std::string DocumentPath; // the file last saved or loaded, empty before
 
     // Commands. The node commands beep on a failure and show no box.
     //
@@ -156,6 +165,12 @@ private:
     void ShowSelectedNode();
     // Fails when key would meet the key of a node other than node once saved.
     void RequireKeyFitsFile(const std::string& key, const Node& node = {}) const;
+    // Puts a change that is done on the undo stack.
+    void Push(std::unique_ptr<QUndoCommand> step);
+    // A step for node's change of text, key or images since before, if it changed.
+    void PushChange(const QString& verb, const Node& node, const NodeValues& before);
+    // The window title: the file's name, or "Untitled", and the modified marker.
+    void ShowDocumentName();
 
     Toolkit& toolkit_;
     MenuPopup& popup_;

@@ -58,8 +58,20 @@ void Form1::TV_DragDrop(QObject*, double x, double y)
     // A drop outside every node moves nothing: an earlier drop target is never reused.
     DropNode = TV->HitTest(x, y);
     // Nodes that have left the tree since the press are not moved.
-    if (DragNode.IsInTree() && DropNode.IsInTree())
-        MoveNode(TV->Document(), DragNode, DropNode, toolkit_);
+    if (DragNode.IsInTree() && DropNode.IsInTree()) {
+        const NodePath from = PathOf(DragNode);
+        const NodePath toParent = PathOf(DropNode);
+        const NodePath selectedBefore = PathOf(TV->SelectedItem());
+        std::vector<MovedNode> before = MovedNodesOf(DragNode);
+        const std::string text = DragNode.Text();
+        if (MoveNode(TV->Document(), DragNode, DropNode, toolkit_)) {
+            // The drop target's own place may have moved up with the subtree gone.
+            NodePath to = PathOf(DropNode);
+            to.push_back(DropNode.Children() - 1);
+            Push(SubtreeMoveStep(TV->Document(), StepName("Move", text), from, toParent, std::move(to),
+                                 std::move(before), selectedBefore));
+        }
+    }
     TV->SetDropHighlight(Node());
     TimerOpenNode.stop();
     StopWork();

@@ -8,6 +8,10 @@
 #include "platform/text_stream.h"
 #include "treefile/mod_tv.h"
 
+#include <QFileInfo>
+
+#include <utility>
+
 namespace ramure {
 
 // The failure box names the line of the file that a failure concerns.
@@ -27,8 +31,13 @@ void Form1::SaveDocument()
     if (path.empty())
         return;
     FileError error;
-    if (MOD_tv::SaveTree(TV->Document(), path, &error) != 0)
+    if (MOD_tv::SaveTree(TV->Document(), path, &error) != 0) {
         ShowFailure(error);
+        return;
+    }
+    DocumentPath = path;
+    UndoStack.setClean();
+    ShowDocumentName();
 }
 
 void Form1::LoadDocument()
@@ -43,11 +52,22 @@ void Form1::LoadDocument()
 
 bool Form1::LoadDocumentFrom(const std::string& path)
 {
+    // Into a tree of its own: only a complete load replaces the window's, so a bad line
+    // never leaves half a file where the author's outline was.
+    TreeControl loaded;
     FileError error;
-    if (MOD_tv::LoadTree(TV->Document(), path, &error) == 0)
-        return true;
-    ShowFailure(error);
-    return false;
+    if (MOD_tv::LoadTree(loaded, path, &error) != 0) {
+        if (error.line > 0)
+            error.description = QFileInfo(QString::fromStdString(path)).fileName().toStdString() + ": Line "
+                              + std::to_string(std::exchange(error.line, 0)) + ": " + error.description;
+        ShowFailure(error);
+        return false;
+    }
+    TV->Document().SwapNodes(loaded);
+    UndoStack.clear();
+    DocumentPath = path;
+    ShowDocumentName();
+    return true;
 }
 
 void Form1::OpenAtStart(const std::string& path)

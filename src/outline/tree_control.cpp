@@ -788,6 +788,21 @@ void TreeControl::RemoveObserver(TreeObserver* observer)
     list.erase(std::remove(list.begin(), list.end(), observer), list.end());
 }
 
+void TreeControl::SwapNodes(TreeControl& other)
+{
+    if (&other == this)
+        return;
+    BeginBulkChange();
+    other.BeginBulkChange();
+    std::swap(store_->observers, other.store_->observers);
+    std::swap(store_->bulkDepth, other.store_->bulkDepth);
+    std::swap(store_, other.store_);
+    nodes_.store_ = store_;
+    other.nodes_.store_ = other.store_;
+    other.EndBulkChange();
+    EndBulkChange();
+}
+
 void TreeControl::BeginBulkChange()
 {
     store_->Tell([](TreeObserver& o) { o.BulkChangeBegun(); });

@@ -205,6 +205,12 @@ public:
     void AddObserver(TreeObserver* observer);
     void RemoveObserver(TreeObserver* observer);
 
+    // Gives this control the nodes, selection and drop highlight of other, and other this
+    // control's, in no time whatever their number. Each control keeps its observers, which
+    // hear it as one bulk change; handles stay with their nodes. For a load that replaces
+    // the tree only once it is complete.
+    void SwapNodes(TreeControl& other);
+
     // Groups many changes into one bulk change for the observers: they hear
     // BulkChangeBegun at the outermost Begin and BulkChangeEnded at its End. Nests; each
     // Begin needs its End (BulkChange pairs them).

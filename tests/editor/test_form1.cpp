@@ -53,7 +53,9 @@ private slots:
     void windowFrameMenusAndFocus()
     {
         Form1Fixture f;
-        QCOMPARE(f.form->windowTitle(), QString("Ramure"));
+        // The title names the document, "[*]" standing for the modified marker.
+        QCOMPARE(f.form->windowTitle(), QString("Untitled[*] - Ramure"));
+        QVERIFY(!f.form->isWindowModified());
         QCOMPARE(f.form->centralWidget()->size(), QSize(612, 479));
         QCOMPARE(f.form->minimumSize(), f.form->maximumSize());
         QVERIFY(!(f.form->windowFlags() & Qt::WindowMinimizeButtonHint));
@@ -70,9 +72,12 @@ private slots:
                 list << (action->isSeparator() ? "-" : action->text()) + (action->shortcut().isEmpty() ? "" : "!");
             return list.join(",");
         };
-        QCOMPARE(f.form->menuBar()->actions().size(), 2);
+        QCOMPARE(f.form->menuBar()->actions().size(), 3);
         QCOMPARE(f.form->MNfile->title(), QString("File"));
         QCOMPARE(captions(f.form->MNfile), QString("New,Load,Save,-,Save for Ovrel use"));
+        QCOMPARE(f.form->MNedit->title(), QString("Edit"));
+        QCOMPARE(captions(f.form->MNedit), QString("Undo!,Redo!"));
+        QVERIFY(!f.form->MNeditUndo->isEnabled() && !f.form->MNeditRedo->isEnabled());
         QCOMPARE(f.form->MNnode->title(), QString("Node"));
         QCOMPARE(captions(f.form->MNnode), QString("Add,Update,Delete,-,Copy,paste as child,Over write"));
 

@@ -102,15 +102,17 @@ private slots:
         QCOMPARE(f.toolkit.boxes[0].style, 16);
         QVERIFY(QString::fromStdString(f.toolkit.boxes[0].title).startsWith(QString::fromUtf8("ERREUR n\u00B0")));
 
-        // A bad line stops the load; the box names the line and the parent key.
+        // A bad line stops the load and keeps the tree as it was, so a save cannot write
+        // half a file over the author's; the box names the file, the line and the parent key.
         const QString bad = dir.filePath("bad.tv");
         WriteBytes(bad, "A\t\ta_\t1\t2\r\nB\tnobody_\tb_\t3\t\r\n");
         f.dialog.answers = {bad.toStdString()};
         f.form->LoadDocument();
-        QCOMPARE(f.Text().c_str(), "A");
+        QCOMPARE(f.Text().c_str(), "R(A)");
         QCOMPARE(f.toolkit.boxes.size(), std::size_t{2});
         const QString description = QString::fromStdString(f.toolkit.boxes[1].text);
-        QVERIFY2(description.contains("2") && description.contains("nobody_"), qPrintable(description));
+        QVERIFY2(description.startsWith("bad.tv: Line 2: ") && description.contains("nobody_"),
+                 qPrintable(description));
 
         // A save into a folder that does not exist fails aloud; an export too.
         f.dialog.answers = {dir.filePath("no/such/folder/x.tv").toStdString(),

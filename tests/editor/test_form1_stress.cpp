@@ -780,9 +780,10 @@ private:
         std::set<std::uint64_t> earlier;
         std::size_t survivors = 0;
         for (const Node& node : before_) {
-            earlier.insert(node.Id());
+            // A load makes a tree of its own, whose ids may repeat those of the nodes gone.
             if (!node.IsInTree())
                 continue;
+            earlier.insert(node.Id());
             ++survivors;
             if (node.Index() != static_cast<std::int32_t>(survivors))
                 return Name(node) + " should be at index " + std::to_string(survivors);
