@@ -96,6 +96,8 @@ void DescribeCommandLine(QCommandLineParser& parser)
 
 int main(int argc, char** argv)
 {
+    // The settings (the folder last used, Open Recent) live in ~/.config/Ramure/Ramure.conf.
+    QCoreApplication::setOrganizationName("Ramure");
     QCoreApplication::setApplicationName("Ramure");
     QCoreApplication::setApplicationVersion(RAMURE_VERSION);
     QCommandLineParser parser;

@@ -49,6 +49,11 @@ struct AbortingToolkit : Toolkit {
         std::abort();
     }
     void SetMousePointer(MousePointer) override {}
+    UnsavedChoice AskAboutUnsavedChanges(const std::string&) override
+    {
+        std::fprintf(stderr, "asked about unsaved changes\n");
+        std::abort();
+    }
     void DoEvents() override {}
     std::string ProgramFolder() const override { return {}; }
 };

@@ -7,6 +7,7 @@
 #include "platform/text_stream.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeySequence>
@@ -16,6 +17,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSessionManager>
 #include <QStatusBar>
 
 #include <limits>
@@ -64,6 +66,9 @@ Form1::Form1(Toolkit& toolkit, MenuPopup& popup, CommonDialog& dialog, QWidget* 
     BuildControls();
     BuildMenus();
     ConnectEvents();
+    // A line below the controls, made before the window's size is fixed, for what the
+    // window has to say (where the tree stops opening); the size stays fixed, no grip.
+    statusBar()->setSizeGripEnabled(false);
     TimerOpenNode.setInterval(1000);
     TimerOpenNode.setSingleShot(false);
     adjustSize();
@@ -154,6 +159,16 @@ void Form1::BuildMenus()
     MNfileSave = entry(MNfile, "MNfileSave", "Save");
     MNfile->addSeparator()->setObjectName("MNfileSep");
     MNfileOvrel = entry(MNfile, "MNfileOvrel", "Save for Ovrel use");
+    MNfile->addSeparator();
+    MNfileSaveAs = entry(MNfile, "MNfileSaveAs", "Save As...");
+    MNfileSaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    MNfileRecent = MNfile->addMenu("Open Recent");
+    MNfileRecent->setObjectName("MNfileRecent");
+    ShowRecentFiles();
+    SaveInPlaceAction = new QAction("Save in place", this);
+    SaveInPlaceAction->setObjectName("SaveInPlaceAction");
+    SaveInPlaceAction->setShortcut(QKeySequence::Save);
+    addAction(SaveInPlaceAction);
 
     // Edit holds what the outline's commands left to undo and redo, each named.
     MNedit = menuBar()->addMenu("Edit");
@@ -190,9 +205,19 @@ void Form1::ConnectEvents()
     connect(MNnodeCopy, &QAction::triggered, this, &Form1::CopyNode);
     connect(MNnodePaste, &QAction::triggered, this, &Form1::PasteAsChild);
     connect(MNnodeOver, &QAction::triggered, this, &Form1::OverWrite);
-    connect(MNfileNew, &QAction::triggered, this, &Form1::NewTree);
+    connect(MNfileNew, &QAction::triggered, this, [this] {
+        if (MaySetAsideChanges())
+            NewTree();
+    });
     connect(MNfileLoad, &QAction::triggered, this, &Form1::LoadDocument);
     connect(MNfileSave, &QAction::triggered, this, &Form1::SaveDocument);
+    connect(MNfileSaveAs, &QAction::triggered, this, &Form1::SaveDocument);
+    connect(SaveInPlaceAction, &QAction::triggered, this, &Form1::SaveInPlace);
+    // A session that ends asks as a close does, where it lets the window ask at all.
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& session) {
+        if (session.allowsInteraction() && !MaySetAsideChanges())
+            session.cancel();
+    });
     connect(MNfileOvrel, &QAction::triggered, this, &Form1::ExportMenuScript);
 
     connect(TV, &TreeView::KeyUp, this, &Form1::TV_KeyUp);
@@ -302,7 +327,13 @@ void Form1::TV_KeyUp(KeyCode keyCode, int)
         const NodePath path = PathOf(selected);
         TV->Nodes().Remove(selected.Index());
         const QString name = StepName("Delete", subtree.front().second.text);
+        // Delete stays immediate; the status bar says what went and how to get it back.
+        const auto below = static_cast<qsizetype>(subtree.size()) - 1;
+        QString said = "Deleted " + QString::fromStdString(subtree.front().second.text);
+        if (below > 0)
+            said += QString(" and %1 node%2 below it").arg(below).arg(below == 1 ? "" : "s");
         Push(SubtreeRemoveStep(TV->Document(), name, path, std::move(subtree), path));
+        statusBar()->showMessage(said + " - Ctrl+Z to undo");
     });
 }
 

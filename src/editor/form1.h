@@ -57,6 +57,9 @@ public:
     QAction* MNfileLoad;
     QAction* MNfileSave;
     QAction* MNfileOvrel;
+    QAction* MNfileSaveAs;
+    QMenu* MNfileRecent;
+    QAction* SaveInPlaceAction; // Ctrl+S, on the window rather than in a menu
     QMenu* MNedit;
     QAction* MNeditUndo;
     QAction* MNeditRedo;
@@ -104,14 +107,24 @@ public:
     void OverWrite();
     // Asks for a file with the "TV" filter and saves the tree there; a failure shows the
     // failure box and the file keeps what it held. A cancelled or failed dialog does nothing.
-    void SaveDocument();
-    // Asks for a file with the "tv" filter, in the program's folder, and loads it as
-    // LoadDocumentFrom does. A cancelled or failed dialog does nothing.
+    // The dialog opens in the current file's folder (else the one last used) with its name
+    // filled in, and a name without an extension gets ".tv". True once saved.
+    bool SaveDocument();
+    // Saves to the current file without a dialog; with none yet, as SaveDocument.
+    bool SaveInPlace();
+    // Saves the tree to path: on success the window's document, saved, and in Open Recent.
+    bool SaveDocumentTo(const std::string& path);
+    // Once unsaved changes are saved or set aside, asks for a file with the "tv" filter, in
+    // the folder last used (at first the program's), and loads it as LoadDocumentFrom does.
+    // A cancelled or failed dialog does nothing.
     void LoadDocument();
     // Opens a tree file given by name, as Load does after its dialog. Returns true once
-    // the tree holds the file; on a failure shows the failure box and returns false, the
-    // tree as it was if the file could not be opened, or with the lines before a bad one.
+    // the tree holds the file and the window names it; on a failure shows the failure box,
+    // naming the file and the line, and returns false with the tree as it was.
     bool LoadDocumentFrom(const std::string& path);
+    // True when the outline holds no unsaved changes, or once the author has saved them or
+    // chosen to discard them; false when the author cancels or the save does not happen.
+    bool MaySetAsideChanges();
     // The tree named on the command line: loaded, or on a failure the failure box
     // and an empty tree.
     void OpenAtStart(const std::string& path);
@@ -154,6 +167,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Closing with unsaved changes asks first; a cancel keeps the window.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildControls();
@@ -171,6 +186,12 @@ private:
     void PushChange(const QString& verb, const Node& node, const NodeValues& before);
     // The window title: the file's name, or "Untitled", and the modified marker.
     void ShowDocumentName();
+    // The folder for a file dialog: the current file's, else the one last used, else "".
+    std::string DialogFolder() const;
+    // Keeps path's folder as the one last used and path at the top of Open Recent.
+    void RememberFile(const std::string& path, bool recent);
+    // Fills Open Recent from the settings.
+    void ShowRecentFiles();
 
     Toolkit& toolkit_;
     MenuPopup& popup_;

@@ -8,11 +8,87 @@
 #include "platform/text_stream.h"
 #include "treefile/mod_tv.h"
 
+#include <QCloseEvent>
 #include <QFileInfo>
+#include <QMenu>
+#include <QSettings>
 
 #include <utility>
 
 namespace ramure {
+
+namespace {
+
+constexpr qsizetype kRecentFiles = 8;
+constexpr const char* kFolderSetting = "dialogs/folder";
+constexpr const char* kRecentSetting = "files/recent";
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+} // namespace
+
+std::string Form1::DialogFolder() const
+{
+    if (!DocumentPath.empty())
+        return QFileInfo(Q(DocumentPath)).absolutePath().toStdString();
+    return QSettings().value(kFolderSetting).toString().toStdString();
+}
+
+void Form1::RememberFile(const std::string& path, bool recent)
+{
+    QSettings settings;
+    const QFileInfo file(Q(path));
+    settings.setValue(kFolderSetting, file.absolutePath());
+    if (!recent)
+        return;
+    QStringList files = settings.value(kRecentSetting).toStringList();
+    files.removeAll(file.absoluteFilePath());
+    files.prepend(file.absoluteFilePath());
+    while (files.size() > kRecentFiles)
+        files.removeLast();
+    settings.setValue(kRecentSetting, files);
+    ShowRecentFiles();
+}
+
+void Form1::ShowRecentFiles()
+{
+    MNfileRecent->clear();
+    const QStringList files = QSettings().value(kRecentSetting).toStringList();
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString file = files[i];
+        QAction* entry = MNfileRecent->addAction(QString("&%1 %2").arg(i + 1).arg(QFileInfo(file).fileName()));
+        entry->setToolTip(file);
+        connect(entry, &QAction::triggered, this, [this, file] {
+            if (MaySetAsideChanges())
+                LoadDocumentFrom(file.toStdString());
+        });
+    }
+    MNfileRecent->setEnabled(!files.isEmpty());
+}
+
+bool Form1::MaySetAsideChanges()
+{
+    if (UndoStack.isClean())
+        return true;
+    const std::string name = DocumentPath.empty() ? "Untitled" : QFileInfo(Q(DocumentPath)).fileName().toStdString();
+    switch (toolkit_.AskAboutUnsavedChanges(name)) {
+    case UnsavedChoice::Save:
+        return SaveInPlace();
+    case UnsavedChoice::Discard:
+        return true;
+    case UnsavedChoice::Cancel:
+        break;
+    }
+    return false;
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    if (MaySetAsideChanges())
+        event->accept();
+    else
+        event->ignore();
+}
 
 // The failure box names the line of the file that a failure concerns.
 void Form1::ShowFailure(const FileError& error)
@@ -23,28 +99,46 @@ void Form1::ShowFailure(const FileError& error)
         ShowFailure(error.number, error.description);
 }
 
-void Form1::SaveDocument()
+bool Form1::SaveDocument()
 {
+    if (const std::string folder = DialogFolder(); !folder.empty())
+        CommonDialog1.InitDir = folder;
+    CommonDialog1.FileName = DocumentPath.empty() ? "" : QFileInfo(Q(DocumentPath)).fileName().toStdString();
+    CommonDialog1.DefaultExt = "tv";
     std::string bareFileName;
     std::int32_t dialogError = 0;
     const std::string path = Fichiers::AskSaveFile(CommonDialog1, "TV", bareFileName, "", dialogError);
     if (path.empty())
-        return;
+        return false;
+    return SaveDocumentTo(path);
+}
+
+bool Form1::SaveInPlace() { return DocumentPath.empty() ? SaveDocument() : SaveDocumentTo(DocumentPath); }
+
+bool Form1::SaveDocumentTo(const std::string& path)
+{
     FileError error;
     if (MOD_tv::SaveTree(TV->Document(), path, &error) != 0) {
         ShowFailure(error);
-        return;
+        return false;
     }
     DocumentPath = path;
     UndoStack.setClean();
     ShowDocumentName();
+    RememberFile(path, true);
+    return true;
 }
 
 void Form1::LoadDocument()
 {
+    if (!MaySetAsideChanges())
+        return;
+    CommonDialog1.FileName.clear();
+    CommonDialog1.DefaultExt.clear();
     std::string bareFileName;
     std::int32_t dialogError = 0;
-    const std::string path = Fichiers::AskOpenFile(CommonDialog1, toolkit_, "tv", bareFileName, "", dialogError);
+    const std::string path =
+        Fichiers::AskOpenFileIn(CommonDialog1, toolkit_, DialogFolder(), "tv", bareFileName, "", dialogError);
     if (path.empty())
         return;
     LoadDocumentFrom(path);
@@ -67,6 +161,7 @@ bool Form1::LoadDocumentFrom(const std::string& path)
     UndoStack.clear();
     DocumentPath = path;
     ShowDocumentName();
+    RememberFile(path, true);
     return true;
 }
 
@@ -78,11 +173,14 @@ void Form1::OpenAtStart(const std::string& path)
 
 void Form1::ExportMenuScript()
 {
+    CommonDialog1.FileName.clear();
+    CommonDialog1.DefaultExt = "txt";
     std::string bareFileName;
     std::int32_t dialogError = 0;
     const std::string path = Fichiers::AskSaveFile(CommonDialog1, "TXT", bareFileName, "", dialogError);
     if (path.empty())
         return;
+    RememberFile(path, false);
     std::unique_ptr<TextStream> stream;
     FileError error;
     if (Fichiers::CreateTextStream(path, stream, error) != 0) {

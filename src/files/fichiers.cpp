@@ -35,14 +35,15 @@ std::string UpperCase(std::string_view text)
 }
 
 // The steps both dialogs share; only the open dialog is given an initial folder.
-std::string Ask(CommonDialog& dialog, const Toolkit* openIn, const std::string& extensionList,
-                std::string& bareFileName, const std::string& title, std::int32_t& errorNumber)
+std::string Ask(CommonDialog& dialog, const Toolkit* openIn, const std::string& folder,
+                const std::string& extensionList, std::string& bareFileName, const std::string& title,
+                std::int32_t& errorNumber)
 {
     try {
         dialog.Flags = DialogFlagHideReadOnly;
         dialog.Filter.clear();
         if (openIn)
-            dialog.InitDir = openIn->ProgramFolder();
+            dialog.InitDir = folder.empty() ? openIn->ProgramFolder() : folder;
         if (!title.empty())
             dialog.DialogTitle = title;
         dialog.Filter = BuildFilter(extensionList);
@@ -144,13 +145,20 @@ std::string BuildFilter(const std::string& extensionList)
 std::string AskOpenFile(CommonDialog& dialog, const Toolkit& toolkit, const std::string& extensionList,
                         std::string& bareFileName, const std::string& title, std::int32_t& errorNumber)
 {
-    return Ask(dialog, &toolkit, extensionList, bareFileName, title, errorNumber);
+    return Ask(dialog, &toolkit, {}, extensionList, bareFileName, title, errorNumber);
+}
+
+std::string AskOpenFileIn(CommonDialog& dialog, const Toolkit& toolkit, const std::string& folder,
+                          const std::string& extensionList, std::string& bareFileName, const std::string& title,
+                          std::int32_t& errorNumber)
+{
+    return Ask(dialog, &toolkit, folder, extensionList, bareFileName, title, errorNumber);
 }
 
 std::string AskSaveFile(CommonDialog& dialog, const std::string& extensionList, std::string& bareFileName,
                         const std::string& title, std::int32_t& errorNumber)
 {
-    return Ask(dialog, nullptr, extensionList, bareFileName, title, errorNumber);
+    return Ask(dialog, nullptr, {}, extensionList, bareFileName, title, errorNumber);
 }
 
 } // namespace Fichiers

@@ -50,6 +50,10 @@ std::string BuildFilter(const std::string& extensionList);
 // the failure: the result is then empty and bareFileName keeps its value.
 std::string AskOpenFile(CommonDialog& dialog, const Toolkit& toolkit, const std::string& extensionList,
                         std::string& bareFileName, const std::string& title, std::int32_t& errorNumber);
+// The same in folder, where one is given; the program's folder otherwise.
+std::string AskOpenFileIn(CommonDialog& dialog, const Toolkit& toolkit, const std::string& folder,
+                          const std::string& extensionList, std::string& bareFileName, const std::string& title,
+                          std::int32_t& errorNumber);
 // The same with the save dialog, in the folder the dialog last held.
 std::string AskSaveFile(CommonDialog& dialog, const std::string& extensionList, std::string& bareFileName,
                         const std::string& title, std::int32_t& errorNumber);

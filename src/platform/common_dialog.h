@@ -22,8 +22,12 @@ public:
     std::string DialogTitle;
     // 1-based pair of Filter selected when the dialog opens.
     std::int32_t FilterIndex = 0;
-    std::string FileName;  // full path of the chosen file
-    std::string FileTitle; // its name without the folder
+    // The chosen file's full path and its name without the folder. Before a showing,
+    // FileName is the file the dialog proposes, in InitDir when it names no folder.
+    std::string FileName;
+    std::string FileTitle;
+    // Added after a "." to a chosen name that has no extension; empty adds nothing.
+    std::string DefaultExt;
 
     // Shows the open dialog, modal, and returns once the user has chosen a file or
     // cancelled; FileName and FileTitle then hold the choice, or are both empty.

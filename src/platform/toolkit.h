@@ -16,6 +16,9 @@ enum MousePointer : std::int32_t {
 // Critical icon with an OK button only.
 inline constexpr std::int32_t MessageBoxCritical = 16;
 
+// The author's answer when unsaved changes are about to be set aside.
+enum class UnsavedChoice { Save, Discard, Cancel };
+
 class Toolkit {
 public:
     virtual ~Toolkit() = default;
@@ -27,6 +30,9 @@ public:
     virtual void ShowMessageBox(const std::string& text, std::int32_t style, const std::string& title) = 0;
     // Sets the one pointer of the whole screen, over every window of the program.
     virtual void SetMousePointer(MousePointer pointer) = 0;
+    // Asks, modal, whether to save the unsaved changes of the outline named documentName
+    // before they are set aside: Save (the default), Discard or Cancel.
+    virtual UnsavedChoice AskAboutUnsavedChanges(const std::string& documentName) = 0;
     // Runs the window events already queued, then returns.
     virtual void DoEvents() = 0;
     // The folder that holds the program's own executable, without a trailing "/".

@@ -9,6 +9,8 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QtTest>
 #include <memory>
 
@@ -19,8 +21,13 @@ struct Form1Fixture {
     FakeDialog dialog;
     std::unique_ptr<Form1> form;
 
-    Form1Fixture()
+    // The settings (the folder last used, Open Recent) stay out of the user's own, and
+    // start empty unless a test keeps those of an earlier window, as a new run does.
+    explicit Form1Fixture(bool keepSettings = false)
     {
+        QStandardPaths::setTestModeEnabled(true);
+        if (!keepSettings)
+            QSettings().clear();
         form = std::make_unique<Form1>(toolkit, toolkit, dialog);
         form->show();
         if (!QTest::qWaitForWindowExposed(form.get()))

@@ -74,7 +74,8 @@ private slots:
         };
         QCOMPARE(f.form->menuBar()->actions().size(), 3);
         QCOMPARE(f.form->MNfile->title(), QString("File"));
-        QCOMPARE(captions(f.form->MNfile), QString("New,Load,Save,-,Save for Ovrel use"));
+        // The entries of old first, the new ones after them.
+        QCOMPARE(captions(f.form->MNfile), QString("New,Load,Save,-,Save for Ovrel use,-,Save As...!,Open Recent"));
         QCOMPARE(f.form->MNedit->title(), QString("Edit"));
         QCOMPARE(captions(f.form->MNedit), QString("Undo!,Redo!"));
         QVERIFY(!f.form->MNeditUndo->isEnabled() && !f.form->MNeditRedo->isEnabled());

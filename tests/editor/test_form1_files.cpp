@@ -56,8 +56,8 @@ private slots:
         QCOMPARE(f.form->NodeCount, 3);
         QVERIFY(f.toolkit.boxes.empty());
 
-        // Both dialogs show the TV filter; the open one starts in the program's folder,
-        // and the save dialog keeps the folder the open one set.
+        // Both dialogs show the TV filter. The first save proposes no name and adds ".tv" to
+        // a name without one; the open dialog then starts in the folder of the saved file.
         QCOMPARE(f.dialog.showings.size(), std::size_t{2});
         for (const DialogShowing& showing : f.dialog.showings) {
             QCOMPARE(showing.filter.c_str(), "Fichiers TV|*.TV");
@@ -66,10 +66,22 @@ private slots:
             QVERIFY(showing.title.empty());
         }
         QVERIFY(f.dialog.showings[0].initDir.empty());
-        QCOMPARE(f.dialog.showings[1].initDir, f.toolkit.programFolder);
+        QVERIFY(f.dialog.showings[0].fileName.empty());
+        QCOMPARE(f.dialog.showings[0].defaultExt, std::string("tv"));
+        QCOMPARE(QString::fromStdString(f.dialog.showings[1].initDir), dir.path());
         f.form->ExportMenuScript();
         QCOMPARE(f.dialog.showings[2].filter.c_str(), "Fichiers TXT|*.TXT");
-        QCOMPARE(f.dialog.showings[2].initDir, f.toolkit.programFolder);
+        QCOMPARE(QString::fromStdString(f.dialog.showings[2].initDir), dir.path());
+        QCOMPARE(f.dialog.showings[2].defaultExt, std::string("txt"));
+    }
+
+    // Without a folder used before, the open dialog starts in the program's folder.
+    void theFirstLoadOpensInTheProgramsFolder()
+    {
+        Form1Fixture f;
+        f.form->LoadDocument();
+        QCOMPARE(f.dialog.showings.size(), std::size_t{1});
+        QCOMPARE(f.dialog.showings[0].initDir, f.toolkit.programFolder);
     }
 
     void cancelledDialogsChangeNothingAndSayNothing()

@@ -8,6 +8,7 @@
 #include "treefile/mod_tv.h"
 
 #include <QAction>
+#include <QStatusBar>
 #include <QTemporaryDir>
 
 using namespace ramure;
@@ -178,6 +179,25 @@ private slots:
         f.form->MNeditUndo->trigger();
         QCOMPARE(Opened(f), opened);
         QVERIFY(f.form->TV->isExpanded(f.form->TV->Model().IndexOf(f.NodeNamed("A1"))));
+    }
+
+    // Delete stays immediate; the status bar tells what went and how to get it back.
+    void deleteSaysWhatItRemoved_data()
+    {
+        QTest::addColumn<QString>("deleted");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("a page") << "A1" << "Deleted A1 - Ctrl+Z to undo";
+        QTest::newRow("a folder of one") << "R" << "Deleted R and 1 node below it - Ctrl+Z to undo";
+        QTest::newRow("a folder of three") << "S" << "Deleted S and 3 nodes below it - Ctrl+Z to undo";
+    }
+    void deleteSaysWhatItRemoved()
+    {
+        QFETCH(QString, deleted);
+        Form1Fixture f;
+        for (const char* gesture : {"add R", "add A1 in R", "add S", "add B in S", "add B1 in B", "add C in S"})
+            Do(f, gesture);
+        Do(f, "delete " + deleted);
+        QTEST(f.form->statusBar()->currentMessage(), "said");
     }
 
     // The Edit menu names the step; the counter for new names is no part of the outline.

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ public:
     int pendingEventRuns = 0;
     std::string programFolder = "/opt/ramure/bin";
     std::vector<std::string> popups; // object names of the menus popped up
+    // The documents asked about unsaved changes, and the answers to give, in turn; with
+    // none left the answer is Discard, so a test that does not care is not held up.
+    std::vector<std::string> unsavedQuestions;
+    std::deque<UnsavedChoice> unsavedAnswers;
 
     // One line per box shown: "title|style|text".
     QStringList BoxLines() const
@@ -55,6 +60,15 @@ public:
     }
     void SetMousePointer(MousePointer pointer) override { pointers.push_back(pointer); }
     void DoEvents() override { ++pendingEventRuns; }
+    UnsavedChoice AskAboutUnsavedChanges(const std::string& documentName) override
+    {
+        unsavedQuestions.push_back(documentName);
+        if (unsavedAnswers.empty())
+            return UnsavedChoice::Discard;
+        const UnsavedChoice answer = unsavedAnswers.front();
+        unsavedAnswers.pop_front();
+        return answer;
+    }
     std::string ProgramFolder() const override { return programFolder; }
 #ifdef RAMURE_FAKES_WITH_QT
     void Popup(QMenu& menu, const QPoint&) override { popups.push_back(menu.objectName().toStdString()); }
@@ -69,6 +83,8 @@ struct DialogShowing {
     std::string initDir;
     std::string title;
     std::int32_t filterIndex = 0;
+    std::string fileName; // the file proposed
+    std::string defaultExt;
 };
 
 class FakeDialog : public CommonDialog {
@@ -84,7 +100,7 @@ public:
 private:
     void Show(bool save)
     {
-        showings.push_back({save, Flags, Filter, InitDir, DialogTitle, FilterIndex});
+        showings.push_back({save, Flags, Filter, InitDir, DialogTitle, FilterIndex, FileName, DefaultExt});
         if (fail)
             Fail(FailureCode::DialogFailed);
         std::string answer;
@@ -92,8 +108,13 @@ private:
             answer = answers.front();
             answers.pop_front();
         }
-        FileName = answer;
+        // As the real dialog does, a chosen name without an extension gets the default one.
         const auto slash = answer.find_last_of('/');
+        const std::string name = slash == std::string::npos ? answer : answer.substr(slash + 1);
+        if (!answer.empty() && !DefaultExt.empty() && name.find('.') == std::string::npos
+            && !std::filesystem::is_directory(answer))
+            answer += "." + DefaultExt;
+        FileName = answer;
         FileTitle = slash == std::string::npos ? answer : answer.substr(slash + 1);
     }
 };

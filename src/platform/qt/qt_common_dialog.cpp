@@ -52,6 +52,9 @@ void QtCommonDialog::Show(bool save)
         dialog.setWindowTitle(QString::fromStdString(DialogTitle));
     if (!InitDir.empty())
         dialog.setDirectory(QString::fromStdString(InitDir));
+    if (!FileName.empty())
+        dialog.selectFile(QString::fromStdString(FileName));
+    dialog.setDefaultSuffix(QString::fromStdString(DefaultExt));
     const QStringList filters = NameFiltersOf(Filter);
     dialog.setNameFilters(filters);
     if (FilterIndex >= 1 && FilterIndex <= filters.size())

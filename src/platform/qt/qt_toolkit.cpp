@@ -13,6 +13,8 @@ void QtToolkit::ShowMessageBox(const std::string& text, std::int32_t style, cons
     QMessageBox box(window_);
     box.setIcon((style & 0x70) == MessageBoxCritical ? QMessageBox::Critical : QMessageBox::NoIcon);
     box.setWindowTitle(QString::fromStdString(title));
+    // The text may quote a file or a node: markup in it is shown, never obeyed.
+    box.setTextFormat(Qt::PlainText);
     box.setText(QString::fromStdString(text));
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
@@ -31,6 +33,26 @@ void QtToolkit::SetMousePointer(MousePointer pointer)
 }
 
 void QtToolkit::DoEvents() { QCoreApplication::processEvents(); }
+
+UnsavedChoice QtToolkit::AskAboutUnsavedChanges(const std::string& documentName)
+{
+    QMessageBox box(QMessageBox::Warning, "Ramure",
+                    QString("The outline \u201C%1\u201D has changes that are not saved.")
+                        .arg(QString::fromStdString(documentName)),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, window_);
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText("Save them first?");
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return UnsavedChoice::Save;
+    case QMessageBox::Discard:
+        return UnsavedChoice::Discard;
+    default:
+        return UnsavedChoice::Cancel;
+    }
+}
 
 std::string QtToolkit::ProgramFolder() const
 {

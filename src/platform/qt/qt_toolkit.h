@@ -29,12 +29,15 @@ public:
 
     // As Toolkit and MenuPopup say; the comments add what the Qt side does of its own.
     void Beep() override;
+    // A QMessageBox showing text as plain text, whatever markup it holds.
     void ShowMessageBox(const std::string& text, std::int32_t style, const std::string& title) override;
     // The hourglass is the application's wait cursor, set once however often it is asked
     // for; the default takes it away again.
     void SetMousePointer(MousePointer pointer) override;
     // Runs what is pending once, without waiting for more.
     void DoEvents() override;
+    // A standard warning box over the window: Save (the default), Discard, Cancel (Escape).
+    UnsavedChoice AskAboutUnsavedChanges(const std::string& documentName) override;
     // QCoreApplication's folder of the executable; needs the application object.
     std::string ProgramFolder() const override;
     void Popup(QMenu& menu, const QPoint& globalPosition) override;

@@ -1,0 +1,149 @@
+// The document's file: Ctrl+S saves where it was, Save As always asks, Open Recent lists
+// the files last used, and New, Load and closing never set unsaved changes aside unasked.
+
+#include "editor/form1_fixture.h"
+#include "support/files.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTemporaryDir>
+
+using namespace ramure;
+using namespace ramure::testing;
+
+namespace {
+
+const QByteArray kOther = "Other\t\tother_\t1\t2\r\n";
+
+void AddRoot(Form1Fixture& f, const QString& text)
+{
+    f.form->TV->SetSelectedItem(Node());
+    f.Fields(text, text.toLower() + ".html", "");
+    f.ClickAdd();
+}
+
+} // namespace
+
+class TestForm1Guard : public QObject {
+    Q_OBJECT
+private slots:
+    void ctrlSSavesWhereTheDocumentWas()
+    {
+        QTemporaryDir dir;
+        Form1Fixture f;
+        AddRoot(f, "R");
+        // No file yet: the dialog asks, and a name without an extension gets ".tv".
+        f.dialog.answers = {dir.filePath("site").toStdString()};
+        f.form->SaveInPlaceAction->trigger();
+        QCOMPARE(f.dialog.showings.size(), std::size_t{1});
+        const QString path = dir.filePath("site.tv");
+        QCOMPARE(ReadBytes(path), QByteArray("R\t\tr.html_ \t1\t2\r\n"));
+        QCOMPARE(f.form->windowTitle(), QString("site.tv[*] - Ramure"));
+        QVERIFY(!f.form->isWindowModified());
+
+        AddRoot(f, "S");
+        QVERIFY(f.form->isWindowModified());
+        f.form->SaveInPlaceAction->trigger();
+        QCOMPARE(f.dialog.showings.size(), std::size_t{1});
+        QCOMPARE(ReadBytes(path), QByteArray("R\t\tr.html_ \t1\t2\r\nS\t\ts.html_ \t1\t2\r\n"));
+        QVERIFY(!f.form->isWindowModified());
+        QCOMPARE(f.form->SaveInPlaceAction->shortcut(), QKeySequence(QKeySequence::Save));
+
+        // File, Save and Save As ask, in the file's folder with its name filled in.
+        for (QAction* entry : {f.form->MNfileSave, f.form->MNfileSaveAs}) {
+            f.dialog.answers = {};
+            entry->trigger();
+            QCOMPARE(QString::fromStdString(f.dialog.showings.back().initDir), dir.path());
+            QCOMPARE(f.dialog.showings.back().fileName, std::string("site.tv"));
+        }
+        QCOMPARE(f.dialog.showings.size(), std::size_t{3});
+        QCOMPARE(f.form->MNfileSaveAs->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    }
+
+    void openRecentListsTheLastEightFiles()
+    {
+        QTemporaryDir dir;
+        {
+            Form1Fixture f;
+            QVERIFY(!f.form->MNfileRecent->isEnabled());
+            for (int i = 1; i <= 9; ++i) {
+                AddRoot(f, "N" + QString::number(i));
+                QVERIFY(f.form->SaveDocumentTo(dir.filePath(QString("f%1.tv").arg(i)).toStdString()));
+            }
+            // A file used again goes back to the top.
+            QVERIFY(f.form->SaveDocumentTo(dir.filePath("f5.tv").toStdString()));
+        }
+        // Across runs: a new window reads the list from the settings.
+        Form1Fixture f(true);
+        QStringList names;
+        for (QAction* entry : f.form->MNfileRecent->actions())
+            names << entry->text();
+        QCOMPARE(names.join(','), QString("&1 f5.tv,&2 f9.tv,&3 f8.tv,&4 f7.tv,&5 f6.tv,&6 f4.tv,&7 f3.tv,&8 f2.tv"));
+        f.form->MNfileRecent->actions().at(2)->trigger();
+        QCOMPARE(f.Text(), std::string("N1 N2 N3 N4 N5 N6 N7 N8"));
+        QCOMPARE(f.form->windowTitle(), QString("f8.tv[*] - Ramure"));
+    }
+
+    // Each door that sets the outline aside, with and without unsaved changes, for each
+    // answer; "Save?" answers Save and cancels the dialog that follows.
+    void unsavedChangesAreNeverSetAsideUnasked_data()
+    {
+        QTest::addColumn<QString>("door");
+        QTest::addColumn<bool>("unsaved");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("goesOn"); // the tree is replaced or the window closes
+        QTest::addColumn<bool>("saved");
+        for (const char* door : {"New", "Load", "Close"}) {
+            QTest::newRow(qPrintable(QString(door) + ", all saved")) << door << false << "" << false << true << false;
+            QTest::newRow(qPrintable(QString(door) + ", Save")) << door << true << "Save" << true << true << true;
+            QTest::newRow(qPrintable(QString(door) + ", Discard")) << door << true << "Discard" << true << true << false;
+            QTest::newRow(qPrintable(QString(door) + ", Cancel")) << door << true << "Cancel" << true << false << false;
+            QTest::newRow(qPrintable(QString(door) + ", Save with the dialog cancelled"))
+                << door << true << "Save?" << true << false << false;
+        }
+    }
+    void unsavedChangesAreNeverSetAsideUnasked()
+    {
+        QFETCH(QString, door);
+        QFETCH(bool, unsaved);
+        QFETCH(QString, answer);
+        QTemporaryDir dir;
+        const QString other = dir.filePath("other.tv");
+        WriteBytes(other, kOther);
+        Form1Fixture f;
+        AddRoot(f, "R");
+        const QString savedPath = dir.filePath("site.tv");
+        if (!unsaved)
+            QVERIFY(f.form->SaveDocumentTo(savedPath.toStdString()));
+        f.toolkit.unsavedAnswers = {answer == "Discard" ? UnsavedChoice::Discard
+                                    : answer == "Cancel" ? UnsavedChoice::Cancel
+                                                         : UnsavedChoice::Save};
+        if (answer == "Save")
+            f.dialog.answers.push_back(savedPath.toStdString());
+        else if (answer == "Save?")
+            f.dialog.answers.push_back("");
+        if (door == "Load")
+            f.dialog.answers.push_back(other.toStdString());
+
+        if (door == "New")
+            f.form->MNfileNew->trigger();
+        else if (door == "Load")
+            f.form->MNfileLoad->trigger();
+        else
+            f.form->close();
+
+        QFETCH(bool, asked);
+        QCOMPARE(f.toolkit.unsavedQuestions, asked ? std::vector<std::string>{"Untitled"} : std::vector<std::string>{});
+        QFETCH(bool, goesOn);
+        const std::string expected = !goesOn || door == "Close" ? "R" : door == "New" ? "" : "Other";
+        QCOMPARE(f.Text(), expected);
+        QCOMPARE(f.form->isVisible(), !(door == "Close" && goesOn));
+        QFETCH(bool, saved);
+        if (unsaved)
+            QCOMPARE(QFileInfo::exists(savedPath), saved);
+    }
+};
+
+QTEST_MAIN(TestForm1Guard)
+#include "test_form1_guard.moc"
