@@ -129,10 +129,14 @@ int main(int argc, char** argv)
     dialog.SetParent(&window);
     window.show();
 
-    if (!parser.positionalArguments().isEmpty()) {
-        const std::string path = parser.positionalArguments().constFirst().toStdString();
-        // Once the window is up, so that a failure box has a window to stand over.
-        QTimer::singleShot(0, &window, [&window, path] { window.OpenAtStart(path); });
-    }
+    // Once the window is up, so that a box has a window to stand over. A restored outline
+    // takes the place of the file named on the command line.
+    const QStringList files = parser.positionalArguments();
+    QTimer::singleShot(0, &window, [&window, files] {
+        const bool restored = window.OfferRecovery(
+            [&window](const ramure::RecoveredCopy& copy) { return ramure::AskToRestore(&window, copy); });
+        if (!restored && !files.isEmpty())
+            window.OpenAtStart(files.constFirst().toStdString());
+    });
     return app.exec();
 }

@@ -66,6 +66,7 @@ Form1::Form1(Toolkit& toolkit, MenuPopup& popup, CommonDialog& dialog, QWidget* 
     BuildControls();
     BuildMenus();
     ConnectEvents();
+    Recovery.emplace(TV->Document(), UndoStack, [this] { return DocumentPath; });
     // A line below the controls, made before the window's size is fixed, for what the
     // window has to say (where the tree stops opening); the size stays fixed, no grip.
     statusBar()->setSizeGripEnabled(false);
@@ -215,7 +216,9 @@ void Form1::ConnectEvents()
     connect(SaveInPlaceAction, &QAction::triggered, this, &Form1::SaveInPlace);
     // A session that ends asks as a close does, where it lets the window ask at all.
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& session) {
-        if (session.allowsInteraction() && !MaySetAsideChanges())
+        if (!session.allowsInteraction())
+            Recovery->LeaveCopy();
+        else if (!MaySetAsideChanges())
             session.cancel();
     });
     connect(MNfileOvrel, &QAction::triggered, this, &Form1::ExportMenuScript);

@@ -3,6 +3,7 @@
 // fields on the right edit a node's text, URL and message. Every command and
 // event handler is public so that tests drive the same entry points as the user.
 
+#include "editor/recovery.h"
 #include "editor/undo_steps.h"
 #include "outline/tree_control.h"
 #include "platform/common_dialog.h"
@@ -16,6 +17,7 @@
 #include <QUndoStack>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -81,6 +83,8 @@ public:
     // as undo steps; clean where the outline is as the file was last saved or loaded.
     QUndoStack UndoStack;
     std::string DocumentPath; // the file last saved or loaded, empty before
+    // The recovery copy of the unsaved changes; made once the tree view is.
+    std::optional<RecoveryKeeper> Recovery;
 
     // Commands. The node commands beep on a failure and show no box.
     //
@@ -128,6 +132,9 @@ public:
     // The tree named on the command line: loaded, or on a failure the failure box
     // and an empty tree.
     void OpenAtStart(const std::string& path);
+    // Offers the recovery copies of editors that did not end normally, through ask; a
+    // restored one becomes the outline, unsaved, under its file's name. True when restored.
+    bool OfferRecovery(const RecoveryQuestion& ask);
     // Asks for a file with the "TXT" filter and writes the menu script of the tree there;
     // a failure shows the failure box and the file keeps what it held. A cancelled or
     // failed dialog does nothing.

@@ -82,6 +82,16 @@ bool Form1::MaySetAsideChanges()
     return false;
 }
 
+bool Form1::OfferRecovery(const RecoveryQuestion& ask)
+{
+    const std::optional<std::string> restored = Recovery->OfferAbandonedCopies(ask);
+    if (!restored)
+        return false;
+    DocumentPath = *restored;
+    ShowDocumentName();
+    return true;
+}
+
 void Form1::closeEvent(QCloseEvent* event)
 {
     if (MaySetAsideChanges())
