@@ -203,6 +203,53 @@ BENCHMARK(DragTenthSubtreeCollapsed)->Apply(AllSizes);
 void DragTenthSubtreeExpanded(benchmark::State& state) { DragTenthSubtree(state, true); }
 BENCHMARK(DragTenthSubtreeExpanded)->Apply(UpToTenthOfMost);
 
+// Undoes such a drop: the undo should cost no more than the drop itself
+// (DragTenthSubtreeCollapsed).
+void UndoDragTenthSubtree(benchmark::State& state)
+{
+    const auto count = static_cast<std::int32_t>(state.range(0));
+    const auto& entries = OutlineOf(count);
+    const auto sizes = SubtreeSizes(entries);
+    const std::size_t top = SubtreeNear(sizes, count / 10);
+
+    Window window;
+    window.Load(TreeFileFor(count));
+    Form1& form = *window.form;
+    NodeCollection& nodes = window.Tree().Nodes();
+    const std::string key = entries[top].key;
+    const Node home = nodes.Item(key).Parent();
+    Node target;
+    for (std::int32_t row = nodes.RootCount(); row-- > 0 && target.IsEmpty();)
+        if (!(nodes.RootAt(row) == nodes.Item(key)) && !(nodes.RootAt(row) == home))
+            target = nodes.RootAt(row);
+    Settle();
+    for (auto _ : state) {
+        state.PauseTiming();
+        form.TV->scrollTo(form.TV->Model().IndexOf(target));
+        Settle();
+        const QPoint at = form.TV->PointOf(target);
+        form.DragNode = nodes.Item(key);
+        form.TV_DragDrop(form.TV, at.x(), at.y());
+        Settle();
+        if (!(nodes.Item(key).Parent() == target)) {
+            state.SkipWithError("the subtree did not move");
+            break;
+        }
+        state.ResumeTiming();
+        form.MNeditUndo->trigger();
+        Settle();
+        state.PauseTiming();
+        if (!(nodes.Item(key).Parent() == home)) {
+            state.SkipWithError("the undo did not bring the subtree back");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["moved_nodes"] = sizes[top];
+    state.counters["per_node"] = TimePerNode(state, sizes[top]);
+}
+BENCHMARK(UndoDragTenthSubtree)->Apply(AllSizes);
+
 } // namespace
 
 int main(int argc, char** argv)
