@@ -118,9 +118,12 @@ private slots:
         // half a file over the author's; the box names the file, the line and the parent key.
         const QString bad = dir.filePath("bad.tv");
         WriteBytes(bad, "A\t\ta_\t1\t2\r\nB\tnobody_\tb_\t3\t\r\n");
+        f.form->UndoStack.resetClean(); // unsaved work, which the failed load must keep so
         f.dialog.answers = {bad.toStdString()};
         f.form->LoadDocument();
         QCOMPARE(f.Text().c_str(), "R(A)");
+        QVERIFY(f.form->isWindowModified());
+        QCOMPARE(f.form->windowTitle(), QString("Untitled[*] - Ramure"));
         QCOMPARE(f.toolkit.boxes.size(), std::size_t{2});
         const QString description = QString::fromStdString(f.toolkit.boxes[1].text);
         QVERIFY2(description.startsWith("bad.tv: Line 2: ") && description.contains("nobody_"),
