@@ -1,8 +1,6 @@
 #include "outline/large_memory.h"
 
 #include <cstdint>
-#include <mutex>
-#include <vector>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -18,54 +16,6 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 constexpr std::size_t RoundedUp(std::size_t bytes) { return (bytes + kHugePage - 1) & ~(kHugePage - 1); }
 
-// Freed mappings kept for the next request of the same size, as the heap keeps what it
-// is given back: a tree loaded again in the same process finds its pages ready instead
-// of having the system clear them anew.
-class KeptMappings {
-public:
-    KeptMappings() { kept_.reserve(64); }
-
-    void* Take(std::size_t size)
-    {
-        const std::lock_guard lock(mutex_);
-        for (std::size_t i = kept_.size(); i-- > 0;) {
-            if (kept_[i].size == size) {
-                void* memory = kept_[i].memory;
-                kept_.erase(kept_.begin() + static_cast<std::ptrdiff_t>(i));
-                bytes_ -= size;
-                return memory;
-            }
-        }
-        return nullptr;
-    }
-
-    bool Keep(void* memory, std::size_t size) noexcept
-    {
-        const std::lock_guard lock(mutex_);
-        if (bytes_ + size > kAtMost || kept_.size() == kept_.capacity())
-            return false;
-        kept_.push_back({memory, size});
-        bytes_ += size;
-        return true;
-    }
-
-private:
-    static constexpr std::size_t kAtMost = std::size_t{256} << 20;
-    struct Mapping {
-        void* memory;
-        std::size_t size;
-    };
-    std::mutex mutex_;
-    std::vector<Mapping> kept_;
-    std::size_t bytes_ = 0;
-};
-
-KeptMappings& Kept()
-{
-    static KeptMappings* kept = new KeptMappings; // never destroyed: freeing may come at exit
-    return *kept;
-}
-
 } // namespace
 
 void* AllocateLarge(std::size_t bytes)
@@ -75,8 +25,6 @@ void* AllocateLarge(std::size_t bytes)
     if (bytes > static_cast<std::size_t>(-1) - 2 * kHugePage)
         throw std::bad_alloc();
     const std::size_t size = RoundedUp(bytes);
-    if (void* kept = Kept().Take(size))
-        return kept;
     // Map one huge page more than needed, then give back what lies outside the aligned part.
     void* mapped = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED)
@@ -99,7 +47,7 @@ void FreeLarge(void* memory, std::size_t bytes) noexcept
         return;
     if (bytes < kLargeMemoryThreshold)
         ::operator delete(memory);
-    else if (!Kept().Keep(memory, RoundedUp(bytes)))
+    else
         munmap(memory, RoundedUp(bytes));
 }
 
