@@ -3,96 +3,83 @@
 #include "platform/failures.h"
 
 #include <algorithm>
-#include <functional>
-#include <limits>
-#include <new>
+#include <utility>
 
 namespace ramure {
 
-std::int64_t CLS_Nodes::Find(std::string_view key, std::uint32_t hash) const noexcept
+namespace {
+
+std::shared_ptr<CLS_Node> MakeRecord(std::string text, std::int32_t index, std::string tag, std::string parent,
+                                     std::string key, std::int32_t image, std::int32_t selectedImage)
 {
-    const std::uint32_t number =
-        keyPlaces_.Find(key, hash, [this](std::uint32_t slot) { return SlotAt(slot).key; });
-    return number == KeyTable::kNone ? -1 : std::int64_t{number};
+    auto record = std::make_shared<CLS_Node>();
+    record->Key = std::move(key);
+    record->Parent = std::move(parent);
+    record->Index = index;
+    record->Text = std::move(text);
+    record->Tag = std::move(tag);
+    record->Image = image;
+    record->Selectedimage = selectedImage;
+    return record;
 }
 
-std::string_view CLS_Nodes::KeepKey(std::string_view key)
+} // namespace
+
+// The containers are cleared after the move: a moved-from standard container is only
+// valid, and the list promises an empty one.
+CLS_Nodes::CLS_Nodes(CLS_Nodes&& other) noexcept
+    : entries_(std::move(other.entries_)), keys_(std::move(other.keys_))
 {
-    constexpr std::size_t kPiece = std::size_t{64} << 10;
-    if (key.size() > keyTextLeft_) {
-        const std::size_t size = std::max(kPiece, key.size());
-        keyText_.push_back(std::make_unique_for_overwrite<char[]>(size));
-        keyTextNext_ = keyText_.back().get();
-        keyTextLeft_ = size;
+    other.entries_.clear();
+    other.keys_.clear();
+}
+
+CLS_Nodes& CLS_Nodes::operator=(CLS_Nodes&& other) noexcept
+{
+    if (this != &other) {
+        entries_ = std::move(other.entries_);
+        keys_ = std::move(other.keys_);
+        other.entries_.clear();
+        other.keys_.clear();
     }
-    char* kept = keyTextNext_;
-    std::copy(key.begin(), key.end(), kept);
-    keyTextNext_ += key.size();
-    keyTextLeft_ -= key.size();
-    return {kept, key.size()};
+    return *this;
 }
 
 std::shared_ptr<CLS_Node> CLS_Nodes::Add(std::string text, std::int32_t index, std::string tag,
                                          std::string parent, std::string key, std::int32_t image,
                                          std::int32_t selectedImage, std::string sKey)
 {
-    return Append(std::move(text), index, std::move(tag), std::move(parent), std::move(key), image, selectedImage,
-                  &sKey);
+    return Append(MakeRecord(std::move(text), index, std::move(tag), std::move(parent), std::move(key), image,
+                             selectedImage),
+                  std::move(sKey));
 }
 
 std::shared_ptr<CLS_Node> CLS_Nodes::AddUnderKey(std::string text, std::int32_t index, std::string tag,
                                                  std::string parent, std::string key, std::int32_t image,
                                                  std::int32_t selectedImage)
 {
-    return Append(std::move(text), index, std::move(tag), std::move(parent), std::move(key), image, selectedImage,
-                  nullptr);
+    std::string listKey = key; // the record's Key may change later; the list key does not
+    return Append(MakeRecord(std::move(text), index, std::move(tag), std::move(parent), std::move(key), image,
+                             selectedImage),
+                  std::move(listKey));
 }
 
-std::shared_ptr<CLS_Node> CLS_Nodes::Append(std::string text, std::int32_t index, std::string tag,
-                                            std::string parent, std::string key, std::int32_t image,
-                                            std::int32_t selectedImage, const std::string* sKey)
+std::shared_ptr<CLS_Node> CLS_Nodes::Append(std::shared_ptr<CLS_Node> record, std::string listKey)
 {
-    const std::string_view listKey = sKey ? std::string_view(*sKey) : std::string_view(key);
-    const bool keyed = !listKey.empty();
-    const std::uint32_t hash = keyed ? KeyTable::Hash(listKey) : 0;
-    if (keyed && Find(listKey, hash) >= 0)
+    if (listKey.empty()) {
+        entries_.push_back(Entry{record, {}});
+        return record;
+    }
+    const auto [place, added] = keys_.try_emplace(listKey, record);
+    if (!added)
         Fail(FailureCode::ListKeyInUse, Quote(listKey));
-    if (slots_ == std::numeric_limits<std::uint32_t>::max())
-        throw std::bad_alloc();
-
-    // Everything that may fail comes first, so a failure adds nothing.
-    const std::uint32_t number = slots_;
-    if ((number >> kBlockShift) == blocks_.size())
-        blocks_.push_back(std::make_shared<Slot[]>(kBlock));
-    Slot& slot = SlotAt(number);
-    std::shared_ptr<CLS_Node> shared(blocks_[number >> kBlockShift], &slot.record);
     try {
-        slot.key = keyed ? KeepKey(listKey) : std::string_view();
-        if (keyed)
-            keyPlaces_.Insert(number, hash);
-        try {
-            entries_.push_back(Entry{shared, number});
-        } catch (...) {
-            if (keyed)
-                keyPlaces_.Erase(number, hash);
-            throw;
-        }
+        entries_.push_back(Entry{record, std::move(listKey)});
     } catch (...) {
-        slot.key = {};
+        keys_.erase(place); // a failure adds nothing
         throw;
     }
-
-    CLS_Node& record = slot.record;
-    record.Key = std::move(key); // listKey is kept apart by now
-    record.Parent = std::move(parent);
-    record.Index = index;
-    record.Text = std::move(text);
-    record.Tag = std::move(tag);
-    record.Image = image;
-    record.Selectedimage = selectedImage;
-    slot.hash = hash;
-    ++slots_;
-    return shared;
+    return record;
 }
 
 void CLS_Nodes::CheckPosition(std::int32_t position) const
@@ -109,38 +96,30 @@ std::shared_ptr<CLS_Node> CLS_Nodes::Item(std::int32_t position) const
 
 std::shared_ptr<CLS_Node> CLS_Nodes::Item(std::string key) const
 {
-    const std::int64_t number = key.empty() ? -1 : Find(key, KeyTable::Hash(key));
-    if (number < 0)
+    const auto place = keys_.find(key);
+    if (place == keys_.end())
         Fail(FailureCode::ListKeyNotFound, Quote(key));
-    const auto slot = static_cast<std::uint32_t>(number);
-    return std::shared_ptr<CLS_Node>(blocks_[slot >> kBlockShift], &SlotAt(slot).record);
-}
-
-void CLS_Nodes::EraseAt(std::size_t offset)
-{
-    auto at = entries_.begin() + static_cast<std::ptrdiff_t>(offset);
-    Slot& slot = SlotAt(at->number);
-    if (!slot.key.empty()) {
-        keyPlaces_.Erase(at->number, slot.hash);
-        slot.key = {};
-    }
-    entries_.erase(at);
+    return place->second;
 }
 
 void CLS_Nodes::Remove(std::int32_t position)
 {
     CheckPosition(position);
-    EraseAt(static_cast<std::size_t>(position) - 1);
+    const auto at = entries_.begin() + (position - 1);
+    if (!at->key.empty())
+        keys_.erase(at->key);
+    entries_.erase(at);
 }
 
 void CLS_Nodes::Remove(std::string key)
 {
-    const std::int64_t number = key.empty() ? -1 : Find(key, KeyTable::Hash(key));
-    if (number < 0)
+    const auto place = keys_.find(key);
+    if (place == keys_.end())
         Fail(FailureCode::ListKeyNotFound, Quote(key));
-    auto at = std::lower_bound(entries_.begin(), entries_.end(), static_cast<std::uint32_t>(number),
-                               [](const Entry& entry, std::uint32_t wanted) { return entry.number < wanted; });
-    EraseAt(static_cast<std::size_t>(at - entries_.begin()));
+    const auto at = std::find_if(entries_.begin(), entries_.end(),
+                                 [&](const Entry& entry) { return entry.record == place->second; });
+    keys_.erase(place);
+    entries_.erase(at);
 }
 
 } // namespace ramure

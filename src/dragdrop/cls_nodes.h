@@ -1,20 +1,15 @@
 #pragma once
 // The captured node list: records in order of adding, reached by position (from 1)
 // or by an optional key. Keys compare exactly. Lookups are O(1) by position and by
-// key; removing the first or last record is O(1), so the list is taken apart from
-// the front in linear time.
+// key; removing the first or last record by position is O(1), so the list is taken
+// apart from the front in linear time.
 //
-// A capture takes tens of thousands of records at once, so they are kept by value in
-// blocks, shared with every holder of one of them, and the keys in a flat table: a
-// record costs no allocation of its own beyond its strings. A removed record keeps its
-// place in its block until the list and every holder of a record of the block are gone.
-//
-// Only CaptureSubtree fills one, and only the tests call that now that a move relinks
-// the nodes in place; the list stays as the copy of a subtree that the editor's
-// clipboard will hold.
+// Each record is a shared CLS_Node of its own, so it keeps its address while the list
+// or any other holder has it. Only CaptureSubtree fills one, and only the tests call
+// that now that a move relinks the nodes in place; the list stays as the copy of a
+// subtree that the editor's clipboard will hold.
 
 #include "dragdrop/cls_node.h"
-#include "outline/key_table.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,21 +17,14 @@
 #include <iterator>
 #include <memory>
 #include <string>
-#include <string_view>
-#include <vector>
+#include <unordered_map>
 
 namespace ramure {
 
 class CLS_Nodes {
-    struct Slot {
-        CLS_Node record;
-        std::string_view key; // the list key, in keyText_; empty: reachable by position only
-        std::uint32_t hash = 0;
-    };
-    // Slots are numbered in order of adding, so the entries stay sorted by number.
     struct Entry {
-        std::shared_ptr<CLS_Node> record; // shares the block that holds the slot
-        std::uint32_t number;
+        std::shared_ptr<CLS_Node> record;
+        std::string key; // the list key; empty: reachable by position only
     };
     using Entries = std::deque<Entry>;
 
@@ -75,11 +63,10 @@ public:
         Entries::const_iterator it_;
     };
 
-    // An empty list. Lists move but do not copy; a moved-from list may only be destroyed
-    // or assigned to, as its key table and key text are gone with the move.
+    // An empty list. Lists move but do not copy; a moved-from list is empty.
     CLS_Nodes() = default;
-    CLS_Nodes(CLS_Nodes&&) noexcept = default;
-    CLS_Nodes& operator=(CLS_Nodes&&) noexcept = default;
+    CLS_Nodes(CLS_Nodes&& other) noexcept;
+    CLS_Nodes& operator=(CLS_Nodes&& other) noexcept;
     CLS_Nodes(const CLS_Nodes&) = delete;
     CLS_Nodes& operator=(const CLS_Nodes&) = delete;
 
@@ -88,7 +75,7 @@ public:
     std::shared_ptr<CLS_Node> Add(std::string text, std::int32_t index, std::string tag,
                                   std::string parent, std::string key, std::int32_t image,
                                   std::int32_t selectedImage, std::string sKey);
-    // The same under the record's own key: what a capture adds, without a copy of the key.
+    // The same under the record's own key: what a capture adds, with no second key to pass.
     std::shared_ptr<CLS_Node> AddUnderKey(std::string text, std::int32_t index, std::string tag, std::string parent,
                                           std::string key, std::int32_t image, std::int32_t selectedImage);
     // The record at position (1 to Count); fails with ListPositionOutOfRange.
@@ -97,7 +84,8 @@ public:
     std::shared_ptr<CLS_Node> Item(std::string key) const;
     // The number of records in the list.
     std::int32_t Count() const noexcept { return static_cast<std::int32_t>(entries_.size()); }
-    // Takes a record out; later records move up one position. Fails as Item does.
+    // Takes a record out; later records move up one position. Fails as Item does. By key,
+    // the record is looked for from the front of the list.
     void Remove(std::int32_t position);
     void Remove(std::string key);
 
@@ -106,28 +94,11 @@ public:
     Iterator end() const { return Iterator(entries_.end()); }
 
 private:
-    static constexpr std::size_t kBlockShift = 8;
-    static constexpr std::size_t kBlock = std::size_t{1} << kBlockShift;
-
-    // Add, under *sKey, or under key when sKey is null.
-    std::shared_ptr<CLS_Node> Append(std::string text, std::int32_t index, std::string tag, std::string parent,
-                                     std::string key, std::int32_t image, std::int32_t selectedImage,
-                                     const std::string* sKey);
-    Slot& SlotAt(std::uint32_t number) const noexcept { return blocks_[number >> kBlockShift][number & (kBlock - 1)]; }
-    // The slot number of key, or -1.
-    std::int64_t Find(std::string_view key, std::uint32_t hash) const noexcept;
+    std::shared_ptr<CLS_Node> Append(std::shared_ptr<CLS_Node> record, std::string listKey);
     void CheckPosition(std::int32_t position) const;
-    void EraseAt(std::size_t offset);
 
     Entries entries_;
-    std::vector<std::shared_ptr<Slot[]>> blocks_;
-    std::uint32_t slots_ = 0; // slots handed out, in order of adding
-    KeyTable keyPlaces_; // list keys -> slot numbers
-    // The list keys' characters, side by side in large pieces that go with the list.
-    std::string_view KeepKey(std::string_view key);
-    std::vector<std::unique_ptr<char[]>> keyText_;
-    char* keyTextNext_ = nullptr;
-    std::size_t keyTextLeft_ = 0;
+    std::unordered_map<std::string, std::shared_ptr<CLS_Node>> keys_; // list keys -> records
 };
 
 } // namespace ramure

@@ -105,8 +105,8 @@ private slots:
         QCOMPARE(FailureOf([&] { list.Item(""); }), Code(FailureCode::ListKeyNotFound));
     }
 
-    // Records beyond one block of the list's storage, taken apart from the front as a
-    // move does it and by key from the middle: the rest stays reachable both ways.
+    // Many records, taken apart from the front and by key from the middle: the rest stays
+    // reachable both ways.
     void manyRecordsStayReachable()
     {
         CLS_Nodes list;
