@@ -182,6 +182,13 @@ void Form1::BuildMenus()
     MNeditRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     MNedit->addAction(MNeditUndo);
     MNedit->addAction(MNeditRedo);
+    // After the stack has undone or redone its step, the fields show the node selected
+    // then, also where the selection stayed on the node the step changed.
+    for (QAction* entry : {MNeditUndo, MNeditRedo})
+        connect(entry, &QAction::triggered, this, [this] {
+            if (!TV->SelectedItem().IsEmpty())
+                ShowSelectedNode();
+        });
 
     MNnode = menuBar()->addMenu("Node");
     MNnode->setObjectName("MNnode");

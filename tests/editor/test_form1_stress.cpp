@@ -1,7 +1,9 @@
 // Thousands of random user actions on a real Form1, each followed by every check the
 // tree must pass: the outline is what the action allows and nothing else, indexes run
 // 1 to Count in order of adding, links and keys hold, a save loads back the same tree,
-// the export is the same twice, and the view shows the document. At checkpoints of a
+// the export is the same twice, and the view shows the document. Undo and Redo give
+// back the outline and selection on either side of the step, and the window's undo
+// stack holds one step for each action that changed the outline. At checkpoints of a
 // session without backslashes, the export equals that of the tree saved and loaded
 // again, in the test and by ramure-cli.
 //
@@ -22,6 +24,7 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QProcess>
+#include <QUndoStack>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -118,6 +121,78 @@ void Recreate(Outline& outline)
         Recreate(entry.children);
     }
 }
+
+// A node's place as rows from the roots down, empty for no node: what an undo or a redo
+// finds a node by, since the nodes it brings back are new ones.
+using Path = std::vector<std::int32_t>;
+
+Path PathTo(const Node& node)
+{
+    Path path;
+    for (Node at = node; !at.IsEmpty(); at = at.Parent())
+        path.insert(path.begin(), at.Row());
+    return path;
+}
+
+// The node at path, or an empty handle where the tree has no such place.
+Node NodeAtPath(const TreeControl& tree, const Path& path)
+{
+    Node node;
+    for (std::size_t level = 0; level < path.size(); ++level) {
+        const std::int32_t rows = level == 0 ? tree.Nodes().RootCount() : node.Children();
+        if (path[level] < 0 || path[level] >= rows)
+            return {};
+        node = level == 0 ? tree.Nodes().RootAt(path[level]) : node.ChildAt(path[level]);
+    }
+    return node;
+}
+
+std::string PathText(const Path& path)
+{
+    if (path.empty())
+        return "no node";
+    std::string text = "row";
+    for (std::int32_t row : path)
+        text += " " + std::to_string(row);
+    return text;
+}
+
+// Which nodes of the subtree of top are open, in pre-order.
+std::vector<bool> OpenedIn(const Node& top)
+{
+    std::vector<bool> opened{top.Expanded()};
+    for (Node child = top.Child(); !child.IsEmpty(); child = child.Next()) {
+        const std::vector<bool> below = OpenedIn(child);
+        opened.insert(opened.end(), below.begin(), below.end());
+    }
+    return opened;
+}
+
+std::string OpenedText(const std::vector<bool>& opened)
+{
+    std::string text;
+    for (bool open : opened)
+        text += open ? '+' : '-';
+    return text;
+}
+
+// The outline at one end of an undo step, as an undo or a redo must give it back: what a
+// save writes and the selection; for a delete or a move also the subtree it took or made
+// and which of its nodes were open.
+struct Moment {
+    std::vector<NodeRecord> records;
+    Path selected;
+    Path top;
+    std::vector<bool> opened;
+};
+
+// One step on the window's undo stack: the action that pushed it and the outline on
+// either side of it.
+struct StepDone {
+    std::string action;
+    Moment before;
+    Moment after;
+};
 
 std::string MemoryExport(const TreeControl& tree)
 {
@@ -226,6 +301,11 @@ public:
     {
         return std::to_string(moves_) + " moves and " + std::to_string(refusedMoves_) + " refused, "
             + std::to_string(loads_) + " loads, largest tree " + std::to_string(largest_) + " nodes, "
+            + std::to_string(undos_) + " undos and " + std::to_string(redos_) + " redos ("
+            + std::to_string(undoneMoves_) + " and " + std::to_string(redoneMoves_) + " of moves, "
+            + std::to_string(idleUndos_) + " and " + std::to_string(idleRedos_) + " with nothing to do), "
+            + std::to_string(dropped_)
+            + " steps dropped by a new step, undo stack up to " + std::to_string(deepest_) + " steps, "
             + std::to_string(f_.toolkit.beeps) + " beeps, " + std::to_string(f_.toolkit.boxes.size()) + " failure boxes"
             + (backslashes_ ? "" : ", indexes out of pre-order at " + std::to_string(unordered_) + " of "
                       + std::to_string(checkpoints_) + " checkpoints");
@@ -370,21 +450,39 @@ private:
         before_.clear();
         for (std::int32_t i = 1; i <= Tree().Nodes().Count(); ++i)
             before_.push_back(Tree().Nodes().Item(i));
+        moment_ = {Records(Tree()), PathTo(Tree().SelectedItem()), {}, {}};
+        pushes_ = false;
+        clears_ = false;
+        countBefore_ = static_cast<std::size_t>(Form().UndoStack.count());
+        indexBefore_ = static_cast<std::size_t>(Form().UndoStack.index());
+        dropTarget_.reset();
+        restores_.reset();
     }
 
     void Act()
     {
+        // An undo or a redo now and then goes on for a few more actions, so the session
+        // walks deep into the stack and back, and past its ends.
+        if (streak_ > 0) {
+            --streak_;
+            return (this->*streakAction_)();
+        }
         const std::int32_t count = Tree().Nodes().Count();
         // Adds outweigh deletes while the tree is small, and the other way when it is large.
         const int addWeight = count < 40 ? 24 : count < 80 ? 10 : 2;
         const int deleteWeight = count < 40 ? 6 : count < 80 ? 12 : 30;
+        // Undo and Redo mostly where there is something to undo or redo, now and then where
+        // the entry is disabled.
+        const int undoWeight = done_ > 0 ? 8 : 1;
+        const int redoWeight = done_ < steps_.size() ? 30 : 1;
         const std::vector<std::pair<int, void (Stress::*)()>> actions = {
             {addWeight, &Stress::Add},        {8, &Stress::Update},       {deleteWeight, &Stress::Delete},
             {1, &Stress::New},                {16, &Stress::Click},       {3, &Stress::ClickBlank},
             {4, &Stress::Keys},               {5, &Stress::Copy},         {6, &Stress::Paste},
             {4, &Stress::OverWrite},          {10, &Stress::DragAndDrop}, {3, &Stress::Move},
             {2, &Stress::SaveAndLoad},        {1, &Stress::LoadNothing},  {2, &Stress::Export},
-            {1, &Stress::Hover},
+            {1, &Stress::Hover},              {undoWeight, &Stress::Undo},
+            {redoWeight, &Stress::Redo},
         };
         int total = 0;
         for (const auto& action : actions)
@@ -425,6 +523,7 @@ private:
                 parent.selectedImage = 2;
             }
             ++nodeCount_;
+            pushes_ = true;
             const std::string n = std::to_string(nodeCount_);
             fields_ = FieldsOf("New Node" + n, "file" + n + ".html", "Message");
         }
@@ -450,6 +549,7 @@ private:
         } else {
             // The text is set before the key, so a refused key leaves the new text.
             Entry& entry = EntryOf(selected);
+            const Entry was{0, entry.text, entry.key, entry.image, entry.selectedImage, {}};
             entry.text = text;
             if (KeyTaken(key, selected)) {
                 ++beeps_;
@@ -459,6 +559,7 @@ private:
                 if (!entry.children.empty())
                     entry.selectedImage = 2;
             }
+            pushes_ = Changed(was, entry);
         }
         if (Chance(50))
             f_.ClickUpdate();
@@ -474,6 +575,9 @@ private:
         Say(std::string(deletes ? "Delete " : "Another key on ") + Name(selected));
         fields_ = f_.FieldsShown();
         if (deletes && !selected.IsEmpty()) {
+            pushes_ = true;
+            moment_.top = PathTo(selected);
+            moment_.opened = OpenedIn(selected);
             Place place;
             Find(expected_, selected.Id(), place);
             place.siblings->erase(place.siblings->begin() + static_cast<std::ptrdiff_t>(place.at));
@@ -493,6 +597,7 @@ private:
     {
         Say("New");
         expected_.clear();
+        clears_ = true;
         fields_ = f_.FieldsShown();
         Form().MNfileNew->trigger();
     }
@@ -580,10 +685,12 @@ private:
         Say("paste " + Name(copied) + " as child of " + Name(selected));
         if (!selected.IsEmpty()) {
             const std::string key = copied.IsInTree() ? copied.Key() + std::string(PasteKeySpaces, ' ') : std::string();
-            if (!copied.IsInTree() || KeyTaken(key))
+            if (!copied.IsInTree() || KeyTaken(key)) {
                 ++beeps_;
-            else
+            } else {
                 EntryOf(selected).children.push_back({0, copied.Text(), key, 3, std::nullopt, {}});
+                pushes_ = true;
+            }
         }
         Form().MNnodePaste->trigger();
     }
@@ -599,8 +706,10 @@ private:
                 ++beeps_;
             } else {
                 Entry& entry = EntryOf(selected);
+                const Entry was{0, entry.text, entry.key, entry.image, entry.selectedImage, {}};
                 entry.text = copied.Text();
                 entry.key = key;
+                pushes_ = Changed(was, entry);
             }
         }
         Form().MNnodeOver->trigger();
@@ -640,7 +749,14 @@ private:
         const Node target = Form().TV->HitTest(drop.x(), drop.y());
         Say("drag " + Name(pressed) + " onto " + (target.IsEmpty() ? "blank space" : Name(target)));
         fields_ = f_.FieldsShown();
-        ExpectMove(pressed, target);
+        pushes_ = ExpectMove(pressed, target);
+        if (pushes_) {
+            // The subtree an undo brings back with its nodes open as now; the drop target
+            // stays, and the redo's subtree is its last child.
+            moment_.top = PathTo(pressed);
+            moment_.opened = OpenedIn(pressed);
+            dropTarget_ = target;
+        }
         Form().TV_DragOver(Form().TV, drop.x(), drop.y(), 2);
         Form().TV_DragDrop(Form().TV, drop.x(), drop.y());
     }
@@ -656,6 +772,12 @@ private:
         const bool moves = live && ExpectMove(dragged, target);
         if (MoveNode(Tree(), dragged, target, f_.toolkit) != moves)
             problem_ = std::string("MoveNode gave ") + (moves ? "false" : "true");
+        // A move behind the window's back, as no user can make one, pushes no step, and
+        // the steps before it would find their nodes by rows that no longer hold them.
+        if (moves) {
+            Form().UndoStack.clear();
+            clears_ = true;
+        }
     }
 
     void SaveAndLoad()
@@ -671,6 +793,7 @@ private:
             if (!record.key.empty() && !keys.insert(record.key).second)
                 problem_ = "two keys meet in the tree file: " + record.key;
         expected_ = OutlineOfRecords(saved);
+        clears_ = !saved.empty(); // only a load that succeeds begins a history of its own
         ++loads_;
         Forget(before_);
         fields_ = f_.FieldsShown();
@@ -711,6 +834,89 @@ private:
         const QPoint at = f_.PointOf(node);
         Form().TV_DragOver(Form().TV, at.x(), at.y(), 2);
         Form().TimerOpenNode_Timer();
+    }
+
+    // Edit, Undo: back to the outline and selection the last step found; with nothing
+    // to undo, the disabled entry changes nothing.
+    void Undo()
+    {
+        StartStreak(&Stress::Undo);
+        const bool possible = done_ > 0;
+        if (possible) {
+            --done_;
+            ++undos_;
+            undoneMoves_ += steps_[done_].before.top.empty() || steps_[done_].after.top.empty() ? 0 : 1;
+            Say("Undo of " + steps_[done_].action);
+            Restore(steps_[done_].before);
+        } else {
+            ++idleUndos_;
+            Say("Undo, with nothing to undo");
+            selection_ = Tree().SelectedItem();
+        }
+        fields_ = f_.FieldsShown();
+        if (Form().MNeditUndo->isEnabled() != possible)
+            problem_ = std::string("Undo is ") + (possible ? "disabled" : "enabled") + " with "
+                + std::to_string(done_ + (possible ? 1 : 0)) + " steps to undo";
+        Form().MNeditUndo->trigger();
+        if (possible && !Tree().SelectedItem().IsEmpty())
+            ExpectFieldsOf(Tree().SelectedItem());
+        ForgetThoseGone();
+    }
+
+    // Edit, Redo: on to the outline and selection the next step made.
+    void Redo()
+    {
+        StartStreak(&Stress::Redo);
+        const bool possible = done_ < steps_.size();
+        if (possible) {
+            ++redos_;
+            redoneMoves_ += steps_[done_].after.top.empty() ? 0 : 1;
+            Say("Redo of " + steps_[done_].action);
+            Restore(steps_[done_].after);
+            ++done_;
+        } else {
+            ++idleRedos_;
+            Say("Redo, with nothing to redo");
+            selection_ = Tree().SelectedItem();
+        }
+        fields_ = f_.FieldsShown();
+        if (Form().MNeditRedo->isEnabled() != possible)
+            problem_ = std::string("Redo is ") + (possible ? "disabled" : "enabled") + " with "
+                + std::to_string(steps_.size() - done_ + (possible ? 1 : 0)) + " steps to redo";
+        Form().MNeditRedo->trigger();
+        if (possible && !Tree().SelectedItem().IsEmpty())
+            ExpectFieldsOf(Tree().SelectedItem());
+        ForgetThoseGone();
+    }
+
+    // The nodes an undo or a redo took out, for MoveNode's stale handles: the nodes it
+    // brings back are new ones.
+    void ForgetThoseGone()
+    {
+        std::vector<Node> gone;
+        std::copy_if(before_.begin(), before_.end(), std::back_inserter(gone),
+                     [](const Node& node) { return !node.IsInTree(); });
+        Forget(gone);
+    }
+
+    void StartStreak(void (Stress::*action)())
+    {
+        if (streak_ == 0 && Chance(25)) {
+            streak_ = 1 + Pick(8);
+            streakAction_ = action;
+        }
+    }
+
+    void Restore(const Moment& moment)
+    {
+        restores_ = moment;
+        expected_ = OutlineOfRecords(moment.records);
+    }
+
+    static bool Changed(const Entry& was, const Entry& now)
+    {
+        return was.text != now.text || was.key != now.key || was.image != now.image
+            || was.selectedImage != now.selectedImage;
     }
 
     // ---- Checks -------------------------------------------------------------------
@@ -754,6 +960,8 @@ private:
             return "the copied node is " + Name(Form().CopiedNode) + ", not " + Name(*copied_);
         if (!Tree().DropHighlight().IsEmpty() && !Tree().DropHighlight().IsInTree())
             return "the drop highlight names a node that left the tree";
+        if (auto problem = StackProblem(records); !problem.empty())
+            return problem;
 
         if (auto problem = RoundTripProblem(records); !problem.empty())
             return problem;
@@ -774,7 +982,60 @@ private:
         return {};
     }
 
-    // Nodes that stay keep their order at the front; the nodes added come after them.
+    // The window's undo stack holds the steps the test counted, at the place it counted:
+    // one more for each action that changed the outline, none for any other. An undo or
+    // a redo gave back the selection of its step and, for a delete or a move, the nodes
+    // of the subtree open as they were.
+    std::string StackProblem(const std::vector<NodeRecord>& records)
+    {
+        const QUndoStack& stack = Form().UndoStack;
+        if (!pushes_ && !clears_ && !restores_
+            && (static_cast<std::size_t>(stack.count()) != countBefore_
+                || static_cast<std::size_t>(stack.index()) != indexBefore_))
+            return records == moment_.records ? "the action changed nothing but pushed a step"
+                                              : "the action changed the undo stack where no step was due";
+        if (clears_) {
+            steps_.clear();
+            done_ = 0;
+        }
+        if (pushes_) {
+            Moment after{records, PathTo(Tree().SelectedItem()), {}, {}};
+            if (dropTarget_) {
+                after.top = PathTo(*dropTarget_);
+                after.top.push_back(dropTarget_->Children() - 1);
+                after.opened = OpenedIn(NodeAtPath(Tree(), after.top));
+            }
+            dropped_ += static_cast<int>(steps_.size() - done_);
+            steps_.resize(done_);
+            steps_.push_back({action_, std::move(moment_), std::move(after)});
+            ++done_;
+            deepest_ = std::max(deepest_, steps_.size());
+        }
+        const auto count = static_cast<std::size_t>(stack.count());
+        const auto index = static_cast<std::size_t>(stack.index());
+        if (count != steps_.size() || index != done_)
+            return "the undo stack holds " + std::to_string(count) + " steps with " + std::to_string(index)
+                + " done, not " + std::to_string(steps_.size()) + " with " + std::to_string(done_);
+        if (!restores_)
+            return {};
+        const std::string what = action_.substr(0, 4);
+        if (const Path selected = PathTo(Tree().SelectedItem()); selected != restores_->selected)
+            return "after the " + what + " the selection is " + PathText(selected) + ", not "
+                + PathText(restores_->selected);
+        if (!restores_->top.empty()) {
+            const Node top = NodeAtPath(Tree(), restores_->top);
+            if (top.IsEmpty())
+                return "after the " + what + " no node stands at " + PathText(restores_->top);
+            if (const std::vector<bool> opened = OpenedIn(top); opened != restores_->opened)
+                return "after the " + what + " the nodes open from " + PathText(restores_->top) + " are "
+                    + OpenedText(opened) + ", not " + OpenedText(restores_->opened);
+        }
+        return {};
+    }
+
+    // Nodes that stay keep their order at the front; the nodes added come after them. An
+    // undo or a redo keeps to this too: what it puts back are new nodes at the last
+    // indexes, and what it takes out leaves the others in their order.
     std::string IndexProblem()
     {
         std::set<std::uint64_t> earlier;
@@ -848,6 +1109,30 @@ private:
     std::optional<Node> selection_;
     std::optional<Node> copied_;
     std::vector<Node> before_;
+
+    // The undo stack as the test counts it: every step pushed since the last clear, the
+    // first done_ of them done, the rest to redo.
+    std::vector<StepDone> steps_;
+    std::size_t done_ = 0;
+    // The action under way: the outline it found, whether it pushes a step or clears the
+    // stack, and for an undo or a redo the outline it must give back.
+    Moment moment_;
+    bool pushes_ = false;
+    bool clears_ = false;
+    std::size_t countBefore_ = 0;
+    std::size_t indexBefore_ = 0;
+    std::optional<Node> dropTarget_;
+    std::optional<Moment> restores_;
+    int streak_ = 0;
+    void (Stress::*streakAction_)() = nullptr;
+    int undos_ = 0;
+    int redos_ = 0;
+    int undoneMoves_ = 0;
+    int redoneMoves_ = 0;
+    int idleUndos_ = 0;
+    int idleRedos_ = 0;
+    int dropped_ = 0;
+    std::size_t deepest_ = 0;
 };
 
 std::vector<std::uint32_t> Seeds()

@@ -200,6 +200,20 @@ private slots:
         QTEST(f.form->statusBar()->currentMessage(), "said");
     }
 
+    // The fields show the selected node after an undo, also one that changed its values.
+    void undoShowsTheSelectedNodeInTheFields()
+    {
+        Form1Fixture f;
+        Do(f, "add R");
+        Do(f, "update R to Home");
+        // The message keeps the trailing space of Add's key, as the fields showed it.
+        QCOMPARE(f.FieldsShown(), QString("Home|r.html|About R "));
+        f.form->MNeditUndo->trigger();
+        QCOMPARE(f.FieldsShown(), QString("R|r.html|About R "));
+        f.form->MNeditRedo->trigger();
+        QCOMPARE(f.FieldsShown(), QString("Home|r.html|About R "));
+    }
+
     // The Edit menu names the step; the counter for new names is no part of the outline.
     void theMenuNamesTheStepAndTheFieldsCountOn()
     {
