@@ -116,11 +116,7 @@ private:
         Entries old(entries_.empty() ? 16 : entries_.size() * 2);
         old.swap(entries_);
         mask_ = entries_.size() - 1;
-        // Fetch ahead: the places are scattered over a table larger than the caches.
-        constexpr std::size_t kAhead = 16;
         for (std::size_t i = 0; i < old.size(); ++i) {
-            if (i + kAhead < old.size() && old[i + kAhead].slot != kNone)
-                Prefetch(old[i + kAhead].hash);
             if (old[i].slot != kNone)
                 Place(old[i].slot, old[i].hash);
         }

@@ -495,11 +495,7 @@ Node NodeCollection::AddAt(const Relative& relative, std::optional<std::int32_t>
                            std::optional<std::int32_t> image, std::optional<std::int32_t> selectedImage)
 {
     TreeStore& store = *store_;
-    // The key's place in a large tree is a cache miss: fetched now, it comes in while
-    // the relative is checked.
     const std::uint32_t hash = key.empty() ? 0 : KeyTable::Hash(key);
-    if (!key.empty())
-        store.byKey.Prefetch(hash);
     std::uint32_t parent = kNoSlot;
     const bool hasRelative = !std::holds_alternative<std::monostate>(relative);
     if (hasRelative != relationship.has_value())
