@@ -67,8 +67,8 @@ Form1::Form1(Toolkit& toolkit, MenuPopup& popup, CommonDialog& dialog, QWidget* 
     BuildMenus();
     ConnectEvents();
     Recovery.emplace(TV->Document(), UndoStack, [this] { return DocumentPath; });
-    // A line below the controls, made before the window's size is fixed, for what the
-    // window has to say (where the tree stops opening); the size stays fixed, no grip.
+    // A line below the controls for what the window has to say, made before the window's
+    // size is fixed; the size stays fixed, so no grip.
     statusBar()->setSizeGripEnabled(false);
     TimerOpenNode.setInterval(1000);
     TimerOpenNode.setSingleShot(false);

@@ -97,17 +97,6 @@ int TreeModel::columnCount(const QModelIndex&) const { return 1; }
 
 bool TreeModel::hasChildren(const QModelIndex& parent) const { return rowCount(parent) > 0; }
 
-Qt::ItemFlags TreeModel::flags(const QModelIndex& index) const
-{
-    Qt::ItemFlags flags = QAbstractItemModel::flags(index);
-    if (leavesShut_) {
-        const Node node = NodeAt(index);
-        if (!node.IsEmpty() && node.Children() == 0 && !node.Expanded())
-            flags |= Qt::ItemNeverHasChildren;
-    }
-    return flags;
-}
-
 QVariant TreeModel::data(const QModelIndex& index, int role) const
 {
     Node node = NodeAt(index);
@@ -115,8 +104,9 @@ QVariant TreeModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
         return QString::fromStdString(node.Text());
+    case Qt::ToolTipRole:
+        return ToolTipOf(QString::fromStdString(node.Text()));
     case Qt::DecorationRole: {
         // A selected node shows its selected image; with none (or 0) it keeps its image.
         std::int32_t image = node.Image();
@@ -135,6 +125,33 @@ QVariant TreeModel::data(const QModelIndex& index, int role) const
     default:
         return {};
     }
+}
+
+// Qt shows a tool tip as rich text whenever Qt::mightBeRichText takes it for markup, and
+// wraps rich text at about 80 characters but plain text only once it is wider than the
+// screen. So every tip is rich, its text escaped, and pre-wrap keeps its spaces; a word
+// too long for a line gets a zero-width space every 40 characters to break at.
+QVariant TreeModel::ToolTipOf(const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    constexpr int kLongestUnbroken = 40;
+    QString breakable;
+    breakable.reserve(text.size());
+    int run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        breakable += c;
+        run = c.isSpace() ? 0 : run + 1;
+        // Never between the halves of a pair, nor before an accent that goes with c.
+        const bool splittable = i + 1 < text.size() && !c.isHighSurrogate() && !text[i + 1].isMark()
+            && !text[i + 1].isSpace();
+        if (run >= kLongestUnbroken && splittable) {
+            breakable += QChar(0x200B);
+            run = 0;
+        }
+    }
+    return QString("<p style='white-space:pre-wrap'>" + breakable.toHtmlEscaped() + "</p>");
 }
 
 void TreeModel::NodeAboutToBeAdded(const Node& parent, std::int32_t row)

@@ -15,26 +15,6 @@ class ImageList;
 class TreeModel : public QAbstractItemModel, private TreeObserver {
     Q_OBJECT
 public:
-    // While one lives, a node with no children that the document has not expanded says
-    // it never has any, so the view's expand-all neither expands nor remembers it. Qt
-    // takes that flag as lasting, so it holds only for the length of one layout of every
-    // row: a leaf that gains a child later is a node like any other, collapsed in both
-    // the view and the document. A leaf the document has expanded (the drag's hover
-    // opens leaves too) is not flagged: the view remembers it expanded, and laid out
-    // shut it would hide the first child it gains while counted open.
-    class LeavesShut {
-    public:
-        // Shuts the leaves of model until destroyed; the state before comes back, so these nest.
-        explicit LeavesShut(TreeModel& model) : model_(model), before_(model.leavesShut_) { model_.leavesShut_ = true; }
-        ~LeavesShut() { model_.leavesShut_ = before_; }
-        LeavesShut(const LeavesShut&) = delete;
-        LeavesShut& operator=(const LeavesShut&) = delete;
-
-    private:
-        TreeModel& model_;
-        bool before_;
-    };
-
     // Shows tree with the node pictures of images; both must outlive the model, which
     // observes tree from now until it is destroyed.
     TreeModel(TreeControl& tree, const ImageList& images, QObject* parent = nullptr);
@@ -56,12 +36,15 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     // True when rowCount is above 0.
     bool hasChildren(const QModelIndex& parent = {}) const override;
-    // Qt's default flags, and ItemNeverHasChildren on a leaf while a LeavesShut lives.
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-    // The node's text (display and tool tip), its picture (the selected image while it is
-    // selected and has one other than 0), and a light highlight colour behind the drop
-    // target; an invalid QVariant for any other role or a node that has left.
+    // The node's text, its tool tip (ToolTipOf the text), its picture (the selected image
+    // while it is selected and has one other than 0), and a light highlight colour behind
+    // the drop target; an invalid QVariant for any other role or a node that has left.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+    // A tool tip that shows text as its characters, markup and runs of spaces alike, and
+    // wraps at Qt's width for rich text rather than growing past the screen; an invalid
+    // QVariant for "", which shows none.
+    static QVariant ToolTipOf(const QString& text);
 
 signals:
     // A bulk change (a load, a clear) has ended and reset the model to the tree as it is now.
@@ -88,7 +71,6 @@ private:
     const ImageList& images_;
     Node shownSelected_;
     int bulkDepth_ = 0;
-    bool leavesShut_ = false;
 };
 
 } // namespace ramure

@@ -65,11 +65,23 @@ TreeView::TreeView(const ImageList& images, QWidget* parent)
     setObjectName("TV");
     document_.AddObserver(this);
     // The document keeps the selection through a removal; the view follows it after.
-    connect(&model_, &TreeModel::RemovalStarting, this, [this] { followingDocument_ = true; });
+    connect(&model_, &TreeModel::RemovalStarting, this, [this] { followingSelection_ = true; });
 
     connect(this, &QTreeView::expanded, this, [this](const QModelIndex& index) {
-        if (!followingDocument_)
-            TellDocumentExpanded(index, true);
+        if (followingDocument_)
+            return;
+        // Qt's own expanding (a click, a key) has laid out one level more by now: that
+        // much is safe, but nothing below it may open, so the node shuts again. The
+        // document never hears of it.
+        if (!expandingWithinLimit_ && LevelOf(model_.NodeAt(index)) >= MaxLevels) {
+            QTimer::singleShot(0, this, [this, shut = QPersistentModelIndex(index)] {
+                const QScopedValueRollback following(followingDocument_, true);
+                collapse(shut);
+            });
+            emit DepthLimitReached();
+            return;
+        }
+        TellDocumentExpanded(index, true);
     });
     connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
         if (!followingDocument_)
@@ -99,14 +111,90 @@ QString TreeView::TagOf(const QObject* control)
     return control ? control->property("Tag").toString() : QString();
 }
 
-// Qt's expand-all lays out every row and keeps a persistent index for each node it
-// expands, a leaf as much as any other: at a million nodes, a million entries in its
-// tables, looked up at random. With the leaves shut for that one layout, it keeps and
-// tells the document only the nodes that have children.
 void TreeView::expandAll()
 {
-    const TreeModel::LeavesShut shut(model_);
-    QTreeView::expandAll();
+    bool stopped = false;
+    for (std::int32_t row = 0; row < document_.Nodes().RootCount(); ++row)
+        stopped |= ExpandFrom(document_.Nodes().RootAt(row), 1);
+    if (stopped)
+        emit DepthLimitReached();
+}
+
+// Qt's expand-all recurses once a level, and keeps a persistent index for every node,
+// a leaf as much as any other. This walks the subtree in a loop instead, expanding the
+// nodes that have children while a layout is pending, so that Qt only records each one;
+// the layout then runs once, no deeper than MaxLevels.
+bool TreeView::ExpandFrom(const Node& top, std::int32_t level)
+{
+    scheduleDelayedItemsLayout();
+    const QScopedValueRollback withinLimit(expandingWithinLimit_, true);
+    bool stopped = false;
+    Node node = top;
+    for (;;) {
+        if (node.Children() > 0) {
+            if (level < MaxLevels) {
+                expand(model_.IndexOf(node));
+                node = node.Child();
+                ++level;
+                continue;
+            }
+            stopped = true;
+        }
+        // On to the next node in pre-order, climbing while a node is its parent's last.
+        for (;;) {
+            if (node == top)
+                return stopped;
+            if (Node next = node.Next(); !next.IsEmpty()) {
+                node = std::move(next);
+                break;
+            }
+            node = node.Parent();
+            --level;
+        }
+    }
+}
+
+// Calls come in runs over neighbours (a parent, then its child, or siblings), each one
+// step from the last answer; any other node walks up to its root.
+std::int32_t TreeView::LevelOf(const Node& node)
+{
+    if (node.IsEmpty())
+        return 0;
+    const Node parent = node.Parent();
+    std::int32_t level = 0;
+    if (leveled_.IsInTree()) {
+        if (node == leveled_)
+            return leveledLevel_;
+        if (parent == leveled_)
+            level = leveledLevel_ + 1;
+        else if (parent == leveled_.Parent())
+            level = leveledLevel_;
+        else if (node == leveled_.Parent())
+            level = leveledLevel_ - 1;
+    }
+    if (level == 0) {
+        level = 1;
+        for (Node up = parent; !up.IsEmpty(); up = up.Parent())
+            ++level;
+    }
+    leveled_ = node;
+    leveledLevel_ = level;
+    return level;
+}
+
+void TreeView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    QModelIndex target = index;
+    Node node = model_.NodeAt(index);
+    if (std::int32_t level = LevelOf(node); level > MaxLevels) {
+        for (; level > MaxLevels; --level)
+            node = node.Parent();
+        target = model_.IndexOf(node);
+        emit DepthLimitReached();
+    }
+    // The levels Qt opens on the way are all above MaxLevels.
+    const QScopedValueRollback withinLimit(expandingWithinLimit_, true);
+    QTreeView::scrollTo(target, hint);
 }
 
 void TreeView::Drag(int action)
@@ -152,6 +240,19 @@ void TreeView::mouseReleaseEvent(QMouseEvent* event)
     emit MouseUp(ButtonBits(event->button()), ShiftBits(event->modifiers()), at.x(), at.y());
 }
 
+void TreeView::keyPressEvent(QKeyEvent* event)
+{
+    const Node current = model_.NodeAt(currentIndex());
+    if (event->key() != Qt::Key_Asterisk || current.IsEmpty() || !itemsExpandable()) {
+        QTreeView::keyPressEvent(event);
+        return;
+    }
+    if (ExpandFrom(current, LevelOf(current)))
+        emit DepthLimitReached();
+    // The rest of the key's work (the keyboard search), without Qt's recursive expand.
+    QAbstractItemView::keyPressEvent(event);
+}
+
 void TreeView::keyReleaseEvent(QKeyEvent* event)
 {
     QTreeView::keyReleaseEvent(event);
@@ -194,7 +295,7 @@ void TreeView::dropEvent(QDropEvent* event)
 void TreeView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTreeView::currentChanged(current, previous);
-    if (!followingDocument_)
+    if (!followingSelection_)
         document_.SetSelectedItem(model_.NodeAt(current));
 }
 
@@ -221,7 +322,11 @@ void TreeView::TellDocumentExpanded(const QModelIndex& index, bool expanded)
     model_.NodeAt(index).SetExpanded(expanded);
 }
 
-void TreeView::BulkChangeEnded() { ShowDocumentSelection(); }
+void TreeView::BulkChangeEnded()
+{
+    leveled_ = Node();
+    ShowDocumentSelection();
+}
 
 void TreeView::SelectionChanged()
 {
@@ -231,7 +336,9 @@ void TreeView::SelectionChanged()
 
 void TreeView::ShowDocumentSelection()
 {
-    followingDocument_ = true;
+    // The levels the view opens to show the node are its own expanding, which the
+    // document hears of.
+    followingSelection_ = true;
     const QModelIndex index = model_.IndexOf(document_.SelectedItem());
     if (index.isValid()) {
         setCurrentIndex(index);
@@ -239,7 +346,7 @@ void TreeView::ShowDocumentSelection()
         selectionModel()->clearSelection();
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     }
-    followingDocument_ = false;
+    followingSelection_ = false;
 }
 
 void TreeView::ShowExpanded(const Node& node)
@@ -247,6 +354,12 @@ void TreeView::ShowExpanded(const Node& node)
     const QModelIndex index = model_.IndexOf(node);
     if (!index.isValid() || isExpanded(index) == node.Expanded())
         return;
+    if (node.Expanded() && LevelOf(node) >= MaxLevels) {
+        // The document follows the view here, as when the view shuts a node the user opened.
+        TellDocumentExpanded(index, false);
+        emit DepthLimitReached();
+        return;
+    }
     followingDocument_ = true;
     // The view lays out one change at once, searching and shifting all its rows; for a
     // run of changes in one turn of the event loop (every node expanded in a row), the

@@ -40,6 +40,12 @@ enum KeyCode : std::int32_t {
 class TreeView : public QTreeView, private TreeObserver {
     Q_OBJECT
 public:
+    // The deepest level the view shows, a root being on level 1. Qt lays out an expanded
+    // branch by recursion, 320 bytes of stack a level (8 MiB hold 26,000), and a removal
+    // under it costs the square of its depth: so a node on this level stays collapsed, in
+    // the view and in the document, whoever expands it, and DepthLimitReached says so.
+    static constexpr std::int32_t MaxLevels = 1000;
+
     // A view of a new, empty document, its rows drawn with the pictures of images, which
     // must outlive the view. Its "Tag" property and object name are "TV".
     explicit TreeView(const ImageList& images, QWidget* parent = nullptr);
@@ -73,10 +79,18 @@ public:
     // tree; elsewhere the drag ends with nothing. Events run meanwhile.
     void Drag(int action);
 
+    // As in Qt, opening the levels above the node; for a node deeper than MaxLevels, the
+    // view scrolls to its ancestor on level MaxLevels instead and says so.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
 public slots:
-    // Expands every node that has children, which the document follows; leaves are left
-    // as they are. Hides QTreeView's own, which expands and remembers every leaf too; a
-    // call through a QTreeView pointer or a connection to QTreeView::expandAll gets that one.
+    // Expands every node that has children down to level MaxLevels - 1, without recursion,
+    // which the document follows; leaves, and nodes on level MaxLevels, are left as they
+    // are. The view lays the rows out once, at the next turn of the event loop or when
+    // asked for a row. Hides QTreeView's own, which expands and remembers every leaf too
+    // and overflows the stack on a deep branch; a call through a QTreeView pointer or a
+    // connection to QTreeView::expandAll gets that one. The "*" key does the same for the
+    // current node's subtree.
     void expandAll();
 
 signals:
@@ -99,11 +113,17 @@ signals:
     void DragOver(QObject* source, double x, double y, int state);
     // A drag of a node is dropped on the rows, as a move.
     void DragDrop(QObject* source, double x, double y);
+    // An expand, the view's, the user's or the document's, left a node on level MaxLevels
+    // collapsed, or a scroll to a node below that level showed its ancestor instead.
+    void DepthLimitReached();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // "*" expands the current node's subtree as expandAll does the whole tree; any other
+    // key does what it does in a QTreeView.
+    void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -123,17 +143,30 @@ private:
     void ShowDocumentSelection();
     void ShowExpanded(const Node& node);
     void TellDocumentExpanded(const QModelIndex& index, bool expanded);
+    // Expands top, on level, and its subtree as expandAll does; true when it left nodes
+    // with children collapsed on level MaxLevels.
+    bool ExpandFrom(const Node& top, std::int32_t level);
+    // The level of a node in the tree, 1 for a root; 0 for an empty handle.
+    std::int32_t LevelOf(const Node& node);
 
     TreeControl document_;
     TreeModel model_;
     QPixmap dragIcon_;
-    // True while the view changes to match the document, so it does not echo back.
+    // True while the view changes its expanding, or its current row, to match the
+    // document, so it does not echo back.
     bool followingDocument_ = false;
+    bool followingSelection_ = false;
     // True while the document is told of the view's own expanding, which it need not show back.
     bool tellingDocument_ = false;
     // True once the document has changed an expansion in the current turn of the event
     // loop; the next turn sets it back.
     bool expandingThisTurn_ = false;
+    // True while the view expands nodes whose level it has checked already.
+    bool expandingWithinLimit_ = false;
+    // The node LevelOf answered for last, and its level: a node keeps its level while it
+    // is in the tree, as a move makes new nodes.
+    Node leveled_;
+    std::int32_t leveledLevel_ = 0;
 };
 
 } // namespace ramure

@@ -6,6 +6,9 @@
 #include "support/tree_text.h"
 
 #include <QAbstractItemModelTester>
+#include <QLabel>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QtTest>
 
 #include <memory>
@@ -150,7 +153,7 @@ private slots:
     // What follows an expand-all on leaves it left alone, step by step:
     //   all, none   the view's expand-all, collapse-all
     //   +X, -X      the document expands, collapses X (the drag's hover opens a node)
-    //   *X          the "*" key on X, which expands its whole subtree
+    //   *X          the "*" key on X, which expands its subtree as expand-all does
     //   X/N         a new node N added as X's last child (Add as child, paste)
     //   X>Y         X's subtree moved onto Y (a drop)
     void leavesAfterExpandAllFollowTheDocument_data()
@@ -165,7 +168,8 @@ private slots:
         QTest::newRow("a leaf opened before expand-all gains a child") << "+A2 all A2/N" << "R A A1 A2 N B B1 B11 S T";
         QTest::newRow("expand-all again") << "all A1/N all" << "R A A1 N A2 B B1 B11 S T";
         QTest::newRow("collapse-all, then a child") << "all none A1/N +R +A" << "R A A1 A2 B S";
-        QTest::newRow("the * key after expand-all") << "all -A *A A1/N" << "R A A1 N A2 B B1 B11 S T";
+        QTest::newRow("the * key after expand-all") << "all -A *A A1/N" << "R A A1 A2 B B1 B11 S T";
+        QTest::newRow("the * key, then a leaf opens") << "*R A1/N +A1" << "R A A1 N A2 B B1 B11 S";
     }
     void leavesAfterExpandAllFollowTheDocument()
     {
@@ -233,6 +237,62 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(QString::fromStdString(RowsShown(*view_)), rows);
         QCOMPARE(ViewExpansion(*view_), DocumentExpansion(view_->Document()));
+    }
+
+    // A node's text is shown as its characters in its tool tip: markup is neither obeyed
+    // nor dropped, spaces stay, and a long text wraps within the screen, a long word too
+    // (at zero-width spaces, which show nothing).
+    void toolTipsShowTheTextAsItsCharacters_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a picture") << R"(<img src="/home/me/photo.png">)";
+        QTest::newRow("markup and entities") << "<b>bold</b> &amp; <a href='x'>link</a> \" <p>";
+        QTest::newRow("runs of spaces") << "  two  spaces  ";
+        QTest::newRow("a long text") << QString("menu entry ").repeated(400).trimmed();
+        QTest::newRow("a long word") << QString(3000, 'w');
+        QTest::newRow("a long word of pairs and accents")
+            << QString::fromUtf8("\U0001F600e\u0301xyz").repeated(300);
+    }
+    void toolTipsShowTheTextAsItsCharacters()
+    {
+        QFETCH(QString, text);
+        const Node node = NodeNamed(view_->Document(), "A");
+        node.SetText(text.toStdString());
+        const QModelIndex index = view_->Model().IndexOf(node);
+        const QString tip = view_->Model().data(index, Qt::ToolTipRole).toString();
+        QVERIFY(Qt::mightBeRichText(tip));
+        QTextDocument shown;
+        shown.setHtml(tip);
+        QCOMPARE(shown.toPlainText().remove(QChar(0x200B)), text);
+        // No break between the halves of a character, nor before its accent.
+        for (qsizetype i = tip.indexOf(QChar(0x200B)); i >= 0; i = tip.indexOf(QChar(0x200B), i + 1))
+            QVERIFY(!tip[i + 1].isLowSurrogate() && !tip[i + 1].isMark());
+        QVERIFY(!shown.toHtml().contains("<img"));
+
+        // As the pointer resting on the row shows it.
+        view_->expandAll();
+        const QPoint at = view_->visualRect(index).center();
+        QHelpEvent rest(QEvent::ToolTip, at, view_->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view_->viewport(), &rest);
+        QLabel* label = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == "qtooltip_label" && widget->isVisible())
+                label = qobject_cast<QLabel*>(widget);
+        QVERIFY(label);
+        QCOMPARE(label->text(), tip);
+        QVERIFY(label->wordWrap());
+        QVERIFY(label->width() <= label->screen()->availableGeometry().width());
+        QToolTip::hideText();
+    }
+
+    void aNodeWithoutTextHasNoToolTip()
+    {
+        const Node node = NodeNamed(view_->Document(), "R");
+        node.SetText("");
+        const QPoint at = view_->visualRect(view_->Model().IndexOf(node)).center();
+        QHelpEvent rest(QEvent::ToolTip, at, view_->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view_->viewport(), &rest);
+        QVERIFY(!QToolTip::isVisible());
     }
 
     // Slots freed by a removal come back with a new generation: their nodes must be
