@@ -86,7 +86,15 @@ void Form1::ShowDocumentName()
     setWindowModified(!UndoStack.isClean());
 }
 
-void Form1::Push(std::unique_ptr<QUndoCommand> step) { UndoStack.push(step.release()); }
+void Form1::Push(std::unique_ptr<QUndoCommand> step)
+{
+    if (pendingMacro_) {
+        UndoStack.beginMacro(*pendingMacro_);
+        pendingMacro_.reset();
+        macroOpen_ = true;
+    }
+    UndoStack.push(step.release());
+}
 
 void Form1::PushChange(const QString& verb, const Node& node, const NodeValues& before)
 {
@@ -94,7 +102,9 @@ void Form1::PushChange(const QString& verb, const Node& node, const NodeValues& 
         NodeValues after = ValuesOf(node);
         if (after != before) {
             const NodePath path = PathOf(node);
-            Push(NodeChangeStep(TV->Document(), StepName(verb, after.text), path, before, std::move(after), path));
+            // The name first: the arguments of one call may be made in any order.
+            const QString name = StepName(verb, after.text);
+            Push(NodeChangeStep(TV->Document(), name, path, before, std::move(after), path));
         }
     });
 }
@@ -199,6 +209,36 @@ void Form1::BuildMenus()
     MNnodeCopy = entry(MNnode, "MNnodeCopy", "Copy");
     MNnodePaste = entry(MNnode, "MNnodePaste", "paste as child");
     MNnodeOver = entry(MNnode, "MNnodeOver", "Over write");
+    // The shaping commands, each with its key.
+    MNnode->addSeparator();
+    auto command = [&](const QString& name, const QString& caption, QList<QKeySequence> keys) {
+        QAction* action = entry(MNnode, name, caption);
+        action->setShortcuts(keys);
+        return action;
+    };
+    MNnodeMoveUp = command("MNnodeMoveUp", "Move Up", {QKeySequence(Qt::ALT | Qt::Key_Up)});
+    MNnodeMoveDown = command("MNnodeMoveDown", "Move Down", {QKeySequence(Qt::ALT | Qt::Key_Down)});
+    MNnodeIndent = command("MNnodeIndent", "Indent", {QKeySequence(Qt::ALT | Qt::Key_Right)});
+    MNnodeOutdent = command("MNnodeOutdent", "Outdent", {QKeySequence(Qt::ALT | Qt::Key_Left)});
+    MNnodeAddSibling = command("MNnodeAddSibling", "Add Sibling",
+                               {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    MNnodeAddRoot = command("MNnodeAddRoot", "Add Root",
+                            {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Return),
+                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Enter)});
+    MNnodeDuplicate = command("MNnodeDuplicate", "Duplicate", {QKeySequence(Qt::CTRL | Qt::Key_D)});
+    MNnodeRename = command("MNnodeRename", "Rename", {QKeySequence(Qt::Key_F2)});
+
+    MNedit->addSeparator();
+    MNeditCopySubtree = entry(MNedit, "MNeditCopySubtree", "Copy with subtree");
+    MNeditCopySubtree->setShortcuts(QKeySequence::Copy);
+    MNeditPaste = entry(MNedit, "MNeditPaste", "Paste");
+    MNeditPaste->setShortcuts(QKeySequence::Paste);
+    // Escape belongs to the tree: in a field, or in a row being edited, it does what it does there.
+    ClearSelectionAction = new QAction("Clear selection", TV);
+    ClearSelectionAction->setObjectName("ClearSelectionAction");
+    ClearSelectionAction->setShortcut(Qt::Key_Escape);
+    ClearSelectionAction->setShortcutContext(Qt::WidgetShortcut);
+    TV->addAction(ClearSelectionAction);
 }
 
 void Form1::ConnectEvents()
@@ -213,6 +253,21 @@ void Form1::ConnectEvents()
     connect(MNnodeCopy, &QAction::triggered, this, &Form1::CopyNode);
     connect(MNnodePaste, &QAction::triggered, this, &Form1::PasteAsChild);
     connect(MNnodeOver, &QAction::triggered, this, &Form1::OverWrite);
+    connect(MNnodeMoveUp, &QAction::triggered, this, &Form1::MoveUp);
+    connect(MNnodeMoveDown, &QAction::triggered, this, &Form1::MoveDown);
+    connect(MNnodeIndent, &QAction::triggered, this, &Form1::Indent);
+    connect(MNnodeOutdent, &QAction::triggered, this, &Form1::Outdent);
+    connect(MNnodeAddSibling, &QAction::triggered, this, &Form1::AddSibling);
+    connect(MNnodeAddRoot, &QAction::triggered, this, &Form1::AddRoot);
+    connect(MNnodeDuplicate, &QAction::triggered, this, &Form1::Duplicate);
+    connect(MNnodeRename, &QAction::triggered, this, [this] {
+        if (const QModelIndex current = TV->currentIndex(); current.isValid() && !TV->SelectedItem().IsEmpty())
+            TV->edit(current);
+    });
+    connect(TV, &TreeView::TextTyped, this, &Form1::RenameNode);
+    connect(MNeditCopySubtree, &QAction::triggered, this, &Form1::CopyWithSubtree);
+    connect(MNeditPaste, &QAction::triggered, this, &Form1::PasteSubtrees);
+    connect(ClearSelectionAction, &QAction::triggered, this, &Form1::ClearSelection);
     connect(MNfileNew, &QAction::triggered, this, [this] {
         if (MaySetAsideChanges())
             NewTree();
@@ -291,13 +346,7 @@ void Form1::AddNode()
         }
         Push(NodeAddStep(TV->Document(), StepName("Add", added.Text()), PathOf(added), ValuesOf(added),
                          std::move(parentBefore), std::move(parentAfter), selectedPath));
-        TXTmessage->setText("Message");
-        if (NodeCount == std::numeric_limits<std::int32_t>::max())
-            Fail(FailureCode::NodeCountOverflow);
-        ++NodeCount;
-        TXTtext->setText("New Node" + QString::number(NodeCount));
-        TXTurl->setText("file" + QString::number(NodeCount) + ".html");
-        TXTtext->setFocus();
+        OfferNextNode();
     } catch (const Failure&) {
         toolkit_.Beep();
     }

@@ -72,10 +72,22 @@ public:
     QAction* MNnodeCopy;
     QAction* MNnodePaste;
     QAction* MNnodeOver;
+    QAction* MNnodeMoveUp;
+    QAction* MNnodeMoveDown;
+    QAction* MNnodeIndent;
+    QAction* MNnodeOutdent;
+    QAction* MNnodeAddSibling;
+    QAction* MNnodeAddRoot;
+    QAction* MNnodeDuplicate;
+    QAction* MNnodeRename;
+    QAction* MNeditCopySubtree;
+    QAction* MNeditPaste;
+    QAction* ClearSelectionAction; // Escape, on the tree rather than in a menu
 
     // Window state that outlives one event.
     std::int32_t NodeCount = 0; // nodes AddNode has added, which number its next fields
     Node CopiedNode;            // what Copy took, read at each paste
+    std::vector<SubtreeCopy> CopiedSubtrees; // what Copy with subtree took, apart from the tree
     Node DragNode;              // the node of the last press, empty for blank space
     Node DropNode;              // the node of the last drop, empty for blank space
     std::unique_ptr<TextStream> ExportStream; // the last export's stream, closed by then
@@ -109,6 +121,37 @@ public:
     // Gives the selected node the copied node's key with two more trailing spaces, then its
     // text. Does nothing when nothing is selected; a refused key changes nothing.
     void OverWrite();
+    // The shaping commands. Each is one undo step, keeps the moved nodes' subtree, expanded
+    // state and selection, and draws a node that gains its first child as a folder (1, 2),
+    // one that loses its last child as a page (3), where it had the other of those
+    // pictures; a command that cannot apply (nothing selected, no sibling there) beeps.
+    //
+    // Swaps the selected node, with its subtree, with its previous or next sibling.
+    void MoveUp();
+    void MoveDown();
+    // Makes the selected node the last child of its previous sibling, which opens.
+    void Indent();
+    // Makes the selected node the next sibling of its parent.
+    void Outdent();
+    // Adds a node from the fields, as Add does, right below the selected node among its
+    // siblings (with nothing selected, as the last root); selects it, and the fields offer
+    // the next node.
+    void AddSibling();
+    // Adds a node from the fields as the last root, selects it; the fields offer the next.
+    void AddRoot();
+    // Adds a copy of the selected node and its subtree right below it, each key made free
+    // by trailing spaces (NodeCollection::FreeKey), and selects the copy.
+    void Duplicate();
+    // No node is selected; the fields stay.
+    void ClearSelection();
+    // Remembers the selected node with its subtree, apart from the tree.
+    void CopyWithSubtree();
+    // Adds copies of what Copy with subtree took as the last children of the selected node,
+    // which opens, or as the last roots with nothing selected; keys made free.
+    void PasteSubtrees();
+    // Gives node the text typed in its row, as one undo step; the key stays.
+    void RenameNode(const Node& node, const QString& text);
+
     // Asks for a file with the "TV" filter and saves the tree there; a failure shows the
     // failure box and the file keeps what it held. A cancelled or failed dialog does nothing.
     // The dialog opens in the current file's folder (else the one last used) with its name
@@ -169,6 +212,10 @@ public:
     // The drag is over, dropped on the tree or released anywhere else: no drop target,
     // no timer.
     void TV_DragEnded();
+    // A drop before or after a row, or below the last one: under the hourglass, moves the
+    // pressed node with its subtree there, keeping its expanded state; a place inside the
+    // subtree, or the one it has, moves nothing.
+    void DropInLine(QObject* source, const DropSpot& spot);
     // Expands the drop target, if any, and stops the timer.
     void TimerOpenNode_Timer();
 
@@ -200,8 +247,24 @@ private:
     // Fills Open Recent from the settings.
     void ShowRecentFiles();
 
+    // One undo step of many changes; see form1_outline.cpp.
+    class CompoundStep;
+    // Moves top to row among parent's children as NodeCollection::Move does, then gives the
+    // moved nodes their expanded state and missing selected images back, keeps the
+    // selection on top, and pushes the step. Returns the moved top.
+    Node MoveKeepingState(const QString& verb, const Node& top, const Node& parent, std::int32_t row);
+    // Adds a node from the fields at row among parent's children (a root for an empty one).
+    void AddNodeAt(const Node& parent, std::int32_t row);
+    // Adds a copy of subtree at row among parent's children, keys made free; returns its top.
+    Node AddCopy(const SubtreeCopy& subtree, const Node& parent, std::int32_t row);
+    // The fields offer "New NodeN", "fileN.html" and "Message", the focus in TXTtext.
+    void OfferNextNode();
+
     Toolkit& toolkit_;
     MenuPopup& popup_;
+    // The name of the compound step that the next Push begins, and whether one is open.
+    std::optional<QString> pendingMacro_;
+    bool macroOpen_ = false;
     bool centred_ = false;
 };
 

@@ -32,6 +32,14 @@ void Form1::TV_DragOver(QObject* source, double x, double y, int)
 {
     if (TreeView::TagOf(source) != "TV" || TV->Nodes().Count() <= 1)
         return;
+    // Between rows, or below the last one, the drop goes in a line: no target, no timer.
+    if (const DropSpot spot = TV->DropSpotAt(x, y); spot.place != DropPlace::Onto && spot.place != DropPlace::Nowhere) {
+        TV->SetDropHighlight(Node());
+        TV->ShowDropLine(spot);
+        TimerOpenNode.stop();
+        return;
+    }
+    TV->ShowDropLine({});
     TV->SetDropHighlight(TV->HitTest(x, y));
     const Node highlighted = TV->DropHighlight();
     if (highlighted.IsEmpty())
@@ -52,8 +60,12 @@ void Form1::TimerOpenNode_Timer()
     TimerOpenNode.stop();
 }
 
-void Form1::TV_DragDrop(QObject*, double x, double y)
+void Form1::TV_DragDrop(QObject* source, double x, double y)
 {
+    if (const DropSpot spot = TV->DropSpotAt(x, y); spot.place != DropPlace::Onto && spot.place != DropPlace::Nowhere) {
+        DropInLine(source, spot);
+        return;
+    }
     StartWork();
     // A drop outside every node moves nothing: an earlier drop target is never reused.
     DropNode = TV->HitTest(x, y);

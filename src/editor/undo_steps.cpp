@@ -57,6 +57,19 @@ std::vector<MovedNode> MovedNodesOf(const Node& top)
     return nodes;
 }
 
+void GiveBack(const Node& top, const std::vector<MovedNode>& before)
+{
+    std::int32_t depth = 0;
+    Node node = top;
+    for (const MovedNode& moved : before) {
+        if (moved.withoutSelectedImage)
+            node.SetSelectedImage(std::nullopt);
+        if (moved.expanded)
+            node.SetExpanded(true);
+        node = NextInPreOrder(node, depth);
+    }
+}
+
 namespace {
 
 // The key first, as Over write does: the node's own earlier key is always free again.
@@ -205,39 +218,52 @@ private:
 };
 
 // The move's own rules make the redo give the same outline as the first move: the
-// moved nodes come back collapsed, a missing selected image as 0. The undo moves the
-// subtree back to its row, which the nodes left behind kept, and gives every moved node
-// its values again.
+// moved nodes come back collapsed, a missing selected image as 0, unless the move kept
+// their state. The undo moves the subtree back to its row, which the nodes left behind
+// kept, and gives every moved node its values again.
 class SubtreeMove final : public OutlineStep {
 public:
-    SubtreeMove(TreeControl& tree, const QString& text, NodePath from, NodePath toParent, NodePath to,
-                std::vector<MovedNode> before, NodePath selectedBefore)
-        : OutlineStep(tree, text, std::move(selectedBefore)), from_(std::move(from)), toParent_(std::move(toParent)),
-          to_(std::move(to)), before_(std::move(before))
+    SubtreeMove(TreeControl& tree, const QString& text, MovePaths paths, std::vector<MovedNode> before,
+                bool keepsState, NodePath selectedBefore)
+        : OutlineStep(tree, text, std::move(selectedBefore)), paths_(std::move(paths)), before_(std::move(before)),
+          keepsState_(keepsState)
     {
     }
 
 private:
     void Undo() override
     {
-        const Node top = tree_.Nodes().Move(NodeAt(tree_, to_).Index(), NodeAt(tree_, ParentPath(from_)),
-                                            from_.back());
-        std::int32_t depth = 0;
-        Node node = top;
-        for (const MovedNode& moved : before_) {
-            if (moved.withoutSelectedImage)
-                node.SetSelectedImage(std::nullopt);
-            if (moved.expanded)
-                node.SetExpanded(true);
-            node = NextInPreOrder(node, depth);
-        }
+        GiveBack(tree_.Nodes().Move(NodeAt(tree_, paths_.to).Index(), NodeAt(tree_, paths_.fromParentAfter),
+                                    paths_.from.back()),
+                 before_);
     }
-    void Redo() override { tree_.Nodes().Move(NodeAt(tree_, from_).Index(), NodeAt(tree_, toParent_)); }
+    void Redo() override
+    {
+        const Node moved = tree_.Nodes().Move(NodeAt(tree_, paths_.from).Index(), NodeAt(tree_, paths_.toParent),
+                                              paths_.toRow);
+        if (keepsState_)
+            GiveBack(moved, before_);
+    }
 
-    NodePath from_;
-    NodePath toParent_;
-    NodePath to_;
+    MovePaths paths_;
     std::vector<MovedNode> before_;
+    bool keepsState_;
+};
+
+// A remove the other way round.
+class SubtreeAdd final : public OutlineStep {
+public:
+    SubtreeAdd(TreeControl& tree, const QString& text, NodePath path, SubtreeCopy subtree, NodePath selectedBefore)
+        : OutlineStep(tree, text, std::move(selectedBefore)), path_(std::move(path)), subtree_(std::move(subtree))
+    {
+    }
+
+private:
+    void Undo() override { tree_.Nodes().Remove(NodeAt(tree_, path_).Index()); }
+    void Redo() override { Restore(tree_, path_, subtree_); }
+
+    NodePath path_;
+    SubtreeCopy subtree_;
 };
 
 } // namespace
@@ -268,8 +294,26 @@ std::unique_ptr<QUndoCommand> SubtreeMoveStep(TreeControl& tree, const QString& 
                                               NodePath toParent, NodePath to, std::vector<MovedNode> before,
                                               NodePath selectedBefore)
 {
-    return std::make_unique<SubtreeMove>(tree, text, std::move(from), std::move(toParent), std::move(to),
-                                         std::move(before), std::move(selectedBefore));
+    // At the end of the new siblings, the old parent keeps its place.
+    NodePath fromParentAfter(from.begin(), from.end() - 1);
+    return SubtreeMoveStep(tree, text,
+                           {std::move(from), std::move(toParent), std::nullopt, std::move(to),
+                            std::move(fromParentAfter)},
+                           std::move(before), false, std::move(selectedBefore));
+}
+
+std::unique_ptr<QUndoCommand> SubtreeMoveStep(TreeControl& tree, const QString& text, MovePaths paths,
+                                              std::vector<MovedNode> before, bool keepsState,
+                                              NodePath selectedBefore)
+{
+    return std::make_unique<SubtreeMove>(tree, text, std::move(paths), std::move(before), keepsState,
+                                         std::move(selectedBefore));
+}
+
+std::unique_ptr<QUndoCommand> SubtreeAddStep(TreeControl& tree, const QString& text, NodePath path,
+                                             SubtreeCopy subtree, NodePath selectedBefore)
+{
+    return std::make_unique<SubtreeAdd>(tree, text, std::move(path), std::move(subtree), std::move(selectedBefore));
 }
 
 } // namespace ramure

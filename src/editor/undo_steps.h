@@ -58,6 +58,23 @@ struct MovedNode {
 // The subtree of top in pre-order, as a move would change it; fails as CopySubtree does.
 std::vector<MovedNode> MovedNodesOf(const Node& top);
 
+// Gives the nodes of top's subtree, in pre-order, what a move changed of them: their
+// expanded state, and no selected image where they had none.
+void GiveBack(const Node& top, const std::vector<MovedNode>& before);
+
+// Where a move took a subtree. from is its path before the move and to its path after;
+// toParent is the new parent's path before the move (empty: the roots) and toRow the
+// row among the new siblings (none: after the last); fromParentAfter is the old parent's
+// path after the move. Each pair is read in the outline as it is at that moment, which a
+// row in the middle of the siblings needs: the move may shift the old parent's place.
+struct MovePaths {
+    NodePath from;
+    NodePath toParent;
+    std::optional<std::int32_t> toRow;
+    NodePath to;
+    NodePath fromParentAfter;
+};
+
 // "Move of About", as the Edit menu names a step; a long text is cut.
 QString StepName(const QString& verb, const std::string& text);
 
@@ -81,5 +98,13 @@ std::unique_ptr<QUndoCommand> SubtreeRemoveStep(TreeControl& tree, const QString
 std::unique_ptr<QUndoCommand> SubtreeMoveStep(TreeControl& tree, const QString& text, NodePath from,
                                               NodePath toParent, NodePath to, std::vector<MovedNode> before,
                                               NodePath selectedBefore);
+// The subtree moved as paths say; before tells what it was before the move, and with
+// keepsState the move gave the nodes their state back (GiveBack), as redo does again.
+std::unique_ptr<QUndoCommand> SubtreeMoveStep(TreeControl& tree, const QString& text, MovePaths paths,
+                                              std::vector<MovedNode> before, bool keepsState,
+                                              NodePath selectedBefore);
+// The subtree added at path, as a paste or a duplicate adds it.
+std::unique_ptr<QUndoCommand> SubtreeAddStep(TreeControl& tree, const QString& text, NodePath path,
+                                             SubtreeCopy subtree, NodePath selectedBefore);
 
 } // namespace ramure

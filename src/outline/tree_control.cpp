@@ -711,6 +711,14 @@ Node NodeCollection::FileTwin(std::string_view key, const Node& except) const
     return slot == kNoSlot ? Node() : store.Handle(slot);
 }
 
+std::string NodeCollection::FreeKey(std::string key) const
+{
+    do
+        key += ' ';
+    while (store_->SlotOfKey(key) != kNoSlot || !FileTwin(key).IsEmpty());
+    return key;
+}
+
 Node NodeCollection::ItemById(std::uint64_t id) const noexcept
 {
     if (id == 0)

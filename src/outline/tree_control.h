@@ -159,6 +159,9 @@ public:
     // is written as "/", as a tree file writes keys; or empty. Two such keys make a file
     // that cannot be loaded again.
     Node FileTwin(std::string_view key, const Node& except = {}) const;
+    // key with one more trailing space, and one more for as long as a node has that key
+    // or a key it would meet in a tree file: the key a copy of a node gets.
+    std::string FreeKey(std::string key) const;
     // The node whose Id is given, or empty when it has left the tree.
     Node ItemById(std::uint64_t id) const noexcept;
     // The first node of the pre-order walk: the first root, or empty in an empty tree.

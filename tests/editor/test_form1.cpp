@@ -77,10 +77,11 @@ private slots:
         // The entries of old first, the new ones after them.
         QCOMPARE(captions(f.form->MNfile), QString("New,Load,Save,-,Save for Ovrel use,-,Save As...!,Open Recent"));
         QCOMPARE(f.form->MNedit->title(), QString("Edit"));
-        QCOMPARE(captions(f.form->MNedit), QString("Undo!,Redo!"));
+        QCOMPARE(captions(f.form->MNedit), QString("Undo!,Redo!,-,Copy with subtree!,Paste!"));
         QVERIFY(!f.form->MNeditUndo->isEnabled() && !f.form->MNeditRedo->isEnabled());
         QCOMPARE(f.form->MNnode->title(), QString("Node"));
-        QCOMPARE(captions(f.form->MNnode), QString("Add,Update,Delete,-,Copy,paste as child,Over write"));
+        QCOMPARE(captions(f.form->MNnode), QString("Add,Update,Delete,-,Copy,paste as child,Over write,-,Move Up!,Move Down!,Indent!,Outdent!,"
+                                                             "Add Sibling!,Add Root!,Duplicate!,Rename!"));
 
         // Tab order from the text field through the tree to the last button.
         QStringList order;

@@ -155,6 +155,57 @@ private slots:
         QVERIFY(f.toolkit.boxes.empty());
     }
 
+    // A drop in the upper or lower band of a row goes before or after it, below the last
+    // row after the last root; the middle of a row stays a drop onto it. The moved nodes
+    // keep their expanded state, and a place inside the dragged subtree, or the one it
+    // has, moves nothing. "A^" is the upper band of A's row, "A_" the lower, "A" its middle.
+    void dropsBetweenRows_data()
+    {
+        QTest::addColumn<QString>("pressOn");
+        QTest::addColumn<QString>("dropOn");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("before a sibling") << "B" << "A^" << "R(B A(A1 A2(A2x))) S";
+        QTest::newRow("after a sibling") << "A" << "B_" << "R(B A(A1 A2(A2x))) S";
+        QTest::newRow("before a root") << "A2" << "R^" << "A2(A2x) R(A(A1) B) S";
+        QTest::newRow("after a child elsewhere") << "S" << "A1_" << "R(A(A1 S A2(A2x)) B)";
+        QTest::newRow("below the last row") << "A" << "" << "R(B) S A(A1 A2(A2x))";
+        QTest::newRow("onto the middle, as ever") << "B" << "S" << "R(A(A1 A2(A2x))) S(B)";
+        QTest::newRow("into its own subtree") << "A" << "A2x^" << "R(A(A1 A2(A2x)) B) S";
+        QTest::newRow("before itself") << "A" << "A^" << "R(A(A1 A2(A2x)) B) S";
+        QTest::newRow("before the next sibling") << "A" << "B^" << "R(A(A1 A2(A2x)) B) S";
+    }
+    void dropsBetweenRows()
+    {
+        QFETCH(QString, pressOn);
+        QFETCH(QString, dropOn);
+        DragFixture f("R(A(A1 A2(A2x)) B) S");
+        const std::string openBefore = "R A A2";
+        f.Press(f.At(pressOn.toStdString()));
+        QPointF at = QPointF(f.BlankSpace());
+        if (!dropOn.isEmpty()) {
+            const bool band = dropOn.endsWith('^') || dropOn.endsWith('_');
+            const Node node = f.NodeNamed((band ? dropOn.chopped(1) : dropOn).toStdString());
+            const QRect row = f.form->TV->visualRect(f.form->TV->Model().IndexOf(node));
+            at = QPointF(f.At(node.Text()).x(),
+                         dropOn.endsWith('^') ? row.top() + 1 : dropOn.endsWith('_') ? row.bottom() - 1 : row.center().y());
+        }
+        f.Over(at);
+        QCOMPARE(f.Highlight(), QString(dropOn.isEmpty() || dropOn.endsWith('^') || dropOn.endsWith('_') ? "-" : dropOn));
+        QCOMPARE(f.form->TimerOpenNode.isActive(), f.Highlight() != "-");
+        f.Drop(at);
+        QTEST(QString::fromStdString(f.Text()), "after");
+        if (dropOn != "S") {
+            std::string open;
+            for (const char* text : {"R", "A", "A2", "S"})
+                if (const Node node = f.NodeNamed(text); !node.IsEmpty() && node.Expanded())
+                    open += std::string(open.empty() ? "" : " ") + text;
+            QCOMPARE(open, openBefore);
+        }
+        QCOMPARE(f.Highlight(), QString("-"));
+        QVERIFY(f.toolkit.boxes.empty());
+        QCOMPARE(f.toolkit.pointers.back(), MousePointerDefault);
+    }
+
     void dropsThatMoveNothing_data()
     {
         QTest::addColumn<QString>("pressOn");
@@ -162,7 +213,6 @@ private slots:
         QTest::newRow("onto itself") << "A" << "A";
         QTest::newRow("onto its child") << "A" << "A1";
         QTest::newRow("onto its last node") << "A" << "A2x";
-        QTest::newRow("onto blank space") << "A" << "";
         QTest::newRow("nothing pressed") << "" << "S";
     }
     void dropsThatMoveNothing()

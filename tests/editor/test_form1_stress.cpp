@@ -456,6 +456,7 @@ private:
         countBefore_ = static_cast<std::size_t>(Form().UndoStack.count());
         indexBefore_ = static_cast<std::size_t>(Form().UndoStack.index());
         dropTarget_.reset();
+        lineDrop_.reset();
         restores_.reset();
     }
 
@@ -734,6 +735,66 @@ private:
         return true;
     }
 
+    // A node of image 1 or 3 is drawn by its shape once a move has changed it: a root or a
+    // node with children as a folder (1, 2), any other as a page (3, none).
+    static void FitImages(Entry& entry, bool root)
+    {
+        const bool folder = root || !entry.children.empty();
+        if (folder && entry.image == 3) {
+            entry.image = 1;
+            entry.selectedImage = 2;
+        } else if (!folder && entry.image == 1) {
+            entry.image = 3;
+            entry.selectedImage.reset();
+        }
+    }
+
+    static void Renew(Outline& outline)
+    {
+        for (Entry& entry : outline) {
+            entry.id = 0;
+            Renew(entry.children);
+        }
+    }
+
+    // What a drop before or after a row, or after the last root, does to the expected
+    // outline; false when it moves nothing. The moved nodes are new ones that keep their
+    // state; the old parent and the moved top are drawn by their shape.
+    bool ExpectLineMove(const Node& dragged, const DropSpot& spot)
+    {
+        if (dragged.IsEmpty())
+            return false;
+        Node parent;
+        std::int32_t row = Tree().Nodes().RootCount();
+        if (!spot.node.IsEmpty()) {
+            parent = spot.node.Parent();
+            row = spot.node.Row() + (spot.place == DropPlace::After ? 1 : 0);
+        }
+        if (!parent.IsEmpty() && Below(parent, dragged))
+            return false;
+        const Node oldParent = dragged.Parent();
+        if (oldParent == parent && dragged.Row() < row)
+            --row;
+        if (oldParent == parent && dragged.Row() == row)
+            return false;
+        ++moves_;
+        Place from;
+        Find(expected_, dragged.Id(), from);
+        Outline wrapper{std::move(from.Get())};
+        from.siblings->erase(from.siblings->begin() + static_cast<std::ptrdiff_t>(from.at));
+        Renew(wrapper);
+        FitImages(wrapper.front(), parent.IsEmpty());
+        if (!oldParent.IsEmpty())
+            FitImages(EntryOf(oldParent), oldParent.Parent().IsEmpty());
+        Outline& siblings = parent.IsEmpty() ? expected_ : EntryOf(parent).children;
+        siblings.insert(siblings.begin() + row, std::move(wrapper.front()));
+        Forget(SubtreeOf(dragged));
+        moment_.top = PathTo(dragged);
+        moment_.opened = OpenedIn(dragged);
+        lineDrop_ = {parent, row};
+        return true;
+    }
+
     void DragAndDrop()
     {
         const Node dragged = AnyNode();
@@ -746,6 +807,16 @@ private:
         // The node pressed on: in a deep tree the one aimed at may lie beyond the view's edge.
         const Node pressed = Form().DragNode;
         const QPoint drop = aim.IsEmpty() ? f_.BlankSpace() : f_.PointOf(aim);
+        const DropSpot spot = Form().TV->DropSpotAt(drop.x(), drop.y());
+        if (spot.place != DropPlace::Onto && spot.place != DropPlace::Nowhere) {
+            Say("drag " + Name(pressed) + (spot.place == DropPlace::Before ? " before " : " after ")
+                + (spot.node.IsEmpty() ? "the last root" : Name(spot.node)));
+            fields_ = f_.FieldsShown();
+            pushes_ = ExpectLineMove(pressed, spot);
+            Form().TV_DragOver(Form().TV, drop.x(), drop.y(), 2);
+            Form().TV_DragDrop(Form().TV, drop.x(), drop.y());
+            return;
+        }
         const Node target = Form().TV->HitTest(drop.x(), drop.y());
         Say("drag " + Name(pressed) + " onto " + (target.IsEmpty() ? "blank space" : Name(target)));
         fields_ = f_.FieldsShown();
@@ -1005,6 +1076,11 @@ private:
                 after.top.push_back(dropTarget_->Children() - 1);
                 after.opened = OpenedIn(NodeAtPath(Tree(), after.top));
             }
+            if (lineDrop_) {
+                after.top = PathTo(lineDrop_->first);
+                after.top.push_back(lineDrop_->second);
+                after.opened = OpenedIn(NodeAtPath(Tree(), after.top));
+            }
             dropped_ += static_cast<int>(steps_.size() - done_);
             steps_.resize(done_);
             steps_.push_back({action_, std::move(moment_), std::move(after)});
@@ -1122,6 +1198,8 @@ private:
     std::size_t countBefore_ = 0;
     std::size_t indexBefore_ = 0;
     std::optional<Node> dropTarget_;
+    // The parent and row of a drop in a line, for the redo's place.
+    std::optional<std::pair<Node, std::int32_t>> lineDrop_;
     std::optional<Moment> restores_;
     int streak_ = 0;
     void (Stress::*streakAction_)() = nullptr;

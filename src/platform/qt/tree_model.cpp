@@ -97,6 +97,20 @@ int TreeModel::columnCount(const QModelIndex&) const { return 1; }
 
 bool TreeModel::hasChildren(const QModelIndex& parent) const { return rowCount(parent) > 0; }
 
+Qt::ItemFlags TreeModel::flags(const QModelIndex& index) const
+{
+    return QAbstractItemModel::flags(index) | (index.isValid() ? Qt::ItemIsEditable : Qt::NoItemFlags);
+}
+
+bool TreeModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    const Node node = NodeAt(index);
+    if (role != Qt::EditRole || node.IsEmpty())
+        return false;
+    emit TextTyped(node, value.toString());
+    return true;
+}
+
 QVariant TreeModel::data(const QModelIndex& index, int role) const
 {
     Node node = NodeAt(index);
@@ -104,6 +118,7 @@ QVariant TreeModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
+    case Qt::EditRole:
         return QString::fromStdString(node.Text());
     case Qt::ToolTipRole:
         return ToolTipOf(QString::fromStdString(node.Text()));

@@ -41,12 +41,20 @@ public:
     // the drop target; an invalid QVariant for any other role or a node that has left.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
+    // Qt's default flags, and editable: an edit of a row's text is told by TextTyped.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Tells TextTyped of the text typed for index's node (Qt::EditRole) and changes
+    // nothing: the document is the receiver's to change. False for any other role.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
     // A tool tip that shows text as its characters, markup and runs of spaces alike, and
     // wraps at Qt's width for rich text rather than growing past the screen; an invalid
     // QVariant for "", which shows none.
     static QVariant ToolTipOf(const QString& text);
 
 signals:
+    // The text typed into node's row in an edit in place.
+    void TextTyped(const Node& node, const QString& text);
     // A bulk change (a load, a clear) has ended and reset the model to the tree as it is now.
     void BulkChangeFinished();
     // Before a removal reaches the view, whose selection would otherwise move on its own.

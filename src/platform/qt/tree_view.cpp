@@ -2,7 +2,12 @@
 
 #include "platform/qt/image_list.h"
 
+#include "platform/qt/code_page_validator.h"
+
 #include <QDrag>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -10,6 +15,9 @@
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QTimer>
+
+#include <algorithm>
+#include <limits>
 
 namespace ramure {
 
@@ -48,6 +56,22 @@ KeyCode KeyCodeOf(int qtKey)
     }
 }
 
+// Edits a row's text in a line that takes only what the tree file's code page holds.
+class TextDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            line->setValidator(new CodePageValidator(line));
+            line->setMaxLength(std::numeric_limits<int>::max());
+        }
+        return editor;
+    }
+};
+
 } // namespace
 
 TreeView::TreeView(const ImageList& images, QWidget* parent)
@@ -57,7 +81,10 @@ TreeView::TreeView(const ImageList& images, QWidget* parent)
     setHeaderHidden(true);
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Edits in place begin with a double-click or edit(); F2 is the window's.
+    setEditTriggers(QAbstractItemView::DoubleClicked);
+    setItemDelegate(new TextDelegate(this));
+    connect(&model_, &TreeModel::TextTyped, this, &TreeView::TextTyped);
     setIconSize(QSize(images.Size(), images.Size()));
     setDragEnabled(false);
     setAcceptDrops(true);
@@ -197,6 +224,63 @@ void TreeView::scrollTo(const QModelIndex& index, ScrollHint hint)
     QTreeView::scrollTo(target, hint);
 }
 
+DropSpot TreeView::DropSpotAt(double x, double y) const
+{
+    const QPoint at(static_cast<int>(x), static_cast<int>(y));
+    const QModelIndex index = indexAt(at);
+    if (!index.isValid()) {
+        const QModelIndex last = LastRow();
+        const bool below = !last.isValid() || at.y() > visualRect(last).bottom();
+        return {{}, below && viewport()->rect().contains(at) ? DropPlace::AfterLastRoot : DropPlace::Nowhere};
+    }
+    const QRect row = visualRect(index);
+    const int band = std::clamp(static_cast<int>(row.height() / 5.5), 2, 12);
+    const Node node = model_.NodeAt(index);
+    if (at.y() - row.top() < band)
+        return {node, DropPlace::Before};
+    if (row.bottom() - at.y() < band)
+        return {node, DropPlace::After};
+    return {node, DropPlace::Onto};
+}
+
+void TreeView::ShowDropLine(const DropSpot& spot)
+{
+    QLine line;
+    const int width = viewport()->width();
+    if (spot.place == DropPlace::Before || spot.place == DropPlace::After) {
+        const QRect row = visualRect(model_.IndexOf(spot.node));
+        const int y = spot.place == DropPlace::Before ? row.top() : row.bottom() + 1;
+        line = QLine(row.left(), y, width, y);
+    } else if (spot.place == DropPlace::AfterLastRoot) {
+        const QModelIndex last = LastRow();
+        const int y = last.isValid() ? visualRect(last).bottom() + 1 : 0;
+        line = QLine(0, y, width, y);
+    }
+    if (line != dropLine_) {
+        dropLine_ = line;
+        viewport()->update();
+    }
+}
+
+// Down the last root's open levels to the row the view draws last.
+QModelIndex TreeView::LastRow() const
+{
+    QModelIndex last = model_.index(model_.rowCount() - 1, 0);
+    while (last.isValid() && isExpanded(last) && model_.rowCount(last) > 0)
+        last = model_.index(model_.rowCount(last) - 1, 0, last);
+    return last;
+}
+
+void TreeView::paintEvent(QPaintEvent* event)
+{
+    QTreeView::paintEvent(event);
+    if (dropLine_.isNull())
+        return;
+    QPainter painter(viewport());
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    painter.drawLine(dropLine_);
+}
+
 void TreeView::Drag(int action)
 {
     if (action != 1)
@@ -211,6 +295,7 @@ void TreeView::Drag(int action)
     }
     emit DragBegun();
     drag->exec(Qt::MoveAction);
+    ShowDropLine({});
     emit DragEnded();
 }
 
@@ -279,7 +364,11 @@ void TreeView::dragMoveEvent(QDragMoveEvent* event)
     emit DragOver(event->source(), at.x(), at.y(), 2);
 }
 
-void TreeView::dragLeaveEvent(QDragLeaveEvent* event) { event->accept(); }
+void TreeView::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    ShowDropLine({});
+    event->accept();
+}
 
 void TreeView::dropEvent(QDropEvent* event)
 {
@@ -289,6 +378,7 @@ void TreeView::dropEvent(QDropEvent* event)
     }
     event->acceptProposedAction();
     const QPointF at = event->position();
+    ShowDropLine({});
     emit DragDrop(event->source(), at.x(), at.y());
 }
 

@@ -37,6 +37,16 @@ enum KeyCode : std::int32_t {
     KeyCodeDelete = 46,
 };
 
+// Where a drop lands, by Qt's drop-indicator convention: the middle of a row is onto its
+// node, the upper and lower bands (a fifth of the row, 2 to 12 pixels) before and after
+// it; below the last row, after the last root.
+enum class DropPlace { Nowhere, Onto, Before, After, AfterLastRoot };
+
+struct DropSpot {
+    Node node; // the row's node; empty for AfterLastRoot and Nowhere
+    DropPlace place = DropPlace::Nowhere;
+};
+
 class TreeView : public QTreeView, private TreeObserver {
     Q_OBJECT
 public:
@@ -65,6 +75,11 @@ public:
     // The centre of a node's row in viewport pixels (for tests and scripts); outside the
     // viewport for a row scrolled away, and (0, 0) for a node with no row shown.
     QPoint PointOf(const Node& node) const;
+    // Where a drop at (x, y) in viewport pixels lands.
+    DropSpot DropSpotAt(double x, double y) const;
+    // Draws the insertion line of a drop before or after a row, or after the last root;
+    // any other spot draws none.
+    void ShowDropLine(const DropSpot& spot);
     // The model the view shows the document through.
     TreeModel& Model() { return model_; }
 
@@ -113,6 +128,9 @@ signals:
     void DragOver(QObject* source, double x, double y, int state);
     // A drag of a node is dropped on the rows, as a move.
     void DragDrop(QObject* source, double x, double y);
+    // The text typed into node's row by an edit in place (F2, a double-click) is committed;
+    // the document is left for the receiver to change.
+    void TextTyped(const Node& node, const QString& text);
     // An expand, the view's, the user's or the document's, left a node on level MaxLevels
     // collapsed, or a scroll to a node below that level showed its ancestor instead.
     void DepthLimitReached();
@@ -125,6 +143,7 @@ protected:
     // key does what it does in a QTreeView.
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
@@ -148,6 +167,8 @@ private:
     bool ExpandFrom(const Node& top, std::int32_t level);
     // The level of a node in the tree, 1 for a root; 0 for an empty handle.
     std::int32_t LevelOf(const Node& node);
+    // The row drawn last, invalid in an empty tree.
+    QModelIndex LastRow() const;
 
     TreeControl document_;
     TreeModel model_;
@@ -167,6 +188,8 @@ private:
     // is in the tree, as a move makes new nodes.
     Node leveled_;
     std::int32_t leveledLevel_ = 0;
+    // The insertion line of the drag now, in viewport pixels; null for none.
+    QLine dropLine_;
 };
 
 } // namespace ramure
