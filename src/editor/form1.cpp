@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSessionManager>
+#include <QSplitter>
+#include <QHBoxLayout>
 #include <QStatusBar>
 
 #include <limits>
@@ -37,6 +39,16 @@ void Place(QWidget* widget, int left, int top, int width, int height)
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 std::string S(const QLineEdit* box) { return box->text().toStdString(); }
+
+// The window's client area, as large as the controls need at the first start.
+class ClientArea : public QWidget {
+public:
+    ClientArea(QSize hint, QWidget* parent) : QWidget(parent), hint_(hint) {}
+    QSize sizeHint() const override { return hint_; }
+
+private:
+    QSize hint_;
+};
 
 
 // Runs one step whose failure is passed over, as the selection sync and Delete want.
@@ -60,20 +72,16 @@ Form1::Form1(Toolkit& toolkit, MenuPopup& popup, CommonDialog& dialog, QWidget* 
       popup_(popup)
 {
     ShowDocumentName();
-    // A fixed border with a close button only.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
     BuildControls();
     BuildMenus();
+    BuildWindowTools();
     ConnectEvents();
     Recovery.emplace(TV->Document(), UndoStack, [this] { return DocumentPath; });
-    // A line below the controls for what the window has to say, made before the window's
-    // size is fixed; the size stays fixed, so no grip.
-    statusBar()->setSizeGripEnabled(false);
     TimerOpenNode.setInterval(1000);
     TimerOpenNode.setSingleShot(false);
-    adjustSize();
-    setFixedSize(sizeHint());
+    // The whole size the controls ask for (adjustSize would keep to two thirds of the screen).
+    resize(sizeHint());
+    RestoreWindowPlace();
     TXTtext->setFocus();
 }
 
@@ -109,32 +117,50 @@ void Form1::PushChange(const QString& verb, const Node& node, const NodeValues& 
     });
 }
 
+// At its first start the window has its controls where they have always been: the tree
+// on the left, the fields and buttons in a panel on its right. The tree and the panel
+// stand in a splitter; as the window grows, the tree takes the space.
 void Form1::BuildControls()
 {
-    auto* client = new QWidget(this);
-    client->setFixedSize(Px(9180), Px(7185));
+    auto* client = new ClientArea(QSize(Px(9180), Px(7185)), this);
     setCentralWidget(client);
+    auto* layout = new QHBoxLayout(client);
+    layout->setContentsMargins(Px(60), Px(60), Px(60), Px(90));
+    Splitter = new QSplitter(Qt::Horizontal, client);
+    Splitter->setObjectName("Splitter");
+    Splitter->setHandleWidth(Px(3480 - 60 - 3315));
+    Splitter->setChildrenCollapsible(false);
+    layout->addWidget(Splitter);
+    FieldsPanel = new QWidget(Splitter);
+    FieldsPanel->setObjectName("FieldsPanel");
+    // The panel's controls keep their places, counted from the panel's corner.
+    constexpr int kPanelLeft = 3480;
+    constexpr int kPanelTop = 60;
+    QWidget* const panel = FieldsPanel;
+    const auto placeInPanel = [](QWidget* widget, int left, int top, int width, int height) {
+        Place(widget, left - kPanelLeft, top - kPanelTop, width, height);
+    };
 
-    auto makeBox = [client](const QString& name, const QString& text, int top) {
-        auto* box = new QLineEdit(text, client);
+    auto makeBox = [&](const QString& name, const QString& text, int top) {
+        auto* box = new QLineEdit(text, panel);
         box->setObjectName(name);
         box->setValidator(new CodePageValidator(box));
         // Long texts are the user's business; the default cap would cut them silently.
         box->setMaxLength(std::numeric_limits<int>::max());
-        Place(box, 3480, top, 5595, 315);
+        placeInPanel(box, 3480, top, 5595, 315);
         return box;
     };
-    auto makeButton = [client](const QString& name, const QString& caption, int left) {
-        auto* button = new QPushButton(caption, client);
+    auto makeButton = [&](const QString& name, const QString& caption, int left) {
+        auto* button = new QPushButton(caption, panel);
         button->setObjectName(name);
         button->setAutoDefault(false);
-        Place(button, left, 2220, 855, 555);
+        placeInPanel(button, left, 2220, 855, 555);
         return button;
     };
-    auto makeLabel = [client](const QString& name, const QString& caption, int top) {
-        auto* label = new QLabel(caption, client);
+    auto makeLabel = [&](const QString& name, const QString& caption, int top) {
+        auto* label = new QLabel(caption, panel);
         label->setObjectName(name);
-        label->move(Px(3480), Px(top));
+        label->move(Px(3480 - kPanelLeft), Px(top - kPanelTop));
         label->adjustSize();
         return label;
     };
@@ -143,8 +169,13 @@ void Form1::BuildControls()
     TXTurl = makeBox("TXTurl", "", 1080);
     TXTmessage = makeBox("TXTmessage", "", 1800);
     BTadd = makeButton("BTadd", "ADD", 3480);
-    TV = new TreeView(ImageList1, client);
-    Place(TV, 60, 60, 3315, 7035);
+    TV = new TreeView(ImageList1, Splitter);
+    Splitter->insertWidget(0, TV);
+    Splitter->setStretchFactor(0, 1);
+    Splitter->setStretchFactor(1, 0);
+    FieldsPanel->setMinimumWidth(Px(9180 - 60 - 3480));
+    TV->setMinimumSize(Px(1500), Px(1500));
+    Splitter->setSizes({Px(3315), Px(9180 - 60 - 3480)});
     BTupdate = makeButton("BTupdate", "UPdate", 4440);
     BTdelete = makeButton("BTdelete", "Delete", 5400);
     Label3 = makeLabel("Label3", "Text :", 180);
@@ -312,6 +343,9 @@ void Form1::showEvent(QShowEvent* event)
     if (centred_)
         return;
     centred_ = true;
+    // A window that had a place of its own comes back there.
+    if (placeRestored_)
+        return;
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());
@@ -342,6 +376,8 @@ void Form1::AddNode()
             added = TV->Nodes().Add(selected, RelationshipChild, key, S(TXTtext), 3);
             selected.SetImage(1);
             selected.SetSelectedImage(2);
+            // The parent opens, so the new node is in sight.
+            selected.SetExpanded(true);
             parentAfter = ValuesOf(selected);
         }
         Push(NodeAddStep(TV->Document(), StepName("Add", added.Text()), PathOf(added), ValuesOf(added),

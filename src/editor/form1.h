@@ -24,6 +24,8 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QSplitter;
+class QToolBar;
 
 namespace ramure {
 
@@ -49,6 +51,11 @@ public:
     QLabel* Label2;
     QLabel* Label3;
     TreeView* TV;
+    QSplitter* Splitter;     // the tree on the left, FieldsPanel on the right
+    QWidget* FieldsPanel;    // the fields and the buttons
+    QToolBar* ToolBar;       // the common commands
+    QLabel* NodeCountLabel;  // on the status bar: "12 nodes"
+    QLabel* NodePathLabel;   // on the status bar: the selected node's path, "Home > About"
     QTimer TimerOpenNode;
     ImageList ImageList1;
     ImageList ILdrag;
@@ -83,6 +90,12 @@ public:
     QAction* MNeditCopySubtree;
     QAction* MNeditPaste;
     QAction* ClearSelectionAction; // Escape, on the tree rather than in a menu
+    QMenu* MNview;
+    QAction* MNviewExpandAll;
+    QAction* MNviewCollapseAll;
+    QMenu* MNhelp;
+    QAction* MNhelpKeys;
+    QAction* MNhelpAbout;
 
     // Window state that outlives one event.
     std::int32_t NodeCount = 0; // nodes AddNode has added, which number its next fields
@@ -151,6 +164,12 @@ public:
     void PasteSubtrees();
     // Gives node the text typed in its row, as one undo step; the key stays.
     void RenameNode(const Node& node, const QString& text);
+    // Shows every node, or no node, with its children; the document holds the same.
+    void ExpandAll();
+    void CollapseAll();
+    // The boxes of the Help menu: every command with its keys, and what Ramure is.
+    void ShowShortcuts();
+    void ShowAbout();
 
     // Asks for a file with the "TV" filter and saves the tree there; a failure shows the
     // failure box and the file keeps what it held. A cancelled or failed dialog does nothing.
@@ -227,6 +246,15 @@ protected:
 private:
     void BuildControls();
     void BuildMenus();
+    // The toolbar, the status bar's labels, and the View and Help menus.
+    void BuildWindowTools();
+    // The window's place and size and the splitter's, as the last window left them; at
+    // the first start, the controls' own size, centred on the screen.
+    void RestoreWindowPlace();
+    void KeepWindowPlace() const;
+    // The status bar's labels, as the outline and the selection are now.
+    void ShowNodeCount();
+    void ShowNodePath();
     void ConnectEvents();
     void ShowFailure(std::int32_t number, const std::string& description);
     void ShowFailure(const FileError& error);
@@ -266,6 +294,7 @@ private:
     std::optional<QString> pendingMacro_;
     bool macroOpen_ = false;
     bool centred_ = false;
+    bool placeRestored_ = false;
 };
 
 } // namespace ramure

@@ -94,9 +94,10 @@ bool Form1::OfferRecovery(const RecoveryQuestion& ask)
 
 void Form1::closeEvent(QCloseEvent* event)
 {
-    if (MaySetAsideChanges())
+    if (MaySetAsideChanges()) {
+        KeepWindowPlace();
         event->accept();
-    else
+    } else
         event->ignore();
 }
 

@@ -39,7 +39,8 @@ private slots:
         Form1Fixture f;
         auto* widget = f.form->findChild<QWidget*>(name);
         QVERIFY(widget);
-        QCOMPARE(widget->pos(), geometry.topLeft());
+        // Where the window's client area shows it, at the first start.
+        QCOMPARE(widget->mapTo(f.form->centralWidget(), QPoint(0, 0)), geometry.topLeft());
         if (geometry.width() > 0)
             QCOMPARE(widget->size(), geometry.size());
         if (auto* box = qobject_cast<QLineEdit*>(widget))
@@ -57,9 +58,17 @@ private slots:
         QCOMPARE(f.form->windowTitle(), QString("Untitled[*] - Ramure"));
         QVERIFY(!f.form->isWindowModified());
         QCOMPARE(f.form->centralWidget()->size(), QSize(612, 479));
-        QCOMPARE(f.form->minimumSize(), f.form->maximumSize());
-        QVERIFY(!(f.form->windowFlags() & Qt::WindowMinimizeButtonHint));
-        QVERIFY(!(f.form->windowFlags() & Qt::WindowMaximizeButtonHint));
+        // The window grows: the tree takes the space, the panel of fields keeps its width.
+        QVERIFY(f.form->minimumSize() != f.form->maximumSize());
+        const int panelWidth = f.form->FieldsPanel->width();
+        const int treeWidth = f.form->TV->width();
+        f.form->resize(f.form->size() + QSize(300, 200));
+        QCoreApplication::processEvents();
+        QCOMPARE(f.form->FieldsPanel->width(), panelWidth);
+        QCOMPARE(f.form->TV->width(), treeWidth + 300);
+        QCOMPARE(f.form->TV->height(), 469 + 200);
+        f.form->resize(f.form->size() - QSize(300, 200));
+        QCoreApplication::processEvents();
         QCOMPARE(f.form->TV->property("Tag").toString(), QString("TV"));
         QVERIFY(!f.form->TimerOpenNode.isActive());
         QCOMPARE(f.form->TimerOpenNode.interval(), 1000);
@@ -72,7 +81,7 @@ private slots:
                 list << (action->isSeparator() ? "-" : action->text()) + (action->shortcut().isEmpty() ? "" : "!");
             return list.join(",");
         };
-        QCOMPARE(f.form->menuBar()->actions().size(), 3);
+        QCOMPARE(f.form->menuBar()->actions().size(), 5);
         QCOMPARE(f.form->MNfile->title(), QString("File"));
         // The entries of old first, the new ones after them.
         QCOMPARE(captions(f.form->MNfile), QString("New,Load,Save,-,Save for Ovrel use,-,Save As...!,Open Recent"));
@@ -112,7 +121,8 @@ private slots:
         f.ClickAdd(); // the selection stays on the parent: a sibling
         QCOMPARE(f.Detail().c_str(),
                  "New Node[_  1/2](New Node1[file1.html_Message  3/-] New Node2[file2.html_Message  3/-])");
-        QVERIFY(!f.Tree().Nodes().Item(1).Expanded());
+        // The parent opens, so the new nodes are in sight.
+        QVERIFY(f.Tree().Nodes().Item(1).Expanded());
         QCOMPARE(f.FieldsShown(), QString("New Node3|file3.html|Message"));
 
         // A leaf that receives a child becomes a folder.

@@ -84,10 +84,9 @@ private slots:
         QTest::keyClick(f.form->TV, Qt::Key_Delete);
         QCOMPARE(f.Tree().Nodes().Count(), 0);
         QCOMPARE(f.toolkit.beeps, 0);
-        // The message has a line of its own below the controls, in a window of fixed size.
+        // The message has a line of its own below the controls.
         QCOMPARE(f.form->centralWidget()->size(), QSize(612, 479));
         QVERIFY(status->geometry().top() > f.form->centralWidget()->geometry().bottom());
-        QCOMPARE(f.form->minimumSize(), f.form->maximumSize());
     }
 };
 
