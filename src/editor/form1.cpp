@@ -1,4 +1,5 @@
 #include "editor/form1.h"
+#include "editor/form1_compound_step.h"
 
 #include "outline/node_key.h"
 #include "platform/failure_box.h"
@@ -417,17 +418,30 @@ void Form1::TV_KeyUp(KeyCode keyCode, int)
     if (keyCode != KeyCodeDelete)
         return;
     IgnoringFailure([&] {
-        const Node selected = TV->SelectedItem();
-        SubtreeCopy subtree = CopySubtree(selected);
-        const NodePath path = PathOf(selected);
-        TV->Nodes().Remove(selected.Index());
-        const QString name = StepName("Delete", subtree.front().second.text);
+        const std::vector<Node> nodes = TV->SelectedNodes();
+        if (nodes.empty())
+            return;
+        const NodePath selectedBefore = PathOf(TV->SelectedItem());
+        const std::string firstText = nodes.front().Text();
+        const QString name = nodes.size() == 1 ? StepName("Delete", firstText)
+                                               : QString("Delete of %1 nodes").arg(nodes.size());
+        qsizetype below = 0;
+        {
+            // Several nodes go as one step; each removal's path is read as the outline is then.
+            const CompoundStep step(*this, name);
+            for (const Node& node : nodes) {
+                SubtreeCopy subtree = CopySubtree(node);
+                below += static_cast<qsizetype>(subtree.size()) - 1;
+                const NodePath path = PathOf(node);
+                TV->Nodes().Remove(node.Index());
+                Push(SubtreeRemoveStep(TV->Document(), name, path, std::move(subtree), selectedBefore));
+            }
+        }
         // Delete stays immediate; the status bar says what went and how to get it back.
-        const auto below = static_cast<qsizetype>(subtree.size()) - 1;
-        QString said = "Deleted " + QString::fromStdString(subtree.front().second.text);
+        QString said = nodes.size() == 1 ? "Deleted " + Q(firstText)
+                                         : QString("Deleted %1 nodes").arg(nodes.size());
         if (below > 0)
-            said += QString(" and %1 node%2 below it").arg(below).arg(below == 1 ? "" : "s");
-        Push(SubtreeRemoveStep(TV->Document(), name, path, std::move(subtree), path));
+            said += QString(" and %1 node%2 below %3").arg(below).arg(below == 1 ? "" : "s").arg(nodes.size() == 1 ? "it" : "them");
         statusBar()->showMessage(said + " - Ctrl+Z to undo");
     });
 }

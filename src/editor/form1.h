@@ -139,12 +139,15 @@ public:
     // one that loses its last child as a page (3), where it had the other of those
     // pictures; a command that cannot apply (nothing selected, no sibling there) beeps.
     //
-    // Swaps the selected node, with its subtree, with its previous or next sibling.
+    // Move Up, Move Down, Indent, Outdent, Duplicate, Copy with subtree and Delete act on
+    // every selected node (TreeView::SelectedNodes) in the outline's order, as one step.
+    //
+    // Swaps each selected node, with its subtree, with its previous or next sibling.
     void MoveUp();
     void MoveDown();
-    // Makes the selected node the last child of its previous sibling, which opens.
+    // Makes each selected node the last child of its previous sibling, which opens.
     void Indent();
-    // Makes the selected node the next sibling of its parent.
+    // Makes each selected node the next sibling of its parent.
     void Outdent();
     // Adds a node from the fields, as Add does, right below the selected node among its
     // siblings (with nothing selected, as the last root); selects it, and the fields offer
@@ -208,7 +211,7 @@ public:
 
     // Events of the tree and of the timer. None lets a failure out.
     //
-    // Delete, with any shift bits, removes the selected node with its subtree; nothing
+    // Delete, with any shift bits, removes the selected nodes with their subtrees; nothing
     // selected, or any other key, does nothing.
     void TV_KeyUp(KeyCode keyCode, int shift);
     // The press names the node to drag, empty over blank space, and marks a node as the
@@ -235,6 +238,12 @@ public:
     // pressed node with its subtree there, keeping its expanded state; a place inside the
     // subtree, or the one it has, moves nothing.
     void DropInLine(QObject* source, const DropSpot& spot);
+    // The nodes a drag takes: every selected node when the pressed one is among them,
+    // else the pressed one.
+    std::vector<Node> DraggedNodes() const;
+    // A drop onto target of several nodes: each moves as a drop of it alone would, in the
+    // outline's order, as one step; nothing moves when target lies in one of them.
+    void DropManyOnto(const std::vector<Node>& nodes, const Node& target);
     // Expands the drop target, if any, and stops the timer.
     void TimerOpenNode_Timer();
 
@@ -281,6 +290,9 @@ private:
     // moved nodes their expanded state and missing selected images back, keeps the
     // selection on top, and pushes the step. Returns the moved top.
     Node MoveKeepingState(const QString& verb, const Node& top, const Node& parent, std::int32_t row);
+    // Runs a shaping command over the selected nodes as one step; see form1_outline.cpp.
+    template <typename Move>
+    void ShapeSelection(const QString& verb, bool fromTheLast, Move move);
     // Adds a node from the fields at row among parent's children (a root for an empty one).
     void AddNodeAt(const Node& parent, std::int32_t row);
     // Adds a copy of subtree at row among parent's children, keys made free; returns its top.

@@ -70,7 +70,9 @@ void Form1::TV_DragDrop(QObject* source, double x, double y)
     // A drop outside every node moves nothing: an earlier drop target is never reused.
     DropNode = TV->HitTest(x, y);
     // Nodes that have left the tree since the press are not moved.
-    if (DragNode.IsInTree() && DropNode.IsInTree()) {
+    if (DragNode.IsInTree() && DropNode.IsInTree() && DraggedNodes().size() > 1) {
+        DropManyOnto(DraggedNodes(), DropNode);
+    } else if (DragNode.IsInTree() && DropNode.IsInTree()) {
         const NodePath from = PathOf(DragNode);
         const NodePath toParent = PathOf(DropNode);
         const NodePath selectedBefore = PathOf(TV->SelectedItem());

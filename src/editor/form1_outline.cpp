@@ -4,14 +4,18 @@
 // a node that gains its first child, or loses its last, is drawn as a folder or a page.
 
 #include "editor/form1.h"
+#include "editor/form1_compound_step.h"
 
 #include "outline/node_key.h"
+#include "dragdrop/mod_dragdroptv.h"
 #include "platform/failures.h"
 
 #include <QLineEdit>
 #include <QStatusBar>
 
+#include <algorithm>
 #include <limits>
+#include <unordered_set>
 #include <utility>
 
 namespace ramure {
@@ -40,40 +44,6 @@ void FitImagesToShape(const Node& node)
 
 } // namespace
 
-// ---- One step of many changes ------------------------------------------------
-
-// The changes made while one lives become one undo step named text, once the first of
-// them is pushed; a command refused before it changes anything leaves no step. A node
-// whose images or state a change may alter is watched: its change is a step of its own
-// within this one.
-class Form1::CompoundStep {
-public:
-    CompoundStep(Form1& form, const QString& text) : form_(form), text_(text) { form_.pendingMacro_ = text; }
-    ~CompoundStep()
-    {
-        for (auto& [node, before] : watched_)
-            if (node.IsInTree())
-                form_.PushChange(text_, node, before);
-        form_.pendingMacro_.reset();
-        if (std::exchange(form_.macroOpen_, false))
-            form_.UndoStack.endMacro();
-    }
-    CompoundStep(const CompoundStep&) = delete;
-    CompoundStep& operator=(const CompoundStep&) = delete;
-
-    // Keeps node's values now, for the step of its change when this one ends.
-    void Watch(const Node& node)
-    {
-        if (!node.IsEmpty())
-            watched_.emplace_back(node, ValuesOf(node));
-    }
-
-private:
-    Form1& form_;
-    QString text_;
-    std::vector<std::pair<Node, NodeValues>> watched_;
-};
-
 Node Form1::MoveKeepingState(const QString& verb, const Node& top, const Node& parent, std::int32_t row)
 {
     const std::vector<MovedNode> before = MovedNodesOf(top);
@@ -94,100 +64,176 @@ Node Form1::MoveKeepingState(const QString& verb, const Node& top, const Node& p
 
 // ---- Reorder and reshape -----------------------------------------------------
 
+namespace {
+
+// The sibling before node among nodes, or empty for a first child or the first root.
+Node PreviousSibling(const NodeCollection& nodes, const Node& node)
+{
+    if (node.Row() == 0)
+        return {};
+    return node.Parent().IsEmpty() ? nodes.RootAt(node.Row() - 1) : node.Parent().ChildAt(node.Row() - 1);
+}
+
+// "Move Up of About", or "Move Up of 3 nodes" for several.
+QString StepNameFor(const QString& verb, const std::vector<Node>& nodes)
+{
+    return nodes.size() == 1 ? StepName(verb, nodes.front().Text())
+                             : QString("%1 of %2 nodes").arg(verb).arg(nodes.size());
+}
+
+} // namespace
+
+// Runs move on each node the commands act on, in the outline's order or from the last,
+// as one step; move returns the node's handle after it, or an empty one where the node
+// stays. A node stays when the one it would go past stays too, so a block moves as one.
+// Beeps when no node moved; the nodes stay selected.
+template <typename Move>
+void Form1::ShapeSelection(const QString& verb, bool fromTheLast, Move move)
+{
+    std::vector<Node> nodes = TV->SelectedNodes();
+    if (nodes.empty())
+        return toolkit_.Beep();
+    const Node current = TV->SelectedItem();
+    std::vector<Node> after(nodes.size());
+    std::size_t currentAt = 0;
+    bool anyMoved = false;
+    try {
+        CompoundStep step(*this, StepNameFor(verb, nodes));
+        std::unordered_set<std::uint64_t> staying;
+        for (std::size_t n = 0; n < nodes.size(); ++n) {
+            const std::size_t i = fromTheLast ? nodes.size() - 1 - n : n;
+            if (nodes[i] == current)
+                currentAt = i;
+            Node moved = move(step, nodes[i], staying);
+            if (moved.IsEmpty()) {
+                staying.insert(nodes[i].Id());
+                after[i] = nodes[i];
+            } else {
+                anyMoved = true;
+                after[i] = std::move(moved);
+            }
+        }
+    } catch (const Failure&) {
+    }
+    if (!anyMoved)
+        return toolkit_.Beep();
+    TV->SelectNodes(after, after[currentAt]);
+}
+
 void Form1::MoveUp()
 {
-    try {
-        const Node selected = TV->SelectedItem();
-        if (selected.IsEmpty() || selected.Row() == 0)
-            return toolkit_.Beep();
-        const CompoundStep step(*this, StepName("Move Up", selected.Text()));
-        MoveKeepingState("Move Up", selected, selected.Parent(), selected.Row() - 1);
-    } catch (const Failure&) {
-        toolkit_.Beep();
-    }
+    ShapeSelection("Move Up", false, [this](CompoundStep&, const Node& node, const auto& staying) {
+        const Node previous = PreviousSibling(TV->Nodes(), node);
+        if (previous.IsEmpty() || staying.count(previous.Id()))
+            return Node();
+        return MoveKeepingState("Move Up", node, node.Parent(), node.Row() - 1);
+    });
 }
 
 void Form1::MoveDown()
 {
-    try {
-        const Node selected = TV->SelectedItem();
-        if (selected.IsEmpty() || selected.Next().IsEmpty())
-            return toolkit_.Beep();
-        const CompoundStep step(*this, StepName("Move Down", selected.Text()));
-        MoveKeepingState("Move Down", selected, selected.Parent(), selected.Row() + 1);
-    } catch (const Failure&) {
-        toolkit_.Beep();
-    }
+    ShapeSelection("Move Down", true, [this](CompoundStep&, const Node& node, const auto& staying) {
+        const Node next = node.Next();
+        if (next.IsEmpty() || staying.count(next.Id()))
+            return Node();
+        return MoveKeepingState("Move Down", node, node.Parent(), node.Row() + 1);
+    });
 }
 
 void Form1::Indent()
 {
-    try {
-        const Node selected = TV->SelectedItem();
-        if (selected.IsEmpty() || selected.Row() == 0)
-            return toolkit_.Beep();
-        const Node previous = selected.Parent().IsEmpty() ? TV->Nodes().RootAt(selected.Row() - 1)
-                                                          : selected.Parent().ChildAt(selected.Row() - 1);
-        CompoundStep step(*this, StepName("Indent", selected.Text()));
+    ShapeSelection("Indent", false, [this](CompoundStep& step, const Node& node, const auto&) {
+        const Node previous = PreviousSibling(TV->Nodes(), node);
+        if (previous.IsEmpty())
+            return Node();
         step.Watch(previous);
-        const Node moved = MoveKeepingState("Indent", selected, previous, previous.Children());
+        const Node moved = MoveKeepingState("Indent", node, previous, previous.Children());
         step.Watch(moved);
         FitImagesToShape(previous);
         FitImagesToShape(moved);
         // The node stays in sight: its new parent opens.
         previous.SetExpanded(true);
-    } catch (const Failure&) {
-        toolkit_.Beep();
-    }
+        return moved;
+    });
 }
 
 void Form1::Outdent()
 {
-    try {
-        const Node selected = TV->SelectedItem();
-        const Node parent = selected.IsEmpty() ? Node() : selected.Parent();
+    ShapeSelection("Outdent", true, [this](CompoundStep& step, const Node& node, const auto&) {
+        const Node parent = node.Parent();
         if (parent.IsEmpty())
-            return toolkit_.Beep();
-        CompoundStep step(*this, StepName("Outdent", selected.Text()));
+            return Node();
         step.Watch(parent);
-        const Node moved = MoveKeepingState("Outdent", selected, parent.Parent(), parent.Row() + 1);
+        const Node moved = MoveKeepingState("Outdent", node, parent.Parent(), parent.Row() + 1);
         step.Watch(moved);
         FitImagesToShape(parent);
         FitImagesToShape(moved);
-    } catch (const Failure&) {
-        toolkit_.Beep();
-    }
+        return moved;
+    });
 }
 
 // Before or after a row, the subtree becomes a sibling of the row's node there; below
 // the last row, the last root. It keeps its expanded state, as the keyboard's moves do.
 // A place in the dragged subtree, or the place it has already, moves nothing.
+std::vector<Node> Form1::DraggedNodes() const
+{
+    std::vector<Node> selected = TV->SelectedNodes();
+    if (std::find(selected.begin(), selected.end(), DragNode) != selected.end())
+        return selected;
+    return {DragNode};
+}
+
+namespace {
+
+// True when node is one of tops or lies below one of them.
+bool InAnySubtree(Node node, const std::vector<Node>& tops)
+{
+    for (; !node.IsEmpty(); node = node.Parent())
+        if (std::find(tops.begin(), tops.end(), node) != tops.end())
+            return true;
+    return false;
+}
+
+} // namespace
+
 void Form1::DropInLine(QObject*, const DropSpot& spot)
 {
     const auto move = [&] {
         if (!DragNode.IsInTree() || (!spot.node.IsEmpty() && !spot.node.IsInTree()))
             return;
+        const std::vector<Node> nodes = DraggedNodes();
         Node parent;
         std::int32_t row = TV->Nodes().RootCount();
         if (!spot.node.IsEmpty()) {
             parent = spot.node.Parent();
             row = spot.node.Row() + (spot.place == DropPlace::After ? 1 : 0);
         }
-        for (Node up = parent; !up.IsEmpty(); up = up.Parent())
-            if (up == DragNode)
-                return;
-        // The row counts the new siblings without the dragged node.
-        const Node oldParent = DragNode.Parent();
-        if (oldParent == parent && DragNode.Row() < row)
-            --row;
-        if (oldParent == parent && DragNode.Row() == row)
+        if (InAnySubtree(parent, nodes))
             return;
-        CompoundStep step(*this, StepName("Move", DragNode.Text()));
-        step.Watch(oldParent);
-        const Node moved = MoveKeepingState("Move", DragNode, parent, row);
-        step.Watch(moved);
-        FitImagesToShape(oldParent);
-        FitImagesToShape(moved);
+        // The place it has already: nothing to do.
+        if (nodes.size() == 1 && nodes.front().Parent() == parent
+            && (nodes.front().Row() == row || nodes.front().Row() + 1 == row))
+            return;
+        CompoundStep step(*this, StepNameFor("Move", nodes));
+        std::vector<Node> moved;
+        Node current;
+        for (const Node& node : nodes) {
+            // The row counts the new siblings without the dragged node.
+            const Node oldParent = node.Parent();
+            if (oldParent == parent && node.Row() < row)
+                --row;
+            const bool wasCurrent = node == TV->SelectedItem();
+            step.Watch(oldParent);
+            moved.push_back(MoveKeepingState("Move", node, parent, row));
+            step.Watch(moved.back());
+            FitImagesToShape(oldParent);
+            FitImagesToShape(moved.back());
+            if (wasCurrent)
+                current = moved.back();
+            row = moved.back().Row() + 1;
+        }
+        if (nodes.size() > 1)
+            TV->SelectNodes(moved, current.IsEmpty() ? TV->SelectedItem() : current);
     };
     StartWork();
     try {
@@ -198,6 +244,26 @@ void Form1::DropInLine(QObject*, const DropSpot& spot)
     TV->SetDropHighlight(Node());
     TimerOpenNode.stop();
     StopWork();
+}
+
+void Form1::DropManyOnto(const std::vector<Node>& nodes, const Node& target)
+{
+    if (InAnySubtree(target, nodes))
+        return;
+    const CompoundStep step(*this, StepNameFor("Move", nodes));
+    for (const Node& node : nodes) {
+        const NodePath from = PathOf(node);
+        const NodePath toParent = PathOf(target);
+        const NodePath selectedBefore = PathOf(TV->SelectedItem());
+        std::vector<MovedNode> before = MovedNodesOf(node);
+        const std::string text = node.Text();
+        if (!MoveNode(TV->Document(), node, target, toolkit_))
+            return;
+        NodePath to = PathOf(target);
+        to.push_back(target.Children() - 1);
+        Push(SubtreeMoveStep(TV->Document(), StepName("Move", text), from, toParent, std::move(to), std::move(before),
+                             selectedBefore));
+    }
 }
 
 // ---- Add beside, add at the top ----------------------------------------------
@@ -285,34 +351,30 @@ Node Form1::AddCopy(const SubtreeCopy& subtree, const Node& parent, std::int32_t
 
 void Form1::Duplicate()
 {
-    try {
-        const Node selected = TV->SelectedItem();
-        if (selected.IsEmpty())
-            return toolkit_.Beep();
-        const SubtreeCopy subtree = CopySubtree(selected);
-        const NodePath selectedBefore = PathOf(selected);
-        const CompoundStep step(*this, StepName("Duplicate", selected.Text()));
-        const Node copy = AddCopy(subtree, selected.Parent(), selected.Row() + 1);
+    ShapeSelection("Duplicate", false, [this](CompoundStep&, const Node& node, const auto&) {
+        const SubtreeCopy subtree = CopySubtree(node);
+        const NodePath selectedBefore = PathOf(TV->SelectedItem());
+        const Node copy = AddCopy(subtree, node.Parent(), node.Row() + 1);
         Push(SubtreeAddStep(TV->Document(), StepName("Duplicate", copy.Text()), PathOf(copy), CopySubtree(copy),
                             selectedBefore));
-        TV->SetSelectedItem(copy);
-    } catch (const Failure&) {
-        toolkit_.Beep();
-    }
+        return copy;
+    });
 }
 
 void Form1::CopyWithSubtree()
 {
     try {
-        const Node selected = TV->SelectedItem();
-        if (selected.IsEmpty())
+        const std::vector<Node> nodes = TV->SelectedNodes();
+        if (nodes.empty())
             return toolkit_.Beep();
-        CopiedSubtrees = {CopySubtree(selected)};
-        statusBar()->showMessage(QString("Copied %1 with %2 node%3")
-                                     .arg(QString::fromStdString(selected.Text()))
-                                     .arg(CopiedSubtrees.front().size())
-                                     .arg(CopiedSubtrees.front().size() == 1 ? "" : "s"),
-                                 5000);
+        std::vector<SubtreeCopy> copies;
+        std::size_t count = 0;
+        for (const Node& node : nodes) {
+            copies.push_back(CopySubtree(node));
+            count += copies.back().size();
+        }
+        CopiedSubtrees = std::move(copies);
+        statusBar()->showMessage(QString("Copied %1 node%2").arg(count).arg(count == 1 ? "" : "s"), 5000);
     } catch (const Failure&) {
         toolkit_.Beep();
     }

@@ -1,5 +1,6 @@
 #include "editor/form1_fixture.h"
 
+#include <QAction>
 #include <QSignalSpy>
 
 using namespace ramure;
@@ -204,6 +205,34 @@ private slots:
         QCOMPARE(f.Highlight(), QString("-"));
         QVERIFY(f.toolkit.boxes.empty());
         QCOMPARE(f.toolkit.pointers.back(), MousePointerDefault);
+    }
+
+    // A press on one of several selected nodes drags them all, in the outline's order.
+    void severalSelectedNodesDragAsOne_data()
+    {
+        QTest::addColumn<QString>("dropOn");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("onto a row") << "A" << "R(A(A1 A2(A2x) B S))";
+        QTest::newRow("before a row") << "R^" << "B S R(A(A1 A2(A2x)))";
+        QTest::newRow("into one of them") << "S" << "R(A(A1 A2(A2x)) B) S";
+    }
+    void severalSelectedNodesDragAsOne()
+    {
+        QFETCH(QString, dropOn);
+        DragFixture f("R(A(A1 A2(A2x)) B) S");
+        f.form->TV->SelectNodes({f.NodeNamed("S")}, f.NodeNamed("B"));
+        f.Press(f.At("B"));
+        const Node node = f.NodeNamed(dropOn.startsWith('R') ? "R" : dropOn.toStdString());
+        const QRect row = f.form->TV->visualRect(f.form->TV->Model().IndexOf(node));
+        const QPointF at(f.At(node.Text()).x(), dropOn.endsWith('^') ? row.top() + 1 : row.center().y());
+        f.Over(at);
+        f.Drop(at);
+        QTEST(QString::fromStdString(f.Text()), "after");
+        QVERIFY(f.form->UndoStack.count() <= 1);
+        if (f.form->UndoStack.count() == 1) {
+            f.form->MNeditUndo->trigger();
+            QCOMPARE(f.Text(), std::string("R(A(A1 A2(A2x)) B) S"));
+        }
     }
 
     void dropsThatMoveNothing_data()

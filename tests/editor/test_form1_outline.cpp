@@ -193,6 +193,88 @@ private slots:
         QCOMPARE(f.Text(), std::string("R(B)"));
     }
 
+    // With several nodes selected each command acts on all of them, in the outline's order;
+    // a block moves as one, and a node whose ancestor is selected moves with it. The first
+    // named node is the current one. The nodes stay selected.
+    void severalNodesAtOnce_data()
+    {
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<QStringList>("selected");
+        QTest::addColumn<QKeySequence>("key");
+        QTest::addColumn<QString>("after");
+        const QStringList bc{"B", "C"};
+        QTest::newRow("move up") << "R(A B C D)" << bc << QKeySequence("Alt+Up") << "R(B C A D)";
+        QTest::newRow("move down") << "R(A B C D)" << bc << QKeySequence("Alt+Down") << "R(A D B C)";
+        QTest::newRow("move up, a block at the top") << "R(A B C)" << QStringList{"A", "B"} << QKeySequence("Alt+Up")
+                                                     << "beep";
+        QTest::newRow("move up, apart") << "R(A B C D)" << QStringList{"B", "D"} << QKeySequence("Alt+Up")
+                                        << "R(B A D C)";
+        QTest::newRow("indent") << "R(A B C D)" << bc << QKeySequence("Alt+Right") << "R(A(B C) D)";
+        QTest::newRow("outdent") << "R(A(A1 A2) B)" << QStringList{"A1", "A2"} << QKeySequence("Alt+Left")
+                                 << "R(A A1 A2 B)";
+        QTest::newRow("duplicate") << "R(A B C)" << bc << QKeySequence("Ctrl+D") << "R(A B B C C)";
+        QTest::newRow("delete") << "R(A(A1) B C)" << QStringList{"A", "C"} << QKeySequence(Qt::Key_Delete)
+                                << "R(B)";
+        QTest::newRow("with an ancestor") << "R(A(A1) B)" << QStringList{"A1", "A"} << QKeySequence("Alt+Down")
+                                          << "R(B A(A1))";
+    }
+    void severalNodesAtOnce()
+    {
+        QFETCH(QString, shape);
+        QFETCH(QStringList, selected);
+        QFETCH(QKeySequence, key);
+        QFETCH(QString, after);
+        Form1Fixture f;
+        Prepare(f, shape, selected.front());
+        std::vector<Node> nodes;
+        for (const QString& text : selected)
+            nodes.push_back(f.NodeNamed(text.toStdString()));
+        f.form->TV->SelectNodes(nodes, nodes.front());
+        const std::string before = State(f);
+        const std::string savedBefore = Saved(f.Tree());
+        const std::size_t acted = f.form->TV->SelectedNodes().size();
+        if (key == QKeySequence(Qt::Key_Delete))
+            QTest::keyClick(f.form->TV, Qt::Key_Delete);
+        else
+            QTest::keySequence(f.form.get(), key);
+        if (after == "beep") {
+            QCOMPARE(f.toolkit.beeps, 1);
+            QCOMPARE(State(f), before);
+            return;
+        }
+        QCOMPARE(QString::fromStdString(f.Text()), after);
+        QCOMPARE(f.form->UndoStack.count(), 1);
+        if (key != QKeySequence(Qt::Key_Delete)) {
+            QCOMPARE(f.form->TV->SelectedNodes().size(), acted);
+            QCOMPARE(f.form->TXTtext->text(), QString::fromStdString(f.Tree().SelectedItem().Text()));
+        }
+        const std::string savedDone = Saved(f.Tree());
+        f.form->MNeditUndo->trigger();
+        QCOMPARE(Saved(f.Tree()), savedBefore);
+        f.form->MNeditRedo->trigger();
+        QCOMPARE(Saved(f.Tree()), savedDone);
+    }
+
+    // Ctrl+click and Shift+click add to the selection; the fields show the current node,
+    // and Copy with subtree takes every selected subtree.
+    void clicksSelectSeveralNodes()
+    {
+        Form1Fixture f;
+        Prepare(f, "R(A(A1) B C D)", "");
+        f.ClickNode(f.NodeNamed("A"));
+        QTest::mouseClick(f.form->TV->viewport(), Qt::LeftButton, Qt::ControlModifier, f.PointOf(f.NodeNamed("C")));
+        QTest::mouseClick(f.form->TV->viewport(), Qt::LeftButton, Qt::ShiftModifier, f.PointOf(f.NodeNamed("D")));
+        QStringList chosen;
+        for (const Node& node : f.form->TV->SelectedNodes())
+            chosen << QString::fromStdString(node.Text());
+        QCOMPARE(chosen.join(" "), QString("A C D"));
+        QCOMPARE(f.form->TXTtext->text(), QString("D"));
+        f.form->CopyWithSubtree();
+        f.form->ClearSelection();
+        f.form->PasteSubtrees();
+        QCOMPARE(f.Text(), std::string("R(A(A1) B C D) A(A1) C D"));
+    }
+
     // Escape in the tree clears the selection and leaves the fields; in a field it does not.
     void escapeClearsTheSelectionInTheTree()
     {

@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <unordered_set>
 #include <limits>
 
 namespace ramure {
@@ -80,7 +81,9 @@ TreeView::TreeView(const ImageList& images, QWidget* parent)
     setModel(&model_);
     setHeaderHidden(true);
     setUniformRowHeights(true);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    // Ctrl+click and Shift+click select several rows; the current one is the document's
+    // selected node.
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     // Edits in place begin with a double-click or edit(); F2 is the window's.
     setEditTriggers(QAbstractItemView::DoubleClicked);
     setItemDelegate(new TextDelegate(this));
@@ -222,6 +225,52 @@ void TreeView::scrollTo(const QModelIndex& index, ScrollHint hint)
     // The levels Qt opens on the way are all above MaxLevels.
     const QScopedValueRollback withinLimit(expandingWithinLimit_, true);
     QTreeView::scrollTo(target, hint);
+}
+
+std::vector<Node> TreeView::SelectedNodes() const
+{
+    const Node current = document_.SelectedItem();
+    if (current.IsEmpty())
+        return {};
+    std::vector<Node> nodes{current};
+    for (const QModelIndex& index : selectionModel()->selectedRows())
+        if (Node node = model_.NodeAt(index); !node.IsEmpty() && node != current)
+            nodes.push_back(std::move(node));
+    if (nodes.size() == 1)
+        return nodes;
+    std::unordered_set<std::uint64_t> chosen;
+    for (const Node& node : nodes)
+        chosen.insert(node.Id());
+    // Each node's rows from the root down, to put them in the outline's order.
+    std::vector<std::pair<std::vector<std::int32_t>, Node>> placed;
+    for (const Node& node : nodes) {
+        std::vector<std::int32_t> rows{node.Row()};
+        bool underChosen = false;
+        for (Node up = node.Parent(); !up.IsEmpty(); up = up.Parent()) {
+            underChosen |= chosen.count(up.Id()) > 0;
+            rows.push_back(up.Row());
+        }
+        if (!underChosen) {
+            std::reverse(rows.begin(), rows.end());
+            placed.emplace_back(std::move(rows), node);
+        }
+    }
+    std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Node> ordered;
+    ordered.reserve(placed.size());
+    for (auto& [rows, node] : placed)
+        ordered.push_back(std::move(node));
+    return ordered;
+}
+
+void TreeView::SelectNodes(const std::vector<Node>& nodes, const Node& current)
+{
+    document_.SetSelectedItem(current);
+    QItemSelection more;
+    for (const Node& node : nodes)
+        if (const QModelIndex index = model_.IndexOf(node); index.isValid())
+            more.select(index, index);
+    selectionModel()->select(more, QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 DropSpot TreeView::DropSpotAt(double x, double y) const
@@ -431,7 +480,9 @@ void TreeView::ShowDocumentSelection()
     followingSelection_ = true;
     const QModelIndex index = model_.IndexOf(document_.SelectedItem());
     if (index.isValid()) {
-        setCurrentIndex(index);
+        // The current row named again keeps the other rows selected with it.
+        if (index != currentIndex())
+            selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     } else {
         selectionModel()->clearSelection();
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);

@@ -8,7 +8,9 @@
 
 #include <QPixmap>
 #include <QTreeView>
+
 #include <cstdint>
+#include <vector>
 
 namespace ramure {
 
@@ -75,6 +77,12 @@ public:
     // The centre of a node's row in viewport pixels (for tests and scripts); outside the
     // viewport for a row scrolled away, and (0, 0) for a node with no row shown.
     QPoint PointOf(const Node& node) const;
+    // The nodes the commands act on: the selected node (the current row) and every other
+    // selected row, in the outline's order, without those below another of them; empty
+    // when no node is selected.
+    std::vector<Node> SelectedNodes() const;
+    // Selects current as SetSelectedItem does, and the rows of nodes with it.
+    void SelectNodes(const std::vector<Node>& nodes, const Node& current);
     // Where a drop at (x, y) in viewport pixels lands.
     DropSpot DropSpotAt(double x, double y) const;
     // Draws the insertion line of a drop before or after a row, or after the last root;
