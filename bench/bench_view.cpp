@@ -26,6 +26,8 @@ public:
 
 // Runs the events the toolkit is asked to run, as the real one does; a failure box is a fault.
 struct BenchToolkit : AbortingToolkit, MenuPopup {
+    int beeps = 0;
+    void Beep() override { ++beeps; }
     void DoEvents() override { QCoreApplication::processEvents(); }
     void Popup(QMenu&, const QPoint&) override {}
 };
@@ -249,6 +251,66 @@ void UndoDragTenthSubtree(benchmark::State& state)
     state.counters["per_node"] = TimePerNode(state, sizes[top]);
 }
 BENCHMARK(UndoDragTenthSubtree)->Apply(AllSizes);
+
+// The shaping commands on one node of a large tree, each held against an Add in the same
+// tree: a command answers within the time of an Add. The node is a leaf with a sibling
+// before it; each pair of commands leaves the outline as it found it.
+enum class Shaping { Add, MoveUpDown, IndentOutdent, Duplicate, MoveUpDownTenThousand };
+
+void ShapeInWindow(benchmark::State& state, Shaping shaping)
+{
+    const auto count = static_cast<std::int32_t>(state.range(0));
+    const auto& entries = OutlineOf(count);
+    const auto sizes = SubtreeSizes(entries);
+    Window window;
+    window.Load(TreeFileFor(count));
+    Form1& form = *window.form;
+    NodeCollection& nodes = window.Tree().Nodes();
+    // The middle of the tree: a node with a sibling before it, a leaf or a subtree of
+    // about 10,000 nodes.
+    const std::int32_t wanted = shaping == Shaping::MoveUpDownTenThousand ? 10'000 : 1;
+    Node node;
+    for (std::size_t at = SubtreeNear(sizes, wanted); at < entries.size() && node.IsEmpty(); ++at)
+        if (Node candidate = nodes.Item(static_cast<std::int32_t>(at) + 1);
+            candidate.Row() > 0 && sizes[at] >= wanted && sizes[at] <= wanted * 2)
+            node = candidate;
+    if (node.IsEmpty()) {
+        state.SkipWithError("no node of that shape");
+        return;
+    }
+    form.TV->SetSelectedItem(node);
+    Settle();
+    std::int32_t subtree = 0;
+    for (std::size_t at = 0; at < entries.size(); ++at)
+        if (entries[at].key == node.Key())
+            subtree = sizes[at];
+    bool second = false;
+    for (auto _ : state) {
+        switch (shaping) {
+        case Shaping::Add: form.AddNode(); break;
+        case Shaping::Duplicate: form.Duplicate(); break;
+        case Shaping::MoveUpDown:
+        case Shaping::MoveUpDownTenThousand: second ? form.MoveDown() : form.MoveUp(); break;
+        case Shaping::IndentOutdent: second ? form.Outdent() : form.Indent(); break;
+        }
+        Settle();
+        second = !second;
+    }
+    if (window.toolkit.beeps > 0)
+        state.SkipWithError("a command was refused");
+    state.counters["moved_nodes"] = subtree;
+}
+
+void AddInWindow(benchmark::State& state) { ShapeInWindow(state, Shaping::Add); }
+BENCHMARK(AddInWindow)->Arg(100'000);
+void MoveUpDownInWindow(benchmark::State& state) { ShapeInWindow(state, Shaping::MoveUpDown); }
+BENCHMARK(MoveUpDownInWindow)->Arg(100'000);
+void IndentOutdentInWindow(benchmark::State& state) { ShapeInWindow(state, Shaping::IndentOutdent); }
+BENCHMARK(IndentOutdentInWindow)->Arg(100'000);
+void DuplicateInWindow(benchmark::State& state) { ShapeInWindow(state, Shaping::Duplicate); }
+BENCHMARK(DuplicateInWindow)->Arg(100'000);
+void MoveUpDownTenThousandInWindow(benchmark::State& state) { ShapeInWindow(state, Shaping::MoveUpDownTenThousand); }
+BENCHMARK(MoveUpDownTenThousandInWindow)->Arg(100'000);
 
 } // namespace
 
