@@ -355,6 +355,9 @@ void Form1::Duplicate()
         const SubtreeCopy subtree = CopySubtree(node);
         const NodePath selectedBefore = PathOf(TV->SelectedItem());
         const Node copy = AddCopy(subtree, node.Parent(), node.Row() + 1);
+        // The copy is selected where its node was, for the redo too.
+        if (node == TV->SelectedItem())
+            TV->SetSelectedItem(copy);
         Push(SubtreeAddStep(TV->Document(), StepName("Duplicate", copy.Text()), PathOf(copy), CopySubtree(copy),
                             selectedBefore));
         return copy;

@@ -482,7 +482,7 @@ private:
             {4, &Stress::Keys},               {5, &Stress::Copy},         {6, &Stress::Paste},
             {4, &Stress::OverWrite},          {10, &Stress::DragAndDrop}, {3, &Stress::Move},
             {2, &Stress::SaveAndLoad},        {1, &Stress::LoadNothing},  {2, &Stress::Export},
-            {1, &Stress::Hover},              {undoWeight, &Stress::Undo},
+            {1, &Stress::Hover},              {12, &Stress::Shape},       {undoWeight, &Stress::Undo},
             {redoWeight, &Stress::Redo},
         };
         int total = 0;
@@ -568,8 +568,19 @@ private:
             Form().MNnodeUpdate->trigger();
     }
 
+    // Shift with an arrow key selects several rows, which Delete, a drag and the shaping
+    // commands would all act on: the tables of those commands cover that. Here the rows
+    // are one again, as a plain click on the current one would leave them.
+    void OneRowSelected()
+    {
+        if (Form().TV->SelectedNodes().size() > 1)
+            Form().TV->selectionModel()->select(Form().TV->currentIndex(),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+
     void Delete()
     {
+        OneRowSelected();
         const Node selected = Tree().SelectedItem();
         const int how = Pick(5);
         const bool deletes = how != 4;
@@ -757,6 +768,104 @@ private:
         }
     }
 
+    // Move Up or Down, Indent, Outdent or Duplicate on the selected node, from its menu
+    // entry or its keys. The moved nodes are new ones with their state kept; a node that
+    // gains or loses its children is drawn by its shape; a copy's keys are made free.
+    void Shape()
+    {
+        static const char* const kNames[] = {"Move Up", "Move Down", "Indent", "Outdent", "Duplicate"};
+        const int which = Pick(5);
+        // The keys need the focus in the tree, which makes its first row current when
+        // none is: that happens first.
+        const bool byKeys = Chance(50);
+        if (byKeys) {
+            Form().TV->setFocus();
+            moment_.selected = PathTo(Tree().SelectedItem());
+        }
+        OneRowSelected();
+        const Node node = Tree().SelectedItem();
+        Say(std::string(kNames[which]) + " " + Name(node));
+        QAction* entries[] = {Form().MNnodeMoveUp, Form().MNnodeMoveDown, Form().MNnodeIndent, Form().MNnodeOutdent,
+                              Form().MNnodeDuplicate};
+        const auto run = [&] {
+            if (byKeys)
+                QTest::keySequence(f_.form.get(), entries[which]->shortcut());
+            else
+                entries[which]->trigger();
+        };
+        fields_ = f_.FieldsShown();
+        if (node.IsEmpty()) {
+            ++beeps_;
+            return run();
+        }
+        const Node parent = node.Parent();
+        const Node previous = node.Row() == 0 ? Node()
+                            : parent.IsEmpty() ? Tree().Nodes().RootAt(node.Row() - 1)
+                                               : parent.ChildAt(node.Row() - 1);
+        const bool can[] = {node.Row() > 0, !node.Next().IsEmpty(), node.Row() > 0, !parent.IsEmpty(), true};
+        if (!can[which]) {
+            ++beeps_;
+            return run();
+        }
+        Place from;
+        Find(expected_, node.Id(), from);
+        pushes_ = true;
+        ExpectFieldsOf(node);
+        if (which == 4) {
+            Outline copy{from.Get()};
+            Renew(copy);
+            std::set<std::string> taken;
+            FreeKeys(copy, taken);
+            from.siblings->insert(from.siblings->begin() + static_cast<std::ptrdiff_t>(from.at) + 1,
+                                  std::move(copy.front()));
+            lineDrop_ = {parent, node.Row() + 1};
+            return run();
+        }
+        moment_.top = PathTo(node);
+        moment_.opened = OpenedIn(node);
+        Outline moved{std::move(from.Get())};
+        from.siblings->erase(from.siblings->begin() + static_cast<std::ptrdiff_t>(from.at));
+        Renew(moved);
+        Forget(SubtreeOf(node));
+        const std::size_t at = from.at;
+        if (which == 0 || which == 1) {
+            const std::size_t to = which == 0 ? at - 1 : at + 1;
+            from.siblings->insert(from.siblings->begin() + static_cast<std::ptrdiff_t>(to), std::move(moved.front()));
+            lineDrop_ = {parent, static_cast<std::int32_t>(to)};
+        } else if (which == 2) {
+            Entry& into = (*from.siblings)[at - 1];
+            FitImages(moved.front(), false);
+            into.children.push_back(std::move(moved.front()));
+            FitImages(into, parent.IsEmpty());
+            lineDrop_ = {previous, previous.Children()};
+        } else {
+            Place up;
+            Find(expected_, parent.Id(), up);
+            FitImages(up.Get(), parent.Parent().IsEmpty());
+            FitImages(moved.front(), parent.Parent().IsEmpty());
+            up.siblings->insert(up.siblings->begin() + static_cast<std::ptrdiff_t>(up.at) + 1, std::move(moved.front()));
+            lineDrop_ = {parent.Parent(), parent.Row() + 1};
+        }
+        run();
+    }
+
+    // Each key of a copy, in pre-order, with one more space, and more while a node of the
+    // tree or an earlier copy has it or would meet it in a tree file.
+    void FreeKeys(Outline& outline, std::set<std::string>& taken)
+    {
+        const auto asSaved = [](std::string text) {
+            std::replace(text.begin(), text.end(), '\\', '/');
+            return text;
+        };
+        for (Entry& entry : outline) {
+            do
+                entry.key += ' ';
+            while (KeyTaken(entry.key) || taken.count(asSaved(entry.key)));
+            taken.insert(asSaved(entry.key));
+            FreeKeys(entry.children, taken);
+        }
+    }
+
     // What a drop before or after a row, or after the last root, does to the expected
     // outline; false when it moves nothing. The moved nodes are new ones that keep their
     // state; the old parent and the moved top are drawn by their shape.
@@ -797,6 +906,7 @@ private:
 
     void DragAndDrop()
     {
+        OneRowSelected();
         const Node dragged = AnyNode();
         if (Tree().Nodes().Count() < 2)
             return Click();
