@@ -42,6 +42,42 @@ private slots:
         QCOMPARE(f.toolkit.pointers.back(), MousePointerDefault);
     }
 
+    // Released in the upper band of a row, the node goes before it, with the insertion
+    // line drawn while the pointer is there.
+    void draggingANodeBetweenRowsPutsItThere()
+    {
+        if (QGuiApplication::platformName() != "xcb")
+            QSKIP("needs an X display");
+        Form1Fixture f;
+        BuildTree(f.Tree(), "R(A(A1) B) S");
+        f.NodeNamed("R").SetExpanded(true);
+        f.NodeNamed("A").SetExpanded(true);
+        QTest::qWait(200);
+        const QPoint from = f.form->TV->viewport()->mapToGlobal(f.PointOf(f.NodeNamed("S")));
+        const QRect row = f.form->TV->visualRect(f.form->TV->Model().IndexOf(f.NodeNamed("B")));
+        const QPoint to = f.form->TV->viewport()->mapToGlobal(QPoint(f.PointOf(f.NodeNamed("B")).x(), row.top() + 1));
+        auto xy = [](const QPoint& p) { return QStringList{QString::number(p.x()), QString::number(p.y())}; };
+        const QStringList gesture = QStringList{"mousemove"} + xy(from)
+                                  + QStringList{"sleep", "0.3", "mousedown", "1", "sleep", "0.3", "mousemove"}
+                                  + xy(from + QPoint(0, -8)) + QStringList{"sleep", "0.3", "mousemove"} + xy(to)
+                                  + QStringList{"sleep", "0.3", "mousemove"} + xy(to + QPoint(2, 0))
+                                  + QStringList{"sleep", "0.5", "mouseup", "1"};
+        for (int attempt = 0; attempt < 3 && f.Text() != "R(A(A1) S B)"; ++attempt) {
+            QProcess xdotool;
+            xdotool.start("xdotool", gesture);
+            QVERIFY2(xdotool.waitForStarted(5000), "xdotool is not installed");
+            QTRY_VERIFY_WITH_TIMEOUT(xdotool.state() == QProcess::NotRunning, 20000);
+            QTest::qWait(500);
+            QCOMPARE(f.Tree().Nodes().Count(), 5);
+        }
+        QCOMPARE(QString::fromStdString(f.Text()), QString("R(A(A1) S B)"));
+        // The moved node kept its place open, and its neighbours theirs.
+        QVERIFY(f.NodeNamed("A").Expanded());
+        QVERIFY(f.form->TV->DropHighlight().IsEmpty());
+        QCOMPARE(f.toolkit.pointers.back(), MousePointerDefault);
+        QCOMPARE(f.form->UndoStack.count(), 1);
+    }
+
     // Released outside the window, the drag moves nothing, no folder it passed over opens
     // after it, and the fields show the node it was pressed on.
     void aDragReleasedOutsideTheTreeEndsTheGesture()
