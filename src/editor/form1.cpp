@@ -203,6 +203,8 @@ void Form1::BuildMenus()
     MNfile->addSeparator()->setObjectName("MNfileSep");
     MNfileOvrel = entry(MNfile, "MNfileOvrel", "Save for Ovrel use");
     MNfile->addSeparator();
+    MNfileNew->setShortcut(QKeySequence::New);
+    MNfileLoad->setShortcut(QKeySequence::Open);
     MNfileSaveAs = entry(MNfile, "MNfileSaveAs", "Save As...");
     MNfileSaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     MNfileRecent = MNfile->addMenu("Open Recent");
