@@ -1,4 +1,5 @@
 #include "editor/form1.h"
+#include "editor/find_bar.h"
 #include "editor/form1_compound_step.h"
 
 #include "outline/node_key.h"
@@ -21,6 +22,7 @@
 #include <QSessionManager>
 #include <QSplitter>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QStatusBar>
 
 #include <limits>
@@ -86,7 +88,17 @@ Form1::Form1(Toolkit& toolkit, MenuPopup& popup, CommonDialog& dialog, QWidget* 
     TXTtext->setFocus();
 }
 
-Form1::~Form1() = default;
+// The tree view goes with the window's children, after this destructor: what it says on
+// its way out (its selection and rows going) must not reach a window half gone.
+Form1::~Form1()
+{
+    Recovery.reset();
+    disconnect(TV, nullptr, this, nullptr);
+    disconnect(&TV->Model(), nullptr, this, nullptr);
+    disconnect(TV->selectionModel(), nullptr, this, nullptr);
+    disconnect(&UndoStack, nullptr, this, nullptr);
+    disconnect(Find, nullptr, this, nullptr);
+}
 
 void Form1::ShowDocumentName()
 {
@@ -170,8 +182,17 @@ void Form1::BuildControls()
     TXTurl = makeBox("TXTurl", "", 1080);
     TXTmessage = makeBox("TXTmessage", "", 1800);
     BTadd = makeButton("BTadd", "ADD", 3480);
-    TV = new TreeView(ImageList1, Splitter);
-    Splitter->insertWidget(0, TV);
+    // The tree, with the find bar below it while that is open.
+    auto* treeColumn = new QWidget(Splitter);
+    treeColumn->setObjectName("TreeColumn");
+    auto* column = new QVBoxLayout(treeColumn);
+    column->setContentsMargins(0, 0, 0, 0);
+    TV = new TreeView(ImageList1, treeColumn);
+    column->addWidget(TV);
+    Find = new FindBar(*TV, UndoStack, treeColumn);
+    Find->hide();
+    column->addWidget(Find);
+    Splitter->insertWidget(0, treeColumn);
     Splitter->setStretchFactor(0, 1);
     Splitter->setStretchFactor(1, 0);
     FieldsPanel->setMinimumWidth(Px(9180 - 60 - 3480));
@@ -263,6 +284,13 @@ void Form1::BuildMenus()
     MNnodeRename = command("MNnodeRename", "Rename", {QKeySequence(Qt::Key_F2)});
 
     MNedit->addSeparator();
+    MNeditFind = entry(MNedit, "MNeditFind", "Find...");
+    MNeditFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    MNeditFindNext = entry(MNedit, "MNeditFindNext", "Find Next");
+    MNeditFindNext->setShortcut(QKeySequence(Qt::Key_F3));
+    MNeditReplace = entry(MNedit, "MNeditReplace", "Replace...");
+    MNeditReplace->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    MNedit->addSeparator();
     MNeditCopySubtree = entry(MNedit, "MNeditCopySubtree", "Copy with subtree");
     MNeditCopySubtree->setShortcuts(QKeySequence::Copy);
     MNeditPaste = entry(MNedit, "MNeditPaste", "Paste");
@@ -302,6 +330,16 @@ void Form1::ConnectEvents()
     connect(MNeditCopySubtree, &QAction::triggered, this, &Form1::CopyWithSubtree);
     connect(MNeditPaste, &QAction::triggered, this, &Form1::PasteSubtrees);
     connect(ClearSelectionAction, &QAction::triggered, this, &Form1::ClearSelection);
+    connect(MNeditFind, &QAction::triggered, Find, &FindBar::ShowFind);
+    connect(MNeditFindNext, &QAction::triggered, Find, &FindBar::FindNext);
+    connect(MNeditReplace, &QAction::triggered, Find, &FindBar::ShowReplace);
+    Find->SetSelectionSource([this] { return TV->SelectedNodes(); });
+    connect(Find, &FindBar::Said, this, [this](const QString& said) { statusBar()->showMessage(said, 10000); });
+    connect(Find, &FindBar::Refused, this, [this] { toolkit_.Beep(); });
+    connect(Find, &FindBar::Replaced, this, [this] {
+        if (!TV->SelectedItem().IsEmpty())
+            ShowSelectedNode();
+    });
     connect(MNfileNew, &QAction::triggered, this, [this] {
         if (MaySetAsideChanges())
             NewTree();

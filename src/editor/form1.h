@@ -29,6 +29,7 @@ class QToolBar;
 
 namespace ramure {
 
+class FindBar;
 class TextStream;
 struct FileError;
 
@@ -51,6 +52,7 @@ public:
     QLabel* Label2;
     QLabel* Label3;
     TreeView* TV;
+    FindBar* Find;           // below the tree while open
     QSplitter* Splitter;     // the tree on the left, FieldsPanel on the right
     QWidget* FieldsPanel;    // the fields and the buttons
     QToolBar* ToolBar;       // the common commands
@@ -87,6 +89,9 @@ public:
     QAction* MNnodeAddRoot;
     QAction* MNnodeDuplicate;
     QAction* MNnodeRename;
+    QAction* MNeditFind;     // Ctrl+F: the find bar filters the tree
+    QAction* MNeditFindNext; // F3
+    QAction* MNeditReplace;  // Ctrl+H
     QAction* MNeditCopySubtree;
     QAction* MNeditPaste;
     QAction* ClearSelectionAction; // Escape, on the tree rather than in a menu

@@ -86,7 +86,7 @@ private slots:
         // The entries of old first, the new ones after them.
         QCOMPARE(captions(f.form->MNfile), QString("New!,Load!,Save,-,Save for Ovrel use,-,Save As...!,Open Recent"));
         QCOMPARE(f.form->MNedit->title(), QString("Edit"));
-        QCOMPARE(captions(f.form->MNedit), QString("Undo!,Redo!,-,Copy with subtree!,Paste!"));
+        QCOMPARE(captions(f.form->MNedit), QString("Undo!,Redo!,-,Find...!,Find Next!,Replace...!,-,Copy with subtree!,Paste!"));
         QVERIFY(!f.form->MNeditUndo->isEnabled() && !f.form->MNeditRedo->isEnabled());
         QCOMPARE(f.form->MNnode->title(), QString("Node"));
         QCOMPARE(captions(f.form->MNnode), QString("Add,Update,Delete,-,Copy,paste as child,Over write,-,Move Up!,Move Down!,Indent!,Outdent!,"

@@ -2,6 +2,7 @@
 // keeps the moved nodes' subtree, expanded state and selection, draws a node by its new
 // shape, and is one undo step back to exactly the outline before and forward again.
 
+#include "editor/find_bar.h"
 #include "editor/form1_fixture.h"
 #include "platform/text_stream.h"
 #include "treefile/mod_tv.h"
@@ -273,6 +274,32 @@ private slots:
         f.form->ClearSelection();
         f.form->PasteSubtrees();
         QCOMPARE(f.Text(), std::string("R(A(A1) B C D) A(A1) C D"));
+    }
+
+    // Ctrl+F opens the find bar below the tree, which filters it as the search is typed;
+    // Ctrl+H replaces over the outline as one step.
+    void findAndReplaceFromTheWindow()
+    {
+        Form1Fixture f;
+        Prepare(f, "Home(About(Team) News) Links", "");
+        QTest::keySequence(f.form.get(), QKeySequence(Qt::CTRL | Qt::Key_F));
+        QVERIFY(f.form->Find->isVisible());
+        QTest::keyClicks(f.form->Find->SearchBox, "team");
+        const auto hidden = [&](const char* text) {
+            const QModelIndex index = f.form->TV->Model().IndexOf(f.NodeNamed(text));
+            return f.form->TV->isRowHidden(index.row(), index.parent());
+        };
+        QVERIFY(!hidden("Home") && !hidden("About") && !hidden("Team"));
+        QVERIFY(hidden("News") && hidden("Links"));
+        QTest::keySequence(f.form.get(), QKeySequence(Qt::CTRL | Qt::Key_H));
+        f.form->Find->ReplaceBox->setText("Crew");
+        f.form->Find->ReplaceAll();
+        QCOMPARE(f.Text(), std::string("Home(About(Crew) News) Links"));
+        QCOMPARE(f.form->UndoStack.count(), 1);
+        f.form->MNeditUndo->trigger();
+        QCOMPARE(f.Text(), std::string("Home(About(Team) News) Links"));
+        f.form->Find->Close();
+        QVERIFY(!hidden("News"));
     }
 
     // Escape in the tree clears the selection and leaves the fields; in a field it does not.

@@ -1,0 +1,350 @@
+#include "editor/find_bar.h"
+
+#include "platform/failures.h"
+#include "platform/qt/code_page_validator.h"
+#include "platform/qt/tree_view.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QUndoStack>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
+#include <unordered_set>
+
+namespace ramure {
+
+namespace {
+
+std::string S(const QLineEdit* box) { return box->text().toStdString(); }
+
+QString NodesWord(std::size_t count) { return QString("%1 node%2").arg(count).arg(count == 1 ? "" : "s"); }
+
+QLineEdit* MakeBox(const QString& name, const QString& placeholder, QWidget* parent)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setPlaceholderText(placeholder);
+    box->setClearButtonEnabled(true);
+    // What a tree file cannot hold could never be found, nor written by a replacement.
+    box->setValidator(new CodePageValidator(box));
+    box->setMaxLength(std::numeric_limits<int>::max());
+    return box;
+}
+
+QCheckBox* MakeCheck(const QString& name, const QString& caption, bool checked, QWidget* parent)
+{
+    auto* check = new QCheckBox(caption, parent);
+    check->setObjectName(name);
+    check->setChecked(checked);
+    return check;
+}
+
+} // namespace
+
+FindBar::FindBar(TreeView& view, QUndoStack& undoStack, QWidget* parent)
+    : QWidget(parent), view_(view), undoStack_(undoStack)
+{
+    setObjectName("FindBar");
+    SearchBox = MakeBox("FindSearch", "Find in texts, URLs and messages", this);
+    NextButton = new QPushButton("Next", this);
+    NextButton->setObjectName("FindNextButton");
+    NextButton->setAutoDefault(false);
+    NextButton->setToolTip("Select the next node that holds the search (F3)");
+    Status = new QLabel(this);
+    Status->setObjectName("FindStatus");
+    CloseButton = new QToolButton(this);
+    CloseButton->setObjectName("FindClose");
+    CloseButton->setText(QString(QChar(0x00D7)));
+    CloseButton->setToolTip("Close, showing every node (Esc)");
+    CloseButton->setAutoRaise(true);
+
+    ReplacePart = new QWidget(this);
+    ReplacePart->setObjectName("FindReplacePart");
+    ReplaceBox = MakeBox("FindReplace", "Replace with", ReplacePart);
+    TextsBox = MakeCheck("FindTexts", "Texts", true, ReplacePart);
+    UrlsBox = MakeCheck("FindUrls", "URLs", true, ReplacePart);
+    MessagesBox = MakeCheck("FindMessages", "Messages", true, ReplacePart);
+    SelectionOnlyBox = MakeCheck("FindSelectionOnly", "Selection only", false, ReplacePart);
+    SelectionOnlyBox->setToolTip("Replace in the selected nodes and the nodes below them");
+    ReplaceAllButton = new QPushButton("Replace All", ReplacePart);
+    ReplaceAllButton->setObjectName("FindReplaceAll");
+    ReplaceAllButton->setAutoDefault(false);
+
+    auto* findRow = new QHBoxLayout;
+    findRow->setContentsMargins(0, 0, 0, 0);
+    findRow->addWidget(SearchBox, 1);
+    findRow->addWidget(NextButton);
+    findRow->addWidget(Status, 1);
+    findRow->addWidget(CloseButton);
+    auto* replaceRow = new QHBoxLayout(ReplacePart);
+    replaceRow->setContentsMargins(0, 0, 0, 0);
+    replaceRow->addWidget(ReplaceBox, 1);
+    for (QWidget* widget : {static_cast<QWidget*>(TextsBox), static_cast<QWidget*>(UrlsBox),
+                            static_cast<QWidget*>(MessagesBox), static_cast<QWidget*>(SelectionOnlyBox),
+                            static_cast<QWidget*>(ReplaceAllButton)})
+        replaceRow->addWidget(widget);
+    auto* rows = new QVBoxLayout(this);
+    rows->setContentsMargins(2, 2, 2, 2);
+    rows->addLayout(findRow);
+    rows->addWidget(ReplacePart);
+    ReplacePart->hide();
+    hide();
+
+    connect(SearchBox, &QLineEdit::textChanged, this, &FindBar::Refilter);
+    connect(SearchBox, &QLineEdit::returnPressed, this, &FindBar::FindNext);
+    connect(NextButton, &QPushButton::clicked, this, &FindBar::FindNext);
+    connect(ReplaceAllButton, &QPushButton::clicked, this, &FindBar::ReplaceAll);
+    connect(CloseButton, &QToolButton::clicked, this, &FindBar::Close);
+    for (QCheckBox* field : {TextsBox, UrlsBox, MessagesBox})
+        connect(field, &QCheckBox::toggled, this, &FindBar::Refilter);
+    // A load or a clear resets the view, and its hidden rows with it.
+    connect(&view_.Model(), &QAbstractItemModel::modelReset, this, [this] {
+        hidden_.clear();
+        waiting_.clear();
+        Refilter();
+    });
+    connect(&view_, &QTreeView::expanded, this, &FindBar::HideWaitingRows);
+    // Escape closes the bar rather than reach a shortcut of the window.
+    for (QLineEdit* box : {SearchBox, ReplaceBox})
+        box->installEventFilter(this);
+}
+
+FindBar::~FindBar() = default;
+
+SearchFields FindBar::Fields() const
+{
+    if (ReplacePart->isHidden())
+        return {};
+    return {TextsBox->isChecked(), UrlsBox->isChecked(), MessagesBox->isChecked()};
+}
+
+void FindBar::ShowFind() { Open(false); }
+
+void FindBar::ShowReplace() { Open(true); }
+
+void FindBar::Open(bool withReplace)
+{
+    const bool refilter = !open_ || ReplacePart->isHidden() == withReplace;
+    open_ = true;
+    ReplacePart->setVisible(withReplace);
+    show();
+    QLineEdit* focus = withReplace && !SearchBox->text().isEmpty() ? ReplaceBox : SearchBox;
+    focus->setFocus();
+    focus->selectAll();
+    if (refilter)
+        Refilter();
+}
+
+void FindBar::Close()
+{
+    ShowAllRows();
+    open_ = false;
+    hide();
+    Status->clear();
+    view_.setFocus();
+}
+
+void FindBar::Say(const QString& text)
+{
+    Status->setText(text);
+    emit Said(text);
+}
+
+void FindBar::ShowRows(const std::unordered_map<std::uint64_t, QPersistentModelIndex>& rows)
+{
+    for (const auto& [id, row] : rows)
+        if (row.isValid())
+            view_.setRowHidden(row.row(), row.parent(), false);
+}
+
+void FindBar::ShowAllRows()
+{
+    ShowRows(hidden_);
+    hidden_.clear();
+    waiting_.clear();
+}
+
+void FindBar::HideRow(const Node& node)
+{
+    const QModelIndex index = view_.Model().IndexOf(node);
+    view_.setRowHidden(index.row(), index.parent(), true);
+    hidden_.emplace(node.Id(), index);
+}
+
+void FindBar::HideWaitingRows(const QModelIndex& opened)
+{
+    if (waiting_.empty())
+        return;
+    const Node parent = view_.Model().NodeAt(opened);
+    const auto waiting = waiting_.find(parent.Id());
+    if (waiting == waiting_.end())
+        return;
+    // A node moved or removed since is gone from the tree: a move makes new nodes.
+    for (const Node& node : waiting->second)
+        if (node.IsInTree() && node.Parent() == parent)
+            HideRow(node);
+    waiting_.erase(waiting);
+}
+
+void FindBar::Refilter()
+{
+    if (!open_)
+        return;
+    const SearchText search(S(SearchBox));
+    if (search.IsEmpty()) {
+        ShowAllRows();
+        Status->clear();
+        return;
+    }
+    const OutlineFilter filter = FilterOutline(view_.Document(), search, Fields());
+    // A row hidden already stays so, untouched: a letter more typed hides mostly the same rows.
+    std::unordered_map<std::uint64_t, QPersistentModelIndex> before = std::move(hidden_);
+    hidden_.clear();
+    hidden_.reserve(filter.hidden.size());
+    waiting_.clear();
+    // A row under a collapsed parent is hidden once the parent opens: most of a filtered
+    // outline is never opened, and each hidden row costs the view an entry.
+    Node parent;
+    bool parentOpen = true;
+    for (const Node& node : filter.hidden) {
+        if (Node above = node.Parent(); !above.IsEmpty()) {
+            if (!(above == parent)) {
+                parent = std::move(above);
+                parentOpen = view_.isExpanded(view_.Model().IndexOf(parent));
+            }
+            if (!parentOpen) {
+                waiting_[parent.Id()].push_back(node);
+                continue;
+            }
+        }
+        if (const auto kept = before.find(node.Id()); kept != before.end() && kept->second.isValid()) {
+            hidden_.insert(before.extract(kept));
+            continue;
+        }
+        HideRow(node);
+    }
+    ShowRows(before);
+    const auto found = filter.matches.size();
+    Say(found == 0 ? "No node holds \"" + SearchBox->text() + "\"" : NodesWord(found) + " found");
+}
+
+bool FindBar::HiddenInView(const Node& node) const
+{
+    for (Node at = node; !at.IsEmpty(); at = at.Parent()) {
+        const QModelIndex index = view_.Model().IndexOf(at);
+        if (view_.isRowHidden(index.row(), index.parent()))
+            return true;
+        const Node parent = at.Parent();
+        if (const auto waiting = waiting_.find(parent.Id()); !parent.IsEmpty() && waiting != waiting_.end())
+            if (std::find(waiting->second.begin(), waiting->second.end(), at) != waiting->second.end())
+                return true;
+    }
+    return false;
+}
+
+void FindBar::FindNext()
+{
+    const SearchText search(S(SearchBox));
+    if (search.IsEmpty()) {
+        ShowFind();
+        return;
+    }
+    try {
+        const Node next = NextMatch(view_.Document(), view_.SelectedItem(), search, Fields());
+        if (next.IsEmpty()) {
+            Say("No node holds \"" + SearchBox->text() + "\"");
+            return;
+        }
+        // The outline changed since it was filtered, and the match with it.
+        if (open_ && HiddenInView(next))
+            Refilter();
+        view_.SetSelectedItem(next);
+        view_.scrollTo(view_.Model().IndexOf(next));
+    } catch (const Failure& failure) {
+        Say(QString::fromStdString(failure.Description()));
+    }
+}
+
+std::vector<Node> FindBar::SelectedNodes() const
+{
+    if (selection_)
+        return selection_();
+    std::vector<Node> nodes;
+    // The view may keep a row selected that the document no longer does (after a clear).
+    if (view_.SelectedItem().IsEmpty())
+        return nodes;
+    std::unordered_set<std::uint64_t> seen;
+    auto add = [&](const Node& node) {
+        if (!node.IsEmpty() && seen.insert(node.Id()).second)
+            nodes.push_back(node);
+    };
+    if (const QItemSelectionModel* selection = view_.selectionModel())
+        for (const QModelIndex& index : selection->selectedRows())
+            add(view_.Model().NodeAt(index));
+    add(view_.SelectedItem());
+    return nodes;
+}
+
+void FindBar::ReplaceAll()
+{
+    const SearchText search(S(SearchBox));
+    if (search.IsEmpty()) {
+        Say("Nothing to find: type the text to replace");
+        return;
+    }
+    const SearchFields fields{TextsBox->isChecked(), UrlsBox->isChecked(), MessagesBox->isChecked()};
+    if (!fields.Any()) {
+        Say("Check Texts, URLs or Messages to replace in");
+        return;
+    }
+    std::vector<Node> tops;
+    if (SelectionOnlyBox->isChecked()) {
+        tops = SelectedNodes();
+        if (tops.empty()) {
+            Say("Select the nodes to replace in, or uncheck Selection only");
+            return;
+        }
+    }
+    try {
+        ReplacementPlan plan = PlanReplacement(view_.Document(), tops, search, S(ReplaceBox), fields);
+        const auto count = plan.changes.size();
+        if (count == 0) {
+            Say("Nothing to replace: no node holds \"" + SearchBox->text() + "\" there");
+            return;
+        }
+        undoStack_.push(ApplyReplacement(view_.Document(), std::move(plan)).release());
+        Say("Replaced in " + NodesWord(count) + " - Ctrl+Z to undo");
+        emit Replaced(static_cast<int>(count));
+    } catch (const Failure& failure) {
+        const QString reason = QString::fromStdString(failure.Description());
+        Say(reason);
+        emit Refused(reason);
+    }
+}
+
+bool FindBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        event->accept();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FindBar::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        Close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace ramure
