@@ -36,10 +36,17 @@ constexpr std::size_t kTemporaryNameKeep = 180;
 
 std::string Reason(int error) { return std::generic_category().message(error); }
 
-// Length of the leading run of ASCII bytes.
+// Length of the leading run of ASCII bytes, eight at a time: nearly every byte of a
+// tree file or a menu script is ASCII, and the runs pass through the conversions whole.
 std::size_t AsciiRun(std::string_view text) noexcept
 {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
     std::size_t i = 0;
+    for (std::uint64_t word; i + 8 <= text.size(); i += 8) {
+        std::memcpy(&word, text.data() + i, 8);
+        if (word & kHighBits)
+            break;
+    }
     while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80)
         ++i;
     return i;

@@ -186,6 +186,11 @@ std::int32_t LoadTreeFrom(TreeControl& tree, TextStream& stream, FileError* erro
         const Relative noRelative;
         Relative parent{std::in_place_type<std::string>};
         std::string& parentKey = std::get<std::string>(parent);
+        // A line in pre-order names as its parent the line before it or that line's
+        // parent, nearly always: those two are kept, found without a lookup in the
+        // whole tree, whose key table a large tree holds far out of the cache.
+        Relative last{std::in_place_type<Node>}, lastParent{std::in_place_type<Node>};
+        std::string lastKey, lastParentKey;
         do {
             ++lineNumber;
             stream.ReadLine(line);
@@ -206,10 +211,24 @@ std::int32_t LoadTreeFrom(TreeControl& tree, TextStream& stream, FileError* erro
             const std::int32_t image = ImageNumber(imageField, "image");
             const std::int32_t selectedImage = ImageNumber(selectedField, "selected image");
             try {
-                if (root)
-                    nodes.Add(noRelative, std::nullopt, key, text, image, selectedImage);
-                else
-                    nodes.Add(parent, RelationshipChild, key, text, image, selectedImage);
+                Node& lastNode = std::get<Node>(last);
+                if (root) {
+                    lastNode = nodes.Add(noRelative, std::nullopt, key, text, image, selectedImage);
+                    std::get<Node>(lastParent) = Node();
+                } else if (parentKey == lastKey && !lastNode.IsEmpty()) {
+                    // A child of the line before.
+                    std::swap(lastParent, last);
+                    lastParentKey.swap(lastKey);
+                    std::get<Node>(last) = nodes.Add(lastParent, RelationshipChild, key, text, image, selectedImage);
+                } else if (parentKey == lastParentKey && !std::get<Node>(lastParent).IsEmpty()) {
+                    // A sibling of the line before.
+                    lastNode = nodes.Add(lastParent, RelationshipChild, key, text, image, selectedImage);
+                } else {
+                    lastNode = nodes.Add(parent, RelationshipChild, key, text, image, selectedImage);
+                    std::get<Node>(lastParent) = lastNode.Parent();
+                    lastParentKey = parentKey;
+                }
+                lastKey.assign(key);
             } catch (const Failure& failure) {
                 if (failure.Number() == static_cast<std::int32_t>(FailureCode::RelativeNotFound))
                     Fail(FailureCode::UnknownParent, Quote(parentKey, kFieldShown));
