@@ -1,19 +1,29 @@
 // ramure-cli: the editor's file work for build scripts. It loads tree files exactly
 // as File, Load does and writes them as File, Save and the menu script export do.
 
+#include "check/link_check.h"
+#include "check/online_check.h"
+#include "check/problem_report.h"
+#include "check/site_index.h"
 #include "export/menu_script.h"
 #include "files/fichiers.h"
+#include "interchange/outline_formats.h"
 #include "outline/tree_control.h"
 #include "platform/failures.h"
 #include "platform/text_stream.h"
+#include "preview/preview_page.h"
 #include "treefile/mod_tv.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -35,7 +45,11 @@ const char* const kUsage =
     "Commands:\n"
     "  export TREE.tv MENU.txt   write the tree as an Ovrel menu script; MENU.txt may not be TREE.tv\n"
     "  check TREE.tv             load the tree and print its node count, root count and depth\n"
-    "  convert IN.tv OUT.tv      load the tree and save it again; OUT.tv may be IN.tv\n"
+    "  preview TREE.tv PAGE.html write a page that shows in a browser the menu the script builds\n"
+    "  convert IN OUT            read an outline and write it in another format, each told by its\n"
+    "                            extension: .tv (tree file) .opml .json .html .txt (indented text)\n"
+    "                            .md (Markdown list); IN.tv to OUT.tv saves the tree again, and\n"
+    "                            OUT.tv may be IN.tv\n"
     "\n"
     "A '-' reads standard input where a tree file is read and writes standard output where\n"
     "a file is written. Give '--' before a file name that starts with '-'.\n"
@@ -45,7 +59,30 @@ const char* const kUsage =
     "  --version                 show the version\n"
     "  --                        end the options: all that follows is the command and its files\n"
     "\n"
-    "Exit status: 0 success, 1 a file that does not load or cannot be written, 2 a bad command line.\n";
+    "Option of export:\n"
+    "  --encoding ENCODING       cp1252 (the default: the tree file's code page) or utf-8\n"
+    "\n"
+    "Options of convert:\n"
+    "  --from FORMAT, --to FORMAT  the format of IN or OUT, whatever its extension; needed to\n"
+    "                            read or write another format than .tv through '-'. FORMAT is\n"
+    "                            tv, opml, json, json-tree (the tree widgets' form), html, txt, md\n"
+    "  --lossy                   replace what a tree file cannot hold (TABs, line breaks, other\n"
+    "                            characters than cp1252's) and report each line, instead of failing\n"
+    "  --select ID               read the list of the HTML element of id ID (or the first list in\n"
+    "                            it) instead of the page's first <ul> or <ol>\n"
+    "\n"
+    "Options of check, with any of which it also lists the problems of the outline:\n"
+    "  --site DIR                check each relative URL against the files of the site folder DIR\n"
+    "  --online                  ask each http and https URL whether it answers\n"
+    "  --strict                  fail on warnings as well as on errors\n"
+    "  --format FORMAT           text (the default: SITE.tv:LINE: error: ...) or json\n"
+    "  --jobs N                  requests of --online at once in all (16)\n"
+    "  --per-host N              requests of --online at once on one host (4)\n"
+    "  --timeout SECONDS         time limit of each request of --online (10)\n"
+    "  --progress                report the progress of --online on standard error\n"
+    "\n"
+    "Exit status: 0 success, 1 a file that does not load or cannot be written, or a check that\n"
+    "found errors (with --strict, warnings too), 2 a bad command line.\n";
 
 // One line on standard error. Its control bytes are written out: the line may quote a
 // tree file or a file name, and those must not drive the terminal.
@@ -114,7 +151,7 @@ bool Load(TreeControl& tree, const std::string& path)
     return false;
 }
 
-int Export(const std::string& treePath, const std::string& menuPath)
+int Export(const std::string& treePath, const std::string& menuPath, MenuEncoding encoding)
 {
     TreeControl& tree = CommandTree();
     if (!Load(tree, treePath))
@@ -129,19 +166,28 @@ int Export(const std::string& treePath, const std::string& menuPath)
         return ExitFailed;
     }
     // A stream left unclosed after a failed write keeps the file that was there.
-    if (WriteMenuScript(tree, *stream, &error) != 0 || Fichiers::CloseTextStream(*stream, error) != 0) {
+    if (WriteMenuScript(tree, *stream, &error, encoding) != 0 || Fichiers::CloseTextStream(*stream, error) != 0) {
         Report(toStandardOutput ? kStandardOutput : menuPath, error);
         return ExitFailed;
     }
     return ExitOk;
 }
 
-int Check(const std::string& treePath)
+// What the options of check ask for; a plain check only prints the summary line.
+struct CheckSettings {
+    bool listProblems = false; // any option of check was given
+    std::string siteFolder;
+    bool online = false;
+    bool strict = false;
+    bool json = false;
+    bool progress = false;
+    OnlineOptions onlineOptions;
+};
+
+// The node count, root count and depth of the summary line. The walk's depth counter,
+// summed over the steps, is the level of each node.
+OutlineFigures FiguresOf(TreeControl& tree)
 {
-    TreeControl& tree = CommandTree();
-    if (!Load(tree, treePath))
-        return ExitFailed;
-    // The walk's depth counter, summed over the steps, is the level of each node.
     std::int32_t level = 1;
     std::int32_t depth = 0;
     Node current = tree.Nodes().First();
@@ -151,16 +197,148 @@ int Check(const std::string& treePath)
         current = MOD_tv::NextNode(current, step);
         level += step;
     }
-    std::cout << tree.Nodes().Count() << " nodes, " << tree.Nodes().RootCount() << " roots, depth " << depth
-              << '\n';
+    return {tree.Nodes().Count(), tree.Nodes().RootCount(), depth};
+}
+
+// Merges the online problems into the others, keeping the order of the lines.
+void MergeByLine(std::vector<Problem>& problems, std::vector<Problem> more)
+{
+    const auto middle = static_cast<std::ptrdiff_t>(problems.size());
+    problems.insert(problems.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    std::inplace_merge(problems.begin(), problems.begin() + middle, problems.end(),
+                       [](const Problem& a, const Problem& b) { return a.line < b.line; });
+}
+
+int Check(const std::string& treePath, const CheckSettings& settings)
+{
+    // The site's folders are read while the outline loads.
+    std::optional<SiteIndex> site;
+    if (!settings.siteFolder.empty())
+        site.emplace(settings.siteFolder).ReadAhead();
+    TreeControl& tree = CommandTree();
+    if (!Load(tree, treePath))
+        return ExitFailed;
+    const OutlineFigures figures = FiguresOf(tree);
+    const std::string summary = std::to_string(figures.nodes) + " nodes, " + std::to_string(figures.roots)
+        + " roots, depth " + std::to_string(figures.depth);
+    if (!settings.listProblems) {
+        std::cout << summary << '\n';
+        return ExitOk;
+    }
+    std::vector<Problem> problems = CheckOutline(tree, {settings.siteFolder, site ? &*site : nullptr});
+    if (settings.online) {
+        const std::vector<WebLink> links = WebLinksOf(tree);
+        OnlineProgress progress;
+        if (settings.progress)
+            progress = [](std::size_t done, std::size_t total) {
+                std::cerr << "ramure-cli: asked " << done << " of " << total << " web addresses\n";
+            };
+        MergeByLine(problems, CheckOnline(links, settings.onlineOptions, progress).problems);
+    }
+    const std::string name = treePath == "-" ? kStandardInput : treePath;
+    if (settings.json) {
+        std::cout << ProblemsJson(name, figures, problems);
+    } else {
+        for (const Problem& problem : problems)
+            std::cout << ProblemLine(name, problem) << '\n';
+        const ProblemCount count = CountProblems(problems);
+        std::cout << summary << '\n'
+                  << count.errors << (count.errors == 1 ? " error, " : " errors, ") << count.warnings
+                  << (count.warnings == 1 ? " warning" : " warnings") << '\n';
+    }
+    const ProblemCount count = CountProblems(problems);
+    return count.errors > 0 || (settings.strict && count.warnings > 0) ? ExitFailed : ExitOk;
+}
+
+int Preview(const std::string& treePath, const std::string& pagePath)
+{
+    TreeControl& tree = CommandTree();
+    if (!Load(tree, treePath))
+        return ExitFailed;
+    std::unique_ptr<TextStream> stream;
+    FileError error;
+    const bool toStandardOutput = IsStandardOutput(pagePath);
+    if (toStandardOutput) {
+        stream = StandardOutput();
+    } else if (Fichiers::CreateTextStream(pagePath, stream, error) != 0) {
+        Report(pagePath, error);
+        return ExitFailed;
+    }
+    const std::string title =
+        treePath == "-" ? std::string(kStandardInput) : std::filesystem::path(treePath).filename().string();
+    if (WritePreviewPage(tree, title, *stream, &error) != 0 || Fichiers::CloseTextStream(*stream, error) != 0) {
+        Report(toStandardOutput ? kStandardOutput : pagePath, error);
+        return ExitFailed;
+    }
     return ExitOk;
 }
 
-int Convert(const std::string& inPath, const std::string& outPath)
+// What the options of convert and export ask for.
+struct ConvertSettings {
+    bool given = false; // an option of convert was given
+    std::optional<OutlineFormat> from;
+    std::optional<OutlineFormat> to;
+    ReadOptions read;
+    std::optional<MenuEncoding> encoding;
+};
+
+// Reads the outline of inPath in format into tree; tells the failure, or each text a lossy
+// read replaced, as NAME:LINE: on standard error.
+bool ReadOutlineFile(TreeControl& tree, const std::string& inPath, OutlineFormat format, const ReadOptions& options)
 {
+    const std::string name = inPath == "-" ? kStandardInput : inPath;
+    FileError error;
+    std::unique_ptr<TextStream> stream;
+    if (inPath == "-")
+        stream = StandardInput();
+    Outline outline;
+    OutlineReport replaced;
+    if (stream || Fichiers::OpenTextStream(inPath, stream, true, false, error) == 0)
+        ReadOutlineFrom(*stream, format, options, outline, &error, &replaced);
+    if (error.number != 0) {
+        Report(name, error);
+        return false;
+    }
+    for (const std::string& change : replaced)
+        Say(name + ":" + change);
+    try {
+        BuildOutline(tree, {}, outline);
+    } catch (const OutlineFailure& failure) {
+        Report(name, {failure.Number(), failure.Description(), failure.Line()});
+        return false;
+    }
+    return true;
+}
+
+// Writes tree to outPath in format, replacing the file only once all is written.
+bool WriteOutlineFile(TreeControl& tree, const std::string& outPath, OutlineFormat format)
+{
+    const bool toStandardOutput = IsStandardOutput(outPath);
+    FileError error;
+    std::unique_ptr<TextStream> stream;
+    if (toStandardOutput) {
+        stream = StandardOutput();
+    } else if (Fichiers::CreateTextStream(outPath, stream, error) != 0) {
+        Report(outPath, error);
+        return false;
+    }
+    if (WriteOutlineTo(CollectOutline(tree), format, *stream, &error) != 0) {
+        Report(toStandardOutput ? kStandardOutput : outPath, error);
+        return false;
+    }
+    return true;
+}
+
+int Convert(const std::string& inPath, const std::string& outPath, const ConvertSettings& settings)
+{
+    // "-" stays a tree file unless told otherwise, as it was before the other formats.
+    const OutlineFormat from = settings.from.value_or(inPath == "-" ? OutlineFormat::TreeFile : FormatOfPath(inPath));
+    const OutlineFormat to = settings.to.value_or(outPath == "-" ? OutlineFormat::TreeFile : FormatOfPath(outPath));
     TreeControl& tree = CommandTree();
-    if (!Load(tree, inPath))
+    if (from == OutlineFormat::TreeFile ? !Load(tree, inPath) : !ReadOutlineFile(tree, inPath, from, settings.read))
         return ExitFailed;
+    if (to != OutlineFormat::TreeFile)
+        return WriteOutlineFile(tree, outPath, to) ? ExitOk : ExitFailed;
     FileError error;
     const bool toStandardOutput = IsStandardOutput(outPath);
     if ((toStandardOutput ? MOD_tv::SaveTreeTo(tree, *StandardOutput(), &error)
@@ -172,6 +350,49 @@ int Convert(const std::string& inPath, const std::string& outPath)
     return ExitOk;
 }
 
+// Takes the option of convert or export at args[at] (and its value, the next argument or
+// after "="): empty when it is none of theirs, "" when taken, else the usage problem.
+std::optional<std::string> TakeConvertOption(const std::vector<std::string>& args, std::size_t& at,
+                                             ConvertSettings& settings)
+{
+    std::string name = args[at];
+    std::optional<std::string> value;
+    if (const std::size_t equals = name.find('='); equals != std::string::npos) {
+        value = name.substr(equals + 1);
+        name.erase(equals);
+    }
+    const bool takesValue = name == "--from" || name == "--to" || name == "--select" || name == "--encoding";
+    if (!takesValue && name != "--lossy")
+        return std::nullopt;
+    if (!takesValue && value)
+        return "option '" + name + "' takes no value";
+    if (takesValue && !value) {
+        if (at + 1 >= args.size())
+            return "option '" + name + "' needs a value";
+        value = args[++at];
+    }
+    if (name == "--encoding") {
+        if (*value != "utf-8" && *value != "cp1252")
+            return "option '--encoding' takes cp1252 or utf-8, not '" + *value + "'";
+        settings.encoding = *value == "utf-8" ? MenuEncoding::Utf8 : MenuEncoding::CodePage;
+        return "";
+    }
+    settings.given = true;
+    if (name == "--lossy") {
+        settings.read.lossy = true;
+    } else if (name == "--select") {
+        if (value->empty())
+            return "option '--select' needs an id";
+        settings.read.selectId = *value;
+    } else {
+        const std::optional<OutlineFormat> format = FormatNamed(*value);
+        if (!format)
+            return "option '" + name + "' takes one of " + FormatNames() + ", not '" + *value + "'";
+        (name == "--from" ? settings.from : settings.to) = format;
+    }
+    return "";
+}
+
 int Usage(const std::string& problem)
 {
     Say("ramure-cli: " + problem);
@@ -179,12 +400,86 @@ int Usage(const std::string& problem)
     return ExitUsage;
 }
 
+// A whole number of at least 1 for option, or empty.
+std::optional<int> CountOf(const std::string& value)
+{
+    int count = 0;
+    const auto [end, failure] = std::from_chars(value.data(), value.data() + value.size(), count);
+    if (failure != std::errc() || end != value.data() + value.size() || count < 1)
+        return std::nullopt;
+    return count;
+}
+
+// Seconds above 0, up to a day, as milliseconds; or empty.
+std::optional<std::chrono::milliseconds> SecondsOf(const std::string& value)
+{
+    double seconds = 0;
+    const auto [end, failure] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+    if (failure != std::errc() || end != value.data() + value.size() || !(seconds > 0) || seconds > 86400)
+        return std::nullopt;
+    return std::chrono::milliseconds(std::max<long long>(1, static_cast<long long>(seconds * 1000)));
+}
+
+// Takes the option of check at args[at] (and its value, the next argument or after "=");
+// gives an empty text when it is one, else the usage problem.
+std::string TakeCheckOption(const std::vector<std::string>& args, std::size_t& at, CheckSettings& settings)
+{
+    std::string name = args[at];
+    std::optional<std::string> value;
+    if (const std::size_t equals = name.find('='); equals != std::string::npos) {
+        value = name.substr(equals + 1);
+        name.erase(equals);
+    }
+    const bool takesValue =
+        name == "--site" || name == "--format" || name == "--jobs" || name == "--per-host" || name == "--timeout";
+    const bool flag = name == "--online" || name == "--strict" || name == "--progress";
+    if (!takesValue && !flag)
+        return "unknown option '" + args[at] + "'";
+    if (flag && value)
+        return "option '" + name + "' takes no value";
+    if (takesValue && !value) {
+        if (at + 1 >= args.size())
+            return "option '" + name + "' needs a value";
+        value = args[++at];
+    }
+    settings.listProblems = true;
+    if (name == "--online") {
+        settings.online = true;
+    } else if (name == "--strict") {
+        settings.strict = true;
+    } else if (name == "--progress") {
+        settings.progress = true;
+    } else if (name == "--site") {
+        if (value->empty())
+            return "option '--site' needs a folder";
+        settings.siteFolder = *value;
+    } else if (name == "--format") {
+        if (*value != "text" && *value != "json")
+            return "option '--format' takes text or json, not '" + *value + "'";
+        settings.json = *value == "json";
+    } else if (name == "--timeout") {
+        const auto timeout = SecondsOf(*value);
+        if (!timeout)
+            return "option '--timeout' takes a number of seconds above 0, not '" + *value + "'";
+        settings.onlineOptions.timeout = *timeout;
+    } else {
+        const auto count = CountOf(*value);
+        if (!count)
+            return "option '" + name + "' takes a whole number of at least 1, not '" + *value + "'";
+        (name == "--jobs" ? settings.onlineOptions.parallel : settings.onlineOptions.perHost) = *count;
+    }
+    return {};
+}
+
 int Run(const std::vector<std::string>& args)
 {
     // Options may stand anywhere before "--"; a lone "-" is a file, standard input or output.
     std::vector<std::string> operands;
+    CheckSettings checkSettings;
+    ConvertSettings convertSettings;
     bool optionsEnded = false;
-    for (const std::string& arg : args) {
+    for (std::size_t at = 0; at < args.size(); ++at) {
+        const std::string& arg = args[at];
         if (optionsEnded || arg == "-" || !arg.starts_with('-')) {
             operands.push_back(arg);
         } else if (arg == "--") {
@@ -195,29 +490,42 @@ int Run(const std::vector<std::string>& args)
         } else if (arg == "--version") {
             std::cout << "ramure-cli " << RAMURE_VERSION << '\n';
             return ExitOk;
-        } else {
-            return Usage("unknown option '" + arg + "'");
+        } else if (const auto taken = TakeConvertOption(args, at, convertSettings)) {
+            if (!taken->empty())
+                return Usage(*taken);
+        } else if (const std::string problem = TakeCheckOption(args, at, checkSettings); !problem.empty()) {
+            return Usage(problem);
         }
     }
     if (operands.empty())
         return Usage("no command given");
     const std::string& command = operands[0];
     const std::size_t files = operands.size() - 1;
+    if (checkSettings.listProblems && command != "check")
+        return Usage("the options of check do not go with " + command);
+    if (convertSettings.given && command != "convert")
+        return Usage("the options of convert do not go with " + command);
+    if (convertSettings.encoding && command != "export")
+        return Usage("the option --encoding goes with export only");
     // Written beside and renamed over it, the tree file would be lost for good.
     if (command == "export" && files == 2 && IsSameFile(operands[1], operands[2]))
         return Usage("export would write the menu script over its own tree file '" + operands[2] + "'");
+    if (command == "preview" && files == 2 && IsSameFile(operands[1], operands[2]))
+        return Usage("preview would write the page over its own tree file '" + operands[2] + "'");
     try {
         if (command == "export" && files == 2)
-            return Export(operands[1], operands[2]);
+            return Export(operands[1], operands[2], convertSettings.encoding.value_or(MenuEncoding::CodePage));
         if (command == "check" && files == 1)
-            return Check(operands[1]);
+            return Check(operands[1], checkSettings);
+        if (command == "preview" && files == 2)
+            return Preview(operands[1], operands[2]);
         if (command == "convert" && files == 2)
-            return Convert(operands[1], operands[2]);
+            return Convert(operands[1], operands[2], convertSettings);
     } catch (const std::exception& failure) {
         Say(std::string("ramure-cli: ") + failure.what());
         return ExitFailed;
     }
-    if (command == "export" || command == "check" || command == "convert")
+    if (command == "export" || command == "check" || command == "preview" || command == "convert")
         return Usage("wrong number of arguments for " + command);
     return Usage("unknown command '" + command + "'");
 }

@@ -1,18 +1,45 @@
 # bash completion for ramure-cli                           -*- shell-script -*-
-# The commands first, then tree files (*.tv) where a tree is read or converted to, and
-# menu scripts (*.txt) where export writes.
+# The commands first, then tree files (*.tv) where a tree is read or converted to, menu
+# scripts (*.txt) where export writes, pages (*.html) where preview writes and the outline
+# formats where convert reads and writes; the options, a folder after --site, a format
+# after --format, --from and --to, an encoding after --encoding.
 
 _ramure_cli()
 {
     local cur prev words cword
     _init_completion || return
 
-    # The command is the first word that is not an option; "--" ends the options, and a
-    # lone "-" (standard input or output) is a file like any other.
+    # The option before the word, whose value it is.
+    case $prev in
+        --site)
+            _filedir -d
+            return
+            ;;
+        --format)
+            COMPREPLY=($(compgen -W 'text json' -- "$cur"))
+            return
+            ;;
+        --from | --to)
+            COMPREPLY=($(compgen -W 'tv opml json json-tree html txt md' -- "$cur"))
+            return
+            ;;
+        --encoding)
+            COMPREPLY=($(compgen -W 'cp1252 utf-8' -- "$cur"))
+            return
+            ;;
+        --jobs | --per-host | --timeout | --select)
+            return
+            ;;
+    esac
+
+    # The command is the first word that is not an option or an option's value; "--" ends
+    # the options, and a lone "-" (standard input or output) is a file like any other.
     local command='' operand=0 optionsEnded='' i
     for ((i = 1; i < cword; i++)); do
         if [[ -z $optionsEnded && ${words[i]} == -- ]]; then
             optionsEnded=1
+        elif [[ -z $optionsEnded && ${words[i]} == @(--site|--format|--jobs|--per-host|--timeout|--from|--to|--select|--encoding) ]]; then
+            ((i++))
         elif [[ -n $optionsEnded || ${words[i]} == - || ${words[i]} != -* ]]; then
             if [[ -z $command ]]; then
                 command=${words[i]}
@@ -23,13 +50,14 @@ _ramure_cli()
     done
 
     if [[ -z $optionsEnded && $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '-h --help --version --' -- "$cur"))
+        COMPREPLY=($(compgen -W '-h --help --version -- --site --online --strict --format --jobs --per-host
+            --timeout --progress --encoding --from --to --lossy --select' -- "$cur"))
         return
     fi
 
     case $command in
         '')
-            COMPREPLY=($(compgen -W 'export check convert' -- "$cur"))
+            COMPREPLY=($(compgen -W 'export check preview convert' -- "$cur"))
             ;;
         export)
             case $operand in
@@ -40,8 +68,14 @@ _ramure_cli()
         check)
             ((operand == 0)) && _filedir tv
             ;;
+        preview)
+            case $operand in
+                0) _filedir tv ;;
+                1) _filedir html ;;
+            esac
+            ;;
         convert)
-            ((operand < 2)) && _filedir tv
+            ((operand < 2)) && _filedir '@(tv|opml|json|html|htm|txt|md)'
             ;;
     esac
 } &&

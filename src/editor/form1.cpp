@@ -1,6 +1,7 @@
 #include "editor/form1.h"
 #include "editor/find_bar.h"
 #include "editor/form1_compound_step.h"
+#include "editor/publish_tools.h"
 
 #include "outline/node_key.h"
 #include "platform/failure_box.h"
@@ -79,6 +80,8 @@ Form1::Form1(Toolkit& toolkit, MenuPopup& popup, CommonDialog& dialog, QWidget* 
     BuildMenus();
     BuildWindowTools();
     ConnectEvents();
+    // View: the preview in the browser and the link check, after the other menus.
+    new PublishTools(*this, *TV, toolkit_, [this] { return DocumentPath; });
     Recovery.emplace(TV->Document(), UndoStack, [this] { return DocumentPath; });
     TimerOpenNode.setInterval(1000);
     TimerOpenNode.setSingleShot(false);

@@ -2,6 +2,7 @@
 
 #include "outline/depth_path.h"
 #include "outline/node_key.h"
+#include "platform/code_page.h"
 #include "platform/failures.h"
 #include "platform/text_stream.h"
 #include "treefile/mod_tv.h"
@@ -99,7 +100,7 @@ void AppendStatement(const Node& node, bool root, std::int32_t parentNumber, boo
 
 } // namespace
 
-std::int32_t WriteMenuScript(const TreeControl& tree, TextStream& stream, FileError* error)
+std::int32_t WriteMenuScript(const TreeControl& tree, TextStream& stream, FileError* error, MenuEncoding encoding)
 {
     FileError first;
     std::int32_t lineNumber = 0;
@@ -110,7 +111,12 @@ std::int32_t WriteMenuScript(const TreeControl& tree, TextStream& stream, FileEr
     auto write = [&](std::string_view line) {
         ++lineNumber;
         try {
-            stream.WriteLine(line);
+            // The stream writes each character as its code page byte, and every byte value
+            // is one: handed the UTF-8 bytes as characters, it writes them unchanged.
+            if (encoding == MenuEncoding::Utf8)
+                stream.WriteLine(FromCodePage(line));
+            else
+                stream.WriteLine(line);
         } catch (...) {
             remember();
         }

@@ -30,6 +30,11 @@ struct FileError;
 // A line that cannot be written is left out and the walk goes on (the stream then keeps
 // its target as it was at close); the result is the number of the first such failure,
 // 0 when every line was written, and error tells it. The caller closes the stream.
-std::int32_t WriteMenuScript(const TreeControl& tree, TextStream& stream, FileError* error = nullptr);
+//
+// The script is single-byte text in the code page, as the tree file; pages served as UTF-8
+// take it as UTF-8 instead, byte for byte the same script in that encoding.
+enum class MenuEncoding { CodePage, Utf8 };
+std::int32_t WriteMenuScript(const TreeControl& tree, TextStream& stream, FileError* error = nullptr,
+                             MenuEncoding encoding = MenuEncoding::CodePage);
 
 } // namespace ramure

@@ -49,6 +49,11 @@ const char* DescribeFailure(FailureCode code)
     case FailureCode::NodeCountOverflow: return "The node counter cannot go higher";
     case FailureCode::MoveParentMissing: return "A moved node's parent would not exist";
     case FailureCode::MoveNodeNotInTree: return "The dragged node is not in this tree";
+    case FailureCode::OutlineNotReadable: return "The file is not well-formed";
+    case FailureCode::OutlineHoldsNoList: return "The file holds no list";
+    case FailureCode::OutlineBadIndent: return "The line is indented deeper than one level below the line before";
+    case FailureCode::OutlineBadField: return "A field has the wrong type";
+    case FailureCode::OutlineElementNotFound: return "No element has this id";
     }
     return "Unknown failure";
 }

@@ -63,6 +63,13 @@ enum class FailureCode : std::int32_t {
     // Subtree move
     MoveParentMissing = 6001,
     MoveNodeNotInTree = 6003,
+
+    // Other outline formats
+    OutlineNotReadable = 7001,
+    OutlineHoldsNoList = 7002,
+    OutlineBadIndent = 7003,
+    OutlineBadField = 7004,
+    OutlineElementNotFound = 7005,
 };
 
 // The fixed description of a failure code, in English; "Unknown failure" for a number

@@ -45,8 +45,16 @@ done
 # LINE|WORDS: what completing the end of LINE offers. Directories are always offered, so
 # that a file in another folder can be reached.
 cases=(
-    "ramure-cli |check convert export"
+    "ramure-cli |check convert export preview"
     "ramure-cli c|check convert"
+    "ramure-cli p|preview"
+    "ramure-cli --st|--strict"
+    "ramure-cli --on|--online"
+    "ramure-cli check --site |pages"
+    "ramure-cli check --format |json text"
+    "ramure-cli check --site pages |old.tv pages site.tv"
+    "ramure-cli preview |old.tv pages site.tv"
+    "ramure-cli preview site.tv |page.html pages"
     "ramure-cli --h|--help"
     "ramure-cli --v|--version"
     "ramure-cli export |old.tv pages site.tv"
@@ -56,8 +64,11 @@ cases=(
     "ramure-cli export site.tv menu.txt |"
     "ramure-cli check |old.tv pages site.tv"
     "ramure-cli check site.tv |"
-    "ramure-cli convert old.tv |old.tv pages site.tv"
-    "ramure-cli -- |check convert export"
+    "ramure-cli convert old.tv |menu.txt old.tv page.html pages site.tv"
+    "ramure-cli convert --to |html json json-tree md opml tv txt"
+    "ramure-cli convert --from opml |menu.txt old.tv page.html pages site.tv"
+    "ramure-cli export --encoding |cp1252 utf-8"
+    "ramure-cli -- |check convert export preview"
     "ramure-cli -- export |old.tv pages site.tv"
 )
 failures=0

@@ -1,0 +1,380 @@
+#include "check/link_check.h"
+
+#include "check/flat_string_map.h"
+#include "check/site_index.h"
+
+#include "outline/node_key.h"
+#include "platform/failures.h"
+#include "treefile/mod_tv.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace ramure {
+
+namespace {
+
+// How much of a URL a message quotes.
+constexpr std::size_t kShownUrl = 200;
+
+bool IsAsciiLetter(char c) noexcept { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsDigit(char c) noexcept { return c >= '0' && c <= '9'; }
+char Lower(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) noexcept
+{
+    if (text.size() < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (Lower(text[i]) != prefix[i])
+            return false;
+    return true;
+}
+
+// The scheme of url in lowercase ("http"), or empty when the URL has none: a scheme is
+// a letter, then letters, digits, "+", "-" or ".", ending in ":" before any "/", "?" or "#".
+std::string SchemeOf(std::string_view url)
+{
+    if (url.empty() || !IsAsciiLetter(url[0]))
+        return {};
+    for (std::size_t i = 1; i < url.size(); ++i) {
+        const char c = url[i];
+        if (c == ':') {
+            std::string scheme(url.substr(0, i));
+            std::transform(scheme.begin(), scheme.end(), scheme.begin(), Lower);
+            return scheme;
+        }
+        if (!IsAsciiLetter(c) && !IsDigit(c) && c != '+' && c != '-' && c != '.')
+            return {};
+    }
+    return {};
+}
+
+// The first byte of url that no URL may hold as it is, described; or empty. The C1
+// controls are what bytes 0x80 to 0x9F of the tree file may stand for.
+std::string BadCharacterIn(std::string_view url)
+{
+    for (std::size_t i = 0; i < url.size(); ++i) {
+        const auto c = static_cast<unsigned char>(url[i]);
+        if (c == ' ')
+            return "a space in the URL (write it as %20)";
+        if (c == '\\')
+            return "a backslash in the URL (a URL separates folders with '/')";
+        if (c < 0x20 || c == 0x7f || (c == 0xc2 && i + 1 < url.size() && static_cast<unsigned char>(url[i + 1]) >= 0x80
+                                      && static_cast<unsigned char>(url[i + 1]) <= 0x9f))
+            return "a control character in the URL";
+    }
+    return {};
+}
+
+int HexValue(char c) noexcept
+{
+    if (IsDigit(c))
+        return c - '0';
+    c = Lower(c);
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// The path of a relative URL's file under the site folder (see UrlVerdict::sitePath);
+// false when ".." climbs above the folder.
+bool SitePathOf(std::string_view path, std::string& sitePath)
+{
+    // Most paths are plain: no escape, no "." segment, no empty one.
+    bool plain = path[0] != '/' && path[0] != '.';
+    for (std::size_t i = 0; plain && i < path.size(); ++i)
+        plain = path[i] != '%' && !(path[i] == '/' && i + 1 < path.size() && (path[i + 1] == '/' || path[i + 1] == '.'));
+    if (plain) {
+        sitePath.assign(path);
+        if (sitePath.back() == '/')
+            sitePath += "index.html";
+        return true;
+    }
+    std::string decoded;
+    decoded.reserve(path.size());
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        int high = 0;
+        int low = 0;
+        if (path[i] == '%' && i + 2 < path.size() && (high = HexValue(path[i + 1])) >= 0
+            && (low = HexValue(path[i + 2])) >= 0) {
+            decoded += static_cast<char>(high * 16 + low);
+            i += 2;
+        } else {
+            decoded += path[i];
+        }
+    }
+    // A path ending in "/", "." or ".." names a folder, whose page is its index.html.
+    const std::string_view last = std::string_view(decoded).substr(decoded.rfind('/') + 1);
+    const bool folder = last.empty() || last == "." || last == "..";
+    // "." and ".." resolved segment by segment; empty segments ("a//b") collapse.
+    std::vector<std::string_view> segments;
+    std::string_view rest = decoded;
+    while (!rest.empty()) {
+        const std::size_t slash = rest.find('/');
+        const std::string_view segment = rest.substr(0, slash);
+        rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+        if (segment.empty() || segment == ".")
+            continue;
+        if (segment == "..") {
+            if (segments.empty())
+                return false;
+            segments.pop_back();
+            continue;
+        }
+        segments.push_back(segment);
+    }
+    sitePath.clear();
+    for (const std::string_view segment : segments) {
+        if (!sitePath.empty())
+            sitePath += '/';
+        sitePath += segment;
+    }
+    if (folder)
+        sitePath += sitePath.empty() ? "index.html" : "/index.html";
+    return true;
+}
+
+bool IsHostCharacter(char c) noexcept
+{
+    return IsAsciiLetter(c) || IsDigit(c) || static_cast<unsigned char>(c) >= 0x80
+        || std::strchr("-._~%!$&'()*+,;=", c) != nullptr;
+}
+
+bool IsUrlCharacter(char c) noexcept
+{
+    return IsHostCharacter(c) || std::strchr(":/?#[]@", c) != nullptr;
+}
+
+Problem MakeProblem(std::int32_t line, const Node& node, Severity severity, std::string_view code,
+                    std::string message, std::string_view url)
+{
+    Problem problem;
+    problem.line = line;
+    problem.severity = severity;
+    problem.code = code;
+    problem.message = std::move(message);
+    problem.url = url;
+    problem.nodeId = node.Id();
+    return problem;
+}
+
+bool HasOuterSpaces(std::string_view text) noexcept
+{
+    return !text.empty() && (text.front() == ' ' || text.back() == ' ');
+}
+
+} // namespace
+
+const char* SeverityName(Severity severity) noexcept
+{
+    return severity == Severity::Error ? "error" : "warning";
+}
+
+bool IsWellFormedWebUrl(std::string_view url)
+{
+    const std::string scheme = SchemeOf(url);
+    std::string_view rest;
+    if (scheme == "http" || scheme == "https")
+        rest = url.substr(scheme.size() + 1);
+    else if (url.starts_with("//"))
+        rest = url;
+    else
+        return false;
+    if (!rest.starts_with("//"))
+        return false;
+    rest.remove_prefix(2);
+    const std::size_t authorityEnd = rest.find_first_of("/?#");
+    std::string_view authority = rest.substr(0, authorityEnd);
+    const std::string_view tail = authorityEnd == std::string_view::npos ? std::string_view{} : rest.substr(authorityEnd);
+    if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) {
+        for (const char c : authority.substr(0, at))
+            if (!IsHostCharacter(c) && c != ':')
+                return false;
+        authority.remove_prefix(at + 1);
+    }
+    std::string_view host = authority;
+    std::string_view port;
+    if (authority.starts_with('[')) {
+        const std::size_t close = authority.find(']');
+        if (close == std::string_view::npos || close < 3)
+            return false;
+        for (const char c : authority.substr(1, close - 1))
+            if (HexValue(c) < 0 && c != ':' && c != '.')
+                return false;
+        host = authority.substr(0, close + 1);
+        const std::string_view after = authority.substr(close + 1);
+        if (!after.empty() && !after.starts_with(':'))
+            return false;
+        port = after.empty() ? after : after.substr(1);
+    } else if (const std::size_t colon = authority.find(':'); colon != std::string_view::npos) {
+        host = authority.substr(0, colon);
+        port = authority.substr(colon + 1);
+        if (port.empty())
+            return false;
+    }
+    if (host.empty() || host.starts_with('.') || host.starts_with('-') || host.find("..") != std::string_view::npos)
+        return false;
+    if (!host.starts_with('['))
+        for (const char c : host)
+            if (!IsHostCharacter(c) || c == '%')
+                return false;
+    if (port.size() > 5 || !std::all_of(port.begin(), port.end(), IsDigit))
+        return false;
+    for (std::size_t i = 0; i < tail.size(); ++i) {
+        if (!IsUrlCharacter(tail[i]))
+            return false;
+        if (tail[i] == '%' && (i + 2 >= tail.size() || HexValue(tail[i + 1]) < 0 || HexValue(tail[i + 2]) < 0))
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+// ExamineUrl into verdict, whose strings keep their storage from one URL to the next.
+void ExamineUrlInto(std::string_view url, UrlVerdict& verdict)
+{
+    verdict.kind = UrlKind::Empty;
+    verdict.error.clear();
+    verdict.warning.clear();
+    verdict.sitePath.clear();
+    if (url.empty())
+        return;
+    verdict.error = BadCharacterIn(url);
+    const std::string scheme = SchemeOf(url);
+    if (scheme == "javascript") {
+        verdict.kind = UrlKind::Script;
+        if (verdict.error.empty())
+            verdict.error = "a javascript: URL runs a script instead of opening a page";
+        return;
+    }
+    if (scheme == "http" || scheme == "https" || (scheme.empty() && url.starts_with("//"))) {
+        verdict.kind = UrlKind::Web;
+        if (verdict.error.empty() && !IsWellFormedWebUrl(url))
+            verdict.warning = "the web address is not well formed";
+        return;
+    }
+    if (!scheme.empty()) {
+        verdict.kind = UrlKind::OtherScheme;
+        return;
+    }
+    std::size_t end = 0;
+    while (end < url.size() && url[end] != '?' && url[end] != '#')
+        ++end;
+    const std::string_view path = url.substr(0, end);
+    if (path.empty()) {
+        verdict.kind = UrlKind::SamePage;
+        return;
+    }
+    verdict.kind = UrlKind::Relative;
+    if (!SitePathOf(path, verdict.sitePath) && verdict.error.empty())
+        verdict.error = "the URL climbs above the site folder";
+}
+
+} // namespace
+
+UrlVerdict ExamineUrl(std::string_view url)
+{
+    UrlVerdict verdict;
+    ExamineUrlInto(url, verdict);
+    return verdict;
+}
+
+std::vector<Problem> CheckOutline(const TreeControl& tree, const CheckOptions& options)
+{
+    std::vector<Problem> problems;
+    std::optional<SiteIndex> own;
+    SiteIndex* site = options.site;
+    if (!site && !options.siteFolder.empty())
+        site = &own.emplace(options.siteFolder);
+    if (site && !site->IsOpen()) {
+        problems.push_back(MakeProblem(0, Node{}, Severity::Error, "site-folder",
+                                       "the site folder " + site->Path() + " cannot be read: " + site->Failure(),
+                                       {}));
+        return problems;
+    }
+    // The first line of each URL; the views stay valid, as nothing changes the tree here.
+    FlatStringMap<std::int32_t> firstLineOf(static_cast<std::size_t>(tree.Nodes().Count()));
+    std::vector<Problem> warnings;
+    UrlVerdict verdict;
+
+    Node current = tree.Nodes().First();
+    for (std::int32_t line = 1; !current.IsEmpty(); ++line) {
+        const Node node = current;
+        const KeyParts parts = SplitKey(node.KeyView());
+        const std::string_view url = TrimSpaces(parts.url);
+        const std::string_view text = node.TextView();
+        ExamineUrlInto(url, verdict);
+        const auto problem = [&](Severity severity, std::string_view code, std::string message) {
+            (severity == Severity::Error ? problems : warnings)
+                .push_back(MakeProblem(line, node, severity, code, std::move(message), url));
+        };
+
+        if (!verdict.error.empty())
+            problem(Severity::Error, verdict.kind == UrlKind::Script ? "script-url" : "bad-url",
+                    Quote(url, kShownUrl) + ": " + verdict.error);
+        else if (verdict.kind == UrlKind::Relative && site && !site->HasPage(verdict.sitePath))
+            problem(Severity::Error, "missing-file",
+                    Quote(url, kShownUrl) + ": "
+                        + (verdict.sitePath == url ? std::string("no such file")
+                                                   : "no file " + Quote(verdict.sitePath, kShownUrl))
+                        + " in the site folder");
+
+        if (url.empty() && node.Children() == 0)
+            problem(Severity::Warning, "empty-url", "the document has no URL");
+        if (!url.empty()) {
+            const auto [first, added] = firstLineOf.TryEmplace(url, line);
+            if (!added)
+                problem(Severity::Warning, "duplicate-url",
+                        Quote(url, kShownUrl) + ": the same URL as line " + std::to_string(*first));
+        }
+        if (text.empty())
+            problem(Severity::Warning, "empty-text", "the entry has no text");
+        else if (HasOuterSpaces(text))
+            problem(Severity::Warning, "spaces", "the text starts or ends with a space");
+        // The key's own trailing spaces keep it unique; the export strips the rest.
+        if (!TrimSpaces(parts.message).empty() && parts.message.front() == ' ')
+            problem(Severity::Warning, "spaces", "the message starts with a space, which the export strips");
+        if (HasOuterSpaces(parts.url))
+            problem(Severity::Warning, "spaces", "the URL starts or ends with a space, which the export strips");
+        if (!verdict.warning.empty())
+            problem(Severity::Warning, "malformed-url", Quote(url, kShownUrl) + ": " + verdict.warning);
+
+        problems.insert(problems.end(), std::make_move_iterator(warnings.begin()),
+                        std::make_move_iterator(warnings.end()));
+        warnings.clear();
+        std::int32_t depth = 0;
+        current = MOD_tv::NextNode(current, depth);
+    }
+    return problems;
+}
+
+std::vector<WebLink> WebLinksOf(const TreeControl& tree)
+{
+    std::vector<WebLink> links;
+    FlatStringMap<char> seen;
+    Node current = tree.Nodes().First();
+    for (std::int32_t line = 1; !current.IsEmpty(); ++line) {
+        const std::string_view url = TrimSpaces(SplitKey(current.KeyView()).url);
+        if (StartsWithNoCase(url, "http") && IsWellFormedWebUrl(url) && BadCharacterIn(url).empty()
+            && seen.TryEmplace(url, 1).second)
+            links.push_back({std::string(url), line, current.Id()});
+        std::int32_t depth = 0;
+        current = MOD_tv::NextNode(current, depth);
+    }
+    return links;
+}
+
+ProblemCount CountProblems(const std::vector<Problem>& problems) noexcept
+{
+    ProblemCount count;
+    for (const Problem& problem : problems)
+        ++(problem.severity == Severity::Error ? count.errors : count.warnings);
+    return count;
+}
+
+} // namespace ramure

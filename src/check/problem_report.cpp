@@ -1,0 +1,43 @@
+#include "check/problem_report.h"
+
+#include "platform/failures.h"
+
+#include <nlohmann/json.hpp>
+
+namespace ramure {
+
+std::string ProblemLine(const std::string& file, const Problem& problem)
+{
+    std::string line = file + ':';
+    if (problem.line > 0)
+        line += std::to_string(problem.line) + ':';
+    line += ' ';
+    line += SeverityName(problem.severity);
+    line += ": ";
+    line += problem.message;
+    line += " [" + problem.code + ']';
+    return EscapeControlBytes(line);
+}
+
+std::string ProblemsJson(const std::string& file, const OutlineFigures& figures, const std::vector<Problem>& problems)
+{
+    const ProblemCount count = CountProblems(problems);
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const Problem& problem : problems) {
+        list.push_back({{"line", problem.line},
+                        {"severity", SeverityName(problem.severity)},
+                        {"code", problem.code},
+                        {"message", problem.message},
+                        {"url", problem.url}});
+    }
+    const nlohmann::ordered_json document = {{"file", file},
+                                             {"nodes", figures.nodes},
+                                             {"roots", figures.roots},
+                                             {"depth", figures.depth},
+                                             {"errors", count.errors},
+                                             {"warnings", count.warnings},
+                                             {"problems", std::move(list)}};
+    return document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n';
+}
+
+} // namespace ramure

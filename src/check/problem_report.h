@@ -1,0 +1,30 @@
+#pragma once
+// The problems of a check as a program prints them: one line each in the compiler's
+// form, "site.tv:12: error: MESSAGE [CODE]", which editors and CI annotate; or one JSON
+// document with the outline's figures and every problem.
+
+#include "check/link_check.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ramure {
+
+// The line of problem for the tree file named file; a problem of no line (the site
+// folder) names the file alone. Control bytes are written as \xNN.
+std::string ProblemLine(const std::string& file, const Problem& problem);
+
+// The figures of the outline that the check's summary line gives.
+struct OutlineFigures {
+    std::int64_t nodes = 0;
+    std::int64_t roots = 0;
+    std::int64_t depth = 0;
+};
+
+// {"file", "nodes", "roots", "depth", "errors", "warnings",
+//  "problems": [{"line", "severity", "code", "message", "url"}, ...]}, indented, with a
+// final line end. Bytes that are no UTF-8 are replaced, so the document always parses.
+std::string ProblemsJson(const std::string& file, const OutlineFigures& figures, const std::vector<Problem>& problems);
+
+} // namespace ramure

@@ -1,0 +1,47 @@
+#pragma once
+// File, Import... and File, Export As...: outlines in the other formats (OPML, JSON, HTML
+// list, indented text, Markdown list; a tree file too) through the window's file dialog.
+// The format is the file's extension's; for a name without a known one on export, the
+// format of the filter chosen (FilterIndex, where the dialog gives it back).
+
+#include "interchange/outline_formats.h"
+#include "interchange/outline_items.h"
+#include "outline/tree_control.h"
+#include "platform/common_dialog.h"
+#include "platform/failures.h"
+#include "platform/toolkit.h"
+
+#include <cstdint>
+#include <string>
+
+namespace ramure {
+
+class OutlineFileTransfer {
+public:
+    OutlineFileTransfer(CommonDialog& dialog, const Toolkit& toolkit) : dialog_(dialog), toolkit_(toolkit) {}
+
+    // Asks for a file to import, in the program's folder, and reads it. Gives 0 with outline
+    // and path set, 0 with path empty when the user cancels, or the number of the failure
+    // that error tells, with the line of the file it names.
+    std::int32_t AskImport(Outline& outline, std::string& path, FileError& error, bool lossy = false,
+                           OutlineReport* report = nullptr);
+    // Asks where to export tree and writes it there; gives 0 (path empty when the user
+    // cancels) or the number of the failure that error tells. The file that was there stays
+    // unless all is written.
+    std::int32_t AskExport(TreeControl& tree, std::string& path, FileError& error);
+
+    // The same without the dialog, the format by path's extension.
+    static std::int32_t Import(const std::string& path, Outline& outline, FileError& error, bool lossy = false,
+                               OutlineReport* report = nullptr);
+    static std::int32_t Export(TreeControl& tree, const std::string& path, FileError& error);
+
+    // The dialogs' filters: every format at once first for Import, one pair a format.
+    static const char* ImportFilter();
+    static const char* ExportFilter();
+
+private:
+    CommonDialog& dialog_;
+    const Toolkit& toolkit_;
+};
+
+} // namespace ramure

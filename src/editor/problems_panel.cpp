@@ -1,0 +1,181 @@
+#include "editor/problems_panel.h"
+
+#include "treefile/mod_tv.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStyle>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace ramure {
+
+namespace {
+
+constexpr int kNodeRole = Qt::UserRole;
+
+} // namespace
+
+ProblemsPanel::ProblemsPanel(const QString& cliPath, QWidget* parent)
+    : QWidget(parent, Qt::Tool), online_(cliPath)
+{
+    setObjectName("ProblemsPanel");
+    setWindowTitle("Problems");
+    SiteLabel = new QLabel(this);
+    SiteLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    FolderButton = new QPushButton("Site Folder...", this);
+    OnlineBox = new QCheckBox("Check web addresses online", this);
+    CheckButton = new QPushButton("Check Again", this);
+    List = new QTreeWidget(this);
+    List->setObjectName("ProblemsList");
+    List->setHeaderLabels({"Line", "Severity", "Message"});
+    List->setRootIsDecorated(false);
+    List->setUniformRowHeights(true);
+    List->setAlternatingRowColors(true);
+    List->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    List->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    Progress = new QProgressBar(this);
+    Progress->setTextVisible(true);
+    Progress->hide();
+    CancelButton = new QPushButton("Cancel", this);
+    CancelButton->hide();
+    Summary = new QLabel(this);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(SiteLabel, 1);
+    top->addWidget(FolderButton);
+    top->addWidget(OnlineBox);
+    top->addWidget(CheckButton);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(Summary, 1);
+    bottom->addWidget(Progress);
+    bottom->addWidget(CancelButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(List, 1);
+    layout->addLayout(bottom);
+    resize(720, 320);
+
+    connect(FolderButton, &QPushButton::clicked, this, &ProblemsPanel::FolderChangeRequested);
+    connect(CheckButton, &QPushButton::clicked, this, &ProblemsPanel::CheckRequested);
+    connect(CancelButton, &QPushButton::clicked, this, &ProblemsPanel::CancelOnline);
+    connect(List, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
+        if (const quint64 id = item->data(0, kNodeRole).toULongLong(); id != 0)
+            emit NodeChosen(id);
+    });
+    connect(&online_, &OnlineCheckRun::Progress, this, [this](int done, int total) {
+        Progress->setRange(0, total);
+        Progress->setValue(done);
+        Progress->setFormat(QString("%1 of %2 web addresses").arg(done).arg(total));
+    });
+    connect(&online_, &OnlineCheckRun::Finished, this, &ProblemsPanel::OnlineFinished);
+    const auto ended = [this](const QString& why) {
+        Progress->hide();
+        CancelButton->hide();
+        ShowSummary(why);
+        emit OnlineCheckEnded();
+    };
+    connect(&online_, &OnlineCheckRun::Cancelled, this, [ended] { ended("online check cancelled"); });
+    connect(&online_, &OnlineCheckRun::Failed, this, ended);
+}
+
+void ProblemsPanel::Check(TreeControl& tree, const QString& siteFolder, bool online)
+{
+    CancelOnline();
+    SiteLabel->setText(siteFolder.isEmpty() ? QString("No site folder: the files are not checked")
+                                            : "Site folder: " + siteFolder);
+    OnlineBox->setChecked(online);
+    lineNodes_.clear();
+    Node current = tree.Nodes().First();
+    while (!current.IsEmpty()) {
+        lineNodes_.push_back(current.Id());
+        std::int32_t depth = 0;
+        current = MOD_tv::NextNode(current, depth);
+    }
+    Show(CheckOutline(tree, {siteFolder.toStdString()}));
+    ShowSummary();
+    if (!online)
+        return;
+    Progress->setRange(0, 0); // busy until the first address is done
+    Progress->setFormat("asking the web");
+    Progress->show();
+    CancelButton->show();
+    online_.Start(tree);
+}
+
+void ProblemsPanel::CancelOnline()
+{
+    if (online_.IsRunning())
+        online_.Cancel();
+}
+
+bool ProblemsPanel::IsCheckingOnline() const { return online_.IsRunning(); }
+
+QStringList ProblemsPanel::Rows() const
+{
+    QStringList rows;
+    for (int i = 0; i < List->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = List->topLevelItem(i);
+        rows << item->text(0) + ' ' + item->text(1) + ' ' + item->text(2);
+    }
+    return rows;
+}
+
+void ProblemsPanel::Show(const std::vector<Problem>& problems)
+{
+    problems_ = problems;
+    List->clear();
+    QList<QTreeWidgetItem*> items;
+    for (const Problem& problem : problems_) {
+        auto* item = new QTreeWidgetItem;
+        item->setText(0, problem.line > 0 ? QString::number(problem.line) : QString());
+        item->setText(1, SeverityName(problem.severity));
+        item->setText(2, QString::fromStdString(problem.message));
+        item->setToolTip(2, QString::fromStdString(problem.url));
+        item->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
+        item->setIcon(1, style()->standardIcon(problem.severity == Severity::Error ? QStyle::SP_MessageBoxCritical
+                                                                                   : QStyle::SP_MessageBoxWarning));
+        item->setData(0, kNodeRole, QVariant::fromValue<quint64>(problem.nodeId));
+        items << item;
+    }
+    List->addTopLevelItems(items);
+}
+
+void ProblemsPanel::ShowSummary(const QString& online)
+{
+    const ProblemCount count = CountProblems(problems_);
+    QString text = count.errors + count.warnings == 0
+        ? QString("No problems")
+        : QString("%1 %2, %3 %4")
+              .arg(count.errors)
+              .arg(count.errors == 1 ? "error" : "errors")
+              .arg(count.warnings)
+              .arg(count.warnings == 1 ? "warning" : "warnings");
+    if (!online.isEmpty())
+        text += " (" + online + ")";
+    Summary->setText(text);
+}
+
+void ProblemsPanel::OnlineFinished(const std::vector<Problem>& problems)
+{
+    std::vector<Problem> all = problems_;
+    for (Problem problem : problems) {
+        if (problem.line > 0 && static_cast<std::size_t>(problem.line) <= lineNodes_.size())
+            problem.nodeId = lineNodes_[static_cast<std::size_t>(problem.line) - 1];
+        all.push_back(std::move(problem));
+    }
+    std::stable_sort(all.begin(), all.end(), [](const Problem& a, const Problem& b) { return a.line < b.line; });
+    Show(all);
+    Progress->hide();
+    CancelButton->hide();
+    ShowSummary("web addresses asked");
+    emit OnlineCheckEnded();
+}
+
+} // namespace ramure

@@ -1,0 +1,110 @@
+#include "editor/publish_tools.h"
+
+#include "platform/failure_box.h"
+#include "platform/failures.h"
+#include "platform/qt/tree_view.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace ramure {
+
+PublishTools::PublishTools(QMainWindow& window, TreeView& view, Toolkit& toolkit,
+                           std::function<std::string()> documentPath)
+    : QObject(&window),
+      Launcher({}, this),
+      window_(window),
+      view_(view),
+      toolkit_(toolkit),
+      documentPath_(std::move(documentPath))
+{
+    setObjectName("PublishTools");
+    AskSiteFolder = [this](const QString& treePath, const QString& start) {
+        const QString name = treePath.isEmpty() ? QString("the outline") : QFileInfo(treePath).fileName();
+        return QFileDialog::getExistingDirectory(&window_, "Site Folder of " + name, start);
+    };
+    // ramure-cli lies beside the editor, in the build folder as once installed.
+    Panel = new ProblemsPanel(QString::fromStdString(toolkit.ProgramFolder() + "/ramure-cli"), &window);
+
+    MNview = nullptr;
+    for (QAction* action : window.menuBar()->actions())
+        if (action->menu() && action->menu()->title().remove('&') == "View")
+            MNview = action->menu();
+    if (!MNview) {
+        // After the other menus; by custom, Help stays last.
+        QAction* help = nullptr;
+        for (QAction* action : window.menuBar()->actions())
+            if (action->menu() && action->menu()->title().remove('&') == "Help")
+                help = action;
+        MNview = new QMenu("View", window.menuBar());
+        MNview->setObjectName("MNview");
+        window.menuBar()->insertMenu(help, MNview);
+    } else {
+        MNview->addSeparator();
+    }
+    MNviewPreview = MNview->addAction("Preview in Browser");
+    MNviewPreview->setObjectName("MNviewPreview");
+    MNviewPreview->setShortcut(QKeySequence(Qt::Key_F5));
+    MNviewCheck = MNview->addAction("Check Links");
+    MNviewCheck->setObjectName("MNviewCheck");
+    MNviewCheck->setShortcut(QKeySequence(Qt::Key_F7));
+
+    connect(MNviewPreview, &QAction::triggered, this, &PublishTools::PreviewInBrowser);
+    connect(MNviewCheck, &QAction::triggered, this, &PublishTools::CheckLinks);
+    connect(Panel, &ProblemsPanel::CheckRequested, this, &PublishTools::CheckLinks);
+    connect(Panel, &ProblemsPanel::FolderChangeRequested, this, &PublishTools::ChangeSiteFolder);
+    connect(Panel, &ProblemsPanel::NodeChosen, this, [this](quint64 id) {
+        const Node node = view_.Nodes().ItemById(id);
+        if (node.IsEmpty())
+            return;
+        view_.SetSelectedItem(node);
+        view_.scrollTo(view_.Model().IndexOf(node));
+        window_.activateWindow();
+        view_.setFocus();
+    });
+}
+
+void PublishTools::PreviewInBrowser()
+{
+    const std::string path = documentPath_();
+    const std::string title = path.empty() ? std::string("Untitled") : QFileInfo(QString::fromStdString(path)).fileName().toStdString();
+    FileError error;
+    if (!Launcher.Show(view_.Document(), title, &error))
+        ShowFailureBox(toolkit_, error.number, error.description);
+}
+
+QString PublishTools::AskFolder(const QString& treePath)
+{
+    const QString start = treePath.isEmpty() ? QString() : QFileInfo(treePath).absolutePath();
+    const QString folder = AskSiteFolder(treePath, start);
+    Folders.Remember(treePath, folder);
+    return folder;
+}
+
+void PublishTools::CheckLinks()
+{
+    const QString treePath = QString::fromStdString(documentPath_());
+    const std::optional<QString> remembered = Folders.FolderFor(treePath);
+    const QString folder = remembered ? *remembered : AskFolder(treePath);
+    Panel->show();
+    Panel->raise();
+    Panel->Check(view_.Document(), folder, Panel->OnlineBox->isChecked());
+}
+
+void PublishTools::ChangeSiteFolder()
+{
+    const QString treePath = QString::fromStdString(documentPath_());
+    const QString start = treePath.isEmpty() ? QString() : QFileInfo(treePath).absolutePath();
+    const QString folder = AskSiteFolder(treePath, start);
+    // A cancelled dialog keeps the folder there was.
+    if (folder.isEmpty())
+        return;
+    Folders.Remember(treePath, folder);
+    Panel->Check(view_.Document(), folder, Panel->OnlineBox->isChecked());
+}
+
+} // namespace ramure

@@ -1,0 +1,62 @@
+#pragma once
+// The window's tools for seeing and checking the menu before it is published: the View
+// menu's "Preview in Browser" (F5) and "Check Links" (F7), the preview launcher and the
+// Problems panel. The site folder of each tree file is asked once and remembered.
+
+#include "editor/preview_launcher.h"
+#include "editor/problems_panel.h"
+#include "editor/site_folders.h"
+#include "platform/toolkit.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <string>
+
+class QAction;
+class QMainWindow;
+class QMenu;
+
+namespace ramure {
+
+class TreeView;
+
+class PublishTools : public QObject {
+    Q_OBJECT
+public:
+    // Asks for the site folder of the tree file treePath, starting in start; empty when
+    // the author cancels.
+    using FolderAsker = std::function<QString(const QString& treePath, const QString& start)>;
+
+    // Adds the View menu (or its entries to one already there) after window's other
+    // menus. documentPath tells the tree file the window shows, empty while unsaved.
+    PublishTools(QMainWindow& window, TreeView& view, Toolkit& toolkit, std::function<std::string()> documentPath);
+
+    // Writes the preview of the outline and opens it; a failure shows the failure box.
+    void PreviewInBrowser();
+    // Shows the Problems panel with the check of the outline, asking for the site folder
+    // of a tree file that has none yet.
+    void CheckLinks();
+    // Asks for the tree file's site folder again and checks against it; a cancel changes nothing.
+    void ChangeSiteFolder();
+
+    QMenu* MNview;
+    QAction* MNviewPreview;
+    QAction* MNviewCheck;
+    PreviewLauncher Launcher;
+    ProblemsPanel* Panel;
+    SiteFolders Folders;
+    // How the site folder is asked: the folder dialog, or a test's stand-in.
+    FolderAsker AskSiteFolder;
+
+private:
+    QString AskFolder(const QString& treePath);
+
+    QMainWindow& window_;
+    TreeView& view_;
+    Toolkit& toolkit_;
+    std::function<std::string()> documentPath_;
+};
+
+} // namespace ramure

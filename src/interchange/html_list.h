@@ -1,0 +1,23 @@
+#pragma once
+// HTML nested lists: <ul><li><a href="URL" title="MESSAGE">TEXT</a><ul>...</ul></li></ul>.
+// The reader takes any page as a browser does (an HTML5 parser: unclosed tags, stray
+// lists, entities), and reads its first <ul> or <ol>, or the one a given id names.
+
+#include "interchange/outline_items.h"
+
+#include <string>
+#include <string_view>
+
+namespace ramure {
+
+// A node's text is that of its item's first link, else of the item itself, without the
+// lists inside it, its whitespace collapsed as a browser shows it; the URL is the link's
+// href, the message its title (else the item's). A list placed straight inside a list
+// holds children of the item before it. With selectId, the list is the element of that
+// id or the first list inside it: OutlineElementNotFound when no element has the id,
+// OutlineHoldsNoList when no list is there.
+Outline ReadHtmlList(std::string_view bytes, const std::string& selectId = {});
+// The list, escaped for HTML; with page, inside a whole UTF-8 page a browser opens.
+std::string WriteHtmlList(const Outline& outline, bool page = true);
+
+} // namespace ramure

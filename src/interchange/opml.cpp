@@ -1,0 +1,153 @@
+#include "interchange/opml.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <sstream>
+
+namespace ramure {
+
+namespace {
+
+constexpr const char* kOurPrefix = "ramure";
+
+// The prefix the file gives our namespace, with the ':' after it; empty when it has none.
+std::string OurPrefix(const pugi::xml_node& opml)
+{
+    for (const pugi::xml_attribute& attribute : opml.attributes()) {
+        const std::string_view name = attribute.name();
+        if (name.starts_with("xmlns:") && std::strcmp(attribute.value(), kOpmlNamespace) == 0)
+            return std::string(name.substr(6)) + ':';
+    }
+    return {};
+}
+
+// The first of the attributes named that the element has with a value, or "".
+std::string FirstOf(const pugi::xml_node& element, std::initializer_list<const char*> names)
+{
+    for (const char* name : names)
+        if (const pugi::xml_attribute attribute = element.attribute(name); attribute && *attribute.value())
+            return attribute.value();
+    return {};
+}
+
+std::int32_t ImageNumber(const pugi::xml_attribute& attribute, std::int32_t line)
+{
+    const std::string_view value = attribute.value();
+    std::int32_t number = 0;
+    const auto [end, failure] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (failure != std::errc() || end != value.data() + value.size())
+        FailAt(line, FailureCode::OutlineBadField, std::string(attribute.name()) + " " + Quote(value, 40));
+    return number;
+}
+
+void ReadItem(const pugi::xml_node& element, const std::string& prefix, std::int32_t depth, const LineIndex& lines,
+              Outline& outline)
+{
+    OutlineItem item;
+    item.depth = depth;
+    const std::ptrdiff_t offset = element.offset_debug();
+    item.line = offset < 0 ? 0 : lines.LineOf(static_cast<std::size_t>(offset));
+    item.text = FirstOf(element, {"text", "title"});
+    item.url = FirstOf(element, {"url", "htmlUrl"});
+    item.message = FirstOf(element, {"_note", "description"});
+    if (!prefix.empty()) {
+        if (const pugi::xml_attribute key = element.attribute((prefix + "key").c_str()))
+            item.key = key.value();
+        if (const pugi::xml_attribute image = element.attribute((prefix + "image").c_str())) {
+            item.hasImages = true;
+            item.image = ImageNumber(image, item.line);
+            if (const pugi::xml_attribute selected = element.attribute((prefix + "selectedImage").c_str()))
+                item.selectedImage = ImageNumber(selected, item.line);
+        }
+    }
+    outline.push_back(std::move(item));
+}
+
+bool IsOutline(const pugi::xml_node& node)
+{
+    return node.type() == pugi::node_element && std::strcmp(node.name(), "outline") == 0;
+}
+
+// The next outline element after node in pre-order within body, with depth kept.
+pugi::xml_node NextOutline(pugi::xml_node node, const pugi::xml_node& body, std::int32_t& depth)
+{
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+        if (IsOutline(child)) {
+            ++depth;
+            return child;
+        }
+    for (; node != body; node = node.parent(), --depth) {
+        for (pugi::xml_node sibling = node.next_sibling(); sibling; sibling = sibling.next_sibling())
+            if (IsOutline(sibling))
+                return sibling;
+    }
+    return {};
+}
+
+} // namespace
+
+Outline ReadOpml(std::string_view bytes)
+{
+    pugi::xml_document document;
+    const pugi::xml_parse_result parsed = document.load_buffer(bytes.data(), bytes.size());
+    const LineIndex lines(bytes);
+    if (!parsed) {
+        // A file that ends too early is to blame on its last line, not on the empty one after.
+        const auto offset = std::min(static_cast<std::size_t>(parsed.offset), bytes.empty() ? 0 : bytes.size() - 1);
+        FailAt(lines.LineOf(offset), FailureCode::OutlineNotReadable, parsed.description());
+    }
+    const pugi::xml_node opml = document.child("opml");
+    const pugi::xml_node body = opml.child("body");
+    if (!body) {
+        const pugi::xml_node where = opml ? opml : document.document_element();
+        const std::ptrdiff_t offset = where ? where.offset_debug() : 0;
+        FailAt(offset < 0 ? 0 : lines.LineOf(static_cast<std::size_t>(offset)), FailureCode::OutlineNotReadable,
+               opml ? "no body element in the opml element" : "no opml element");
+    }
+    const std::string prefix = OurPrefix(opml);
+    Outline outline;
+    // The walk starts from body itself, at the depth just above the roots.
+    std::int32_t depth = -1;
+    for (pugi::xml_node node = NextOutline(body, body, depth); node; node = NextOutline(node, body, depth))
+        ReadItem(node, prefix, depth, lines, outline);
+    return outline;
+}
+
+std::string WriteOpml(const Outline& outline)
+{
+    pugi::xml_document document;
+    pugi::xml_node opml = document.append_child("opml");
+    opml.append_attribute("version") = "2.0";
+    opml.append_attribute((std::string("xmlns:") + kOurPrefix).c_str()) = kOpmlNamespace;
+    opml.append_child("head").append_child("title").text() = "Outline";
+    pugi::xml_node body = opml.append_child("body");
+    const std::string prefix = std::string(kOurPrefix) + ':';
+    std::vector<pugi::xml_node> path{body};
+    for (const OutlineItem& item : outline) {
+        path.resize(static_cast<std::size_t>(item.depth) + 1);
+        pugi::xml_node element = path.back().append_child("outline");
+        element.append_attribute("text") = item.text.c_str();
+        if (!item.url.empty()) {
+            element.append_attribute("type") = "link";
+            element.append_attribute("url") = item.url.c_str();
+        }
+        if (!item.message.empty())
+            element.append_attribute("_note") = item.message.c_str();
+        if (item.key)
+            element.append_attribute((prefix + "key").c_str()) = item.key->c_str();
+        if (item.hasImages) {
+            element.append_attribute((prefix + "image").c_str()) = item.image;
+            if (item.selectedImage)
+                element.append_attribute((prefix + "selectedImage").c_str()) = *item.selectedImage;
+        }
+        path.push_back(element);
+    }
+    std::ostringstream text;
+    document.save(text, "  ", pugi::format_default | pugi::format_no_declaration);
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + text.str();
+}
+
+} // namespace ramure

@@ -1,0 +1,22 @@
+#pragma once
+// OPML 2.0: one outline element per node, with text, url and _note (the message). Our own
+// namespace adds the exact key and the image numbers, so our files come back as the tree
+// they were written from. Reading takes what outliners and feed readers write too: a
+// title for a missing text, htmlUrl for url, description for _note.
+
+#include "interchange/outline_items.h"
+
+#include <string>
+#include <string_view>
+
+namespace ramure {
+
+// The namespace of our attributes key, image and selectedImage.
+inline constexpr const char* kOpmlNamespace = "https://ramure.org/ns/opml/1";
+
+// Fails with OutlineNotReadable on a file that is no OPML (the line of the fault), with
+// OutlineBadField on an image number that is not one.
+Outline ReadOpml(std::string_view bytes);
+std::string WriteOpml(const Outline& outline);
+
+} // namespace ramure

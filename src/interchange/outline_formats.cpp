@@ -1,0 +1,169 @@
+#include "interchange/outline_formats.h"
+
+#include "interchange/html_list.h"
+#include "interchange/indented_text.h"
+#include "interchange/json_outline.h"
+#include "interchange/markdown_list.h"
+#include "interchange/opml.h"
+#include "platform/code_page.h"
+#include "platform/text_stream.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace ramure {
+
+namespace {
+
+std::string Lower(std::string_view text)
+{
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+
+} // namespace
+
+std::optional<OutlineFormat> FormatNamed(std::string_view name)
+{
+    const std::string lower = Lower(name);
+    if (lower == "tv")
+        return OutlineFormat::TreeFile;
+    if (lower == "opml")
+        return OutlineFormat::Opml;
+    if (lower == "json")
+        return OutlineFormat::Json;
+    if (lower == "json-tree")
+        return OutlineFormat::JsonTree;
+    if (lower == "html" || lower == "htm")
+        return OutlineFormat::Html;
+    if (lower == "txt" || lower == "text")
+        return OutlineFormat::Text;
+    if (lower == "md" || lower == "markdown")
+        return OutlineFormat::Markdown;
+    return std::nullopt;
+}
+
+const char* FormatNames() { return "tv, opml, json, json-tree, html, txt, md"; }
+
+OutlineFormat FormatOfPath(std::string_view path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.find_last_of('.');
+    if (dot == std::string_view::npos || dot == 0)
+        return OutlineFormat::TreeFile;
+    return FormatNamed(name.substr(dot + 1)).value_or(OutlineFormat::TreeFile);
+}
+
+std::int32_t ReadOutline(OutlineFormat format, std::string_view bytes, const ReadOptions& options, Outline& outline,
+                         FileError* error, OutlineReport* report)
+{
+    outline.clear();
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        bytes.remove_prefix(3);
+    OutlineReport replaced;
+    try {
+        Outline read;
+        switch (format) {
+        case OutlineFormat::Opml: read = ReadOpml(bytes); break;
+        case OutlineFormat::Json:
+        case OutlineFormat::JsonTree: read = ReadJsonOutline(bytes); break;
+        case OutlineFormat::Html: read = ReadHtmlList(bytes, options.selectId); break;
+        case OutlineFormat::Text: read = ReadIndentedText(bytes); break;
+        case OutlineFormat::Markdown: read = ReadMarkdownList(bytes); break;
+        case OutlineFormat::TreeFile: Fail(FailureCode::UnexpectedFailure, "the tree file is read by MOD_tv");
+        }
+        FitOutline(read, options.lossy, &replaced);
+        outline = std::move(read);
+    } catch (const OutlineFailure& failure) {
+        if (error)
+            *error = {failure.Number(), failure.Description(), failure.Line()};
+        return failure.Number();
+    } catch (...) {
+        const FileError caught = CaughtFailure();
+        if (error)
+            *error = caught;
+        return caught.number;
+    }
+    if (error)
+        *error = {};
+    if (report)
+        report->insert(report->end(), replaced.begin(), replaced.end());
+    return 0;
+}
+
+std::string WriteOutline(OutlineFormat format, const Outline& outline)
+{
+    switch (format) {
+    case OutlineFormat::Opml: return WriteOpml(outline);
+    case OutlineFormat::Json: return WriteJsonOutline(outline);
+    case OutlineFormat::JsonTree: return WriteJsonTree(outline);
+    case OutlineFormat::Html: return WriteHtmlList(outline);
+    case OutlineFormat::Text: return WriteIndentedText(outline);
+    case OutlineFormat::Markdown: return WriteMarkdownList(outline);
+    case OutlineFormat::TreeFile: break;
+    }
+    Fail(FailureCode::UnexpectedFailure, "the tree file is written by MOD_tv");
+}
+
+std::int32_t ReadOutlineFrom(TextStream& stream, OutlineFormat format, const ReadOptions& options, Outline& outline,
+                             FileError* error, OutlineReport* report)
+{
+    std::string bytes;
+    try {
+        bytes = ReadAllBytes(stream);
+        stream.Close();
+    } catch (...) {
+        const FileError caught = CaughtFailure();
+        outline.clear();
+        if (error)
+            *error = caught;
+        return caught.number;
+    }
+    return ReadOutline(format, bytes, options, outline, error, report);
+}
+
+std::int32_t WriteOutlineTo(const Outline& outline, OutlineFormat format, TextStream& stream, FileError* error)
+{
+    try {
+        WriteAllBytes(WriteOutline(format, outline), stream);
+        stream.Close();
+    } catch (...) {
+        const FileError caught = CaughtFailure();
+        if (error)
+            *error = caught;
+        return caught.number;
+    }
+    if (error)
+        *error = {};
+    return 0;
+}
+
+// The stream gives each byte of the file as the code page's character for it, and every
+// byte has one: so the bytes come back whole from its lines, whatever their encoding.
+std::string ReadAllBytes(TextStream& stream)
+{
+    std::string bytes;
+    std::string line;
+    while (!stream.AtEndOfStream()) {
+        stream.ReadLine(line);
+        AppendToCodePage(line, bytes);
+        bytes += '\n';
+    }
+    return bytes;
+}
+
+void WriteAllBytes(std::string_view bytes, TextStream& stream)
+{
+    for (std::size_t start = 0; start < bytes.size();) {
+        std::size_t end = bytes.find('\n', start);
+        if (end == std::string_view::npos)
+            end = bytes.size();
+        stream.WriteLine(FromCodePage(bytes.substr(start, end - start)));
+        start = end + 1;
+    }
+}
+
+} // namespace ramure

@@ -1,0 +1,67 @@
+#pragma once
+// The outline formats besides the tree file, told apart by name or by a file's extension,
+// and the one door to their readers and writers. Every format is UTF-8 text.
+
+#include "interchange/outline_items.h"
+#include "platform/failures.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ramure {
+
+class TextStream;
+
+enum class OutlineFormat {
+    TreeFile,   // .tv: read and written by MOD_tv, not here
+    Opml,       // .opml
+    Json,       // .json: our own schema, lossless
+    JsonTree,   // the tree-widget form: text, a_attr (href, title), children
+    Html,       // .html, .htm: a nested list
+    Text,       // .txt: indented lines of "Text | URL | message"
+    Markdown,   // .md: a nested list of links
+};
+
+// The format of a name as the command line gives it: "tv", "opml", "json", "json-tree",
+// "html", "txt" (or "text"), "md" (or "markdown"); empty for any other name.
+std::optional<OutlineFormat> FormatNamed(std::string_view name);
+// The format of path's extension, compared without regard to case; the tree file for an
+// extension that names none, as every file was a tree file before the others came.
+OutlineFormat FormatOfPath(std::string_view path);
+// The names FormatNamed takes, for a usage text.
+const char* FormatNames();
+
+struct ReadOptions {
+    bool lossy = false;     // replace what a tree file cannot hold, and tell it, rather than fail
+    std::string selectId;   // HTML: read the list that is, or is first inside, this element
+};
+
+// Reads bytes (UTF-8; a leading byte order mark is skipped) of format into outline, with
+// its texts fitted to a tree file (FitOutline). Gives 0, or the number of the failure,
+// which error then tells with the line it names; outline is then left empty. What a lossy
+// read replaced goes to report. Not for the tree file.
+std::int32_t ReadOutline(OutlineFormat format, std::string_view bytes, const ReadOptions& options,
+                         Outline& outline, FileError* error = nullptr, OutlineReport* report = nullptr);
+// The text of outline in format, lines ended by "\n". Not for the tree file.
+std::string WriteOutline(OutlineFormat format, const Outline& outline);
+
+// ReadOutline on all that is left in stream, which it closes when it succeeds. A failure
+// of the stream is told as ReadOutline tells its own, with no line.
+std::int32_t ReadOutlineFrom(TextStream& stream, OutlineFormat format, const ReadOptions& options, Outline& outline,
+                             FileError* error = nullptr, OutlineReport* report = nullptr);
+// Writes outline in format to stream and closes it: 0, or the number of the failure, the
+// stream then staying open (dropping it keeps the file that was there, as a tree file's
+// save does).
+std::int32_t WriteOutlineTo(const Outline& outline, OutlineFormat format, TextStream& stream,
+                            FileError* error = nullptr);
+
+// All that is left to read in stream, as the bytes of the file: for a format's reader.
+std::string ReadAllBytes(TextStream& stream);
+// Writes bytes, broken at each "\n", as the lines of stream, which ends each with CR LF
+// as every file of the system does; bytes that are not text in the code page pass
+// unchanged. The caller closes the stream.
+void WriteAllBytes(std::string_view bytes, TextStream& stream);
+
+} // namespace ramure

@@ -1,0 +1,245 @@
+#include "interchange/outline_items.h"
+
+#include "outline/node_key.h"
+#include "platform/code_page.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace ramure {
+
+void FailAt(std::int32_t line, FailureCode code, const std::string& detail)
+{
+    std::string description = DescribeFailure(code);
+    if (!detail.empty())
+        description += ": " + detail;
+    throw OutlineFailure(code, description, line);
+}
+
+LineIndex::LineIndex(std::string_view text)
+{
+    starts_.push_back(0);
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\n')
+            starts_.push_back(i + 1);
+}
+
+std::int32_t LineIndex::LineOf(std::size_t offset) const noexcept
+{
+    const auto after = std::upper_bound(starts_.begin(), starts_.end(), offset);
+    return static_cast<std::int32_t>(after - starts_.begin());
+}
+
+namespace {
+
+bool IsWhitespace(char c) noexcept
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
+}
+
+OutlineItem ItemOf(const Node& node, std::int32_t depth)
+{
+    OutlineItem item;
+    item.depth = depth;
+    item.text = node.Text();
+    item.key = node.Key();
+    const KeyParts parts = SplitKey(*item.key);
+    item.url = parts.url;
+    std::string_view message = parts.message;
+    while (!message.empty() && message.back() == ' ')
+        message.remove_suffix(1);
+    item.message = message;
+    item.hasImages = true;
+    item.image = node.Image();
+    item.selectedImage = node.SelectedImage();
+    return item;
+}
+
+// The length of the UTF-8 character at the start of text, and the character; 0 for a
+// byte that starts no valid character (an overlong form or a surrogate included).
+std::size_t NextCharacter(std::string_view text, char32_t& character) noexcept
+{
+    const auto lead = static_cast<unsigned char>(text[0]);
+    if (lead < 0x80) {
+        character = lead;
+        return 1;
+    }
+    std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
+    if (lead >= 0xF5)
+        length = 0;
+    if (length == 0 || text.size() < length)
+        return 0;
+    char32_t value = lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[i]);
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        value = value << 6 | (next & 0x3F);
+    }
+    const char32_t smallest = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+    if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return 0;
+    character = value;
+    return length;
+}
+
+// Makes field fit a tree file; false when it held a misfit (then, with lossy, replaced).
+bool FitField(std::string& field, bool lossy)
+{
+    std::string fitted;
+    bool fits = true;
+    for (std::size_t at = 0; at < field.size();) {
+        char32_t character = 0;
+        const std::size_t length = NextCharacter(std::string_view(field).substr(at), character);
+        const bool breaks = length == 1 && (character == '\t' || character == '\r' || character == '\n');
+        if (length != 0 && !breaks && CodePageHolds(character)) {
+            fitted.append(field, at, length);
+            at += length;
+            continue;
+        }
+        fits = false;
+        if (!lossy)
+            return false;
+        fitted += breaks ? ' ' : '?';
+        at += length == 0 ? 1 : length;
+    }
+    if (!fits)
+        field = std::move(fitted);
+    return fits;
+}
+
+} // namespace
+
+std::string_view TrimWhitespace(std::string_view text) noexcept
+{
+    while (!text.empty() && IsWhitespace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsWhitespace(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::string CollapseWhitespace(std::string_view text)
+{
+    std::string collapsed;
+    bool space = false;
+    for (const char c : TrimWhitespace(text)) {
+        if (IsWhitespace(c)) {
+            space = true;
+            continue;
+        }
+        if (space)
+            collapsed += ' ';
+        space = false;
+        collapsed += c;
+    }
+    return collapsed;
+}
+
+Outline CollectOutline(const TreeControl& tree)
+{
+    Outline outline;
+    outline.reserve(static_cast<std::size_t>(tree.Nodes().Count()));
+    Node current = tree.Nodes().First();
+    std::int32_t depth = 0;
+    while (!current.IsEmpty()) {
+        outline.push_back(ItemOf(current, depth));
+        current = NextInPreOrder(current, depth);
+    }
+    return outline;
+}
+
+Outline CollectSubtree(const Node& node)
+{
+    Outline outline;
+    outline.push_back(ItemOf(node, 0));
+    if (node.Children() == 0)
+        return outline;
+    // The walk leaves the subtree where it climbs back to node's level.
+    std::int32_t depth = 0;
+    Node current = node;
+    for (current = NextInPreOrder(current, depth); !current.IsEmpty() && depth > 0;
+         current = NextInPreOrder(current, depth))
+        outline.push_back(ItemOf(current, depth));
+    return outline;
+}
+
+void FitOutline(Outline& outline, bool lossy, OutlineReport* report)
+{
+    static constexpr const char* kNames[] = {"text", "URL", "message", "key"};
+    // A strict read changes nothing: the first misfit fails before any field is replaced.
+    for (OutlineItem& item : outline) {
+        std::string* fields[] = {&item.text, &item.url, &item.message, item.key ? &*item.key : nullptr};
+        for (std::size_t i = 0; i < std::size(fields); ++i) {
+            if (!fields[i])
+                continue;
+            const std::string before = *fields[i];
+            if (FitField(*fields[i], lossy))
+                continue;
+            const std::string what = std::string("the ") + kNames[i] + " " + Quote(before, 60);
+            if (!lossy)
+                FailAt(item.line, FailureCode::TextNotInCodePage, what);
+            if (report)
+                report->push_back(std::to_string(item.line) + ": replaced what a tree file cannot hold in " + what
+                                  + ", now " + Quote(*fields[i], 60));
+        }
+    }
+}
+
+std::vector<Node> BuildOutline(TreeControl& tree, const Node& parent, const Outline& outline)
+{
+    for (std::size_t at = 0; at < outline.size(); ++at) {
+        const std::int32_t most = at == 0 ? 0 : outline[at - 1].depth + 1;
+        if (outline[at].depth < 0 || outline[at].depth > most)
+            FailAt(outline[at].line, FailureCode::OutlineBadIndent);
+    }
+    NodeCollection& nodes = tree.Nodes();
+    std::vector<Node> tops;
+    std::vector<Node> path; // the last node added at each depth
+    // The last key each base key led to: the next copy looks for a free key from there,
+    // so many equal items cost no more than distinct ones.
+    std::unordered_map<std::string, std::string> lastFree;
+    try {
+        for (std::size_t at = 0; at < outline.size(); ++at) {
+            const OutlineItem& item = outline[at];
+            path.resize(static_cast<std::size_t>(item.depth));
+            const Node& above = item.depth == 0 ? parent : path.back();
+            std::optional<std::int32_t> image = item.image;
+            std::optional<std::int32_t> selectedImage = item.selectedImage;
+            if (!item.hasImages) {
+                const bool folder = (item.depth == 0 && parent.IsEmpty()) || HasChildren(outline, at);
+                image = folder ? 1 : 3;
+                selectedImage = folder ? std::optional<std::int32_t>(2) : std::nullopt;
+            }
+            auto add = [&](const std::string& key) {
+                return above.IsEmpty() ? nodes.Add({}, {}, key, item.text, image, selectedImage)
+                                       : nodes.Add(above, RelationshipChild, key, item.text, image, selectedImage);
+            };
+            Node added;
+            if (item.key && nodes.FileTwin(*item.key).IsEmpty()) {
+                try {
+                    added = add(*item.key);
+                } catch (const Failure& failure) {
+                    if (failure.Number() != static_cast<std::int32_t>(FailureCode::KeyInUse))
+                        throw;
+                }
+            }
+            if (added.IsEmpty()) {
+                const std::string base = item.key ? *item.key : EncodeKey(item.url, item.message, 0);
+                std::string& last = lastFree.try_emplace(base, base).first->second;
+                last = nodes.FreeKey(last);
+                added = add(last);
+            }
+            if (item.depth == 0)
+                tops.push_back(added);
+            path.push_back(std::move(added));
+        }
+    } catch (...) {
+        for (auto top = tops.rbegin(); top != tops.rend(); ++top)
+            nodes.Remove(top->Index());
+        throw;
+    }
+    return tops;
+}
+
+} // namespace ramure

@@ -1,0 +1,99 @@
+#pragma once
+// An outline between a tree and another format: its nodes in pre-order, each with its
+// depth, as a tree file lists them. Flat, so that no walk over a deep outline recurses.
+// Readers fill one from a file, FitOutline makes its texts fit a tree file, BuildOutline
+// adds it to a tree; CollectOutline takes one from a tree for the writers.
+
+#include "outline/tree_control.h"
+#include "platform/failures.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ramure {
+
+struct OutlineItem {
+    std::int32_t depth = 0; // 0 for a root; at most one more than the item before
+    std::int32_t line = 0;  // where the item starts in the file read, from 1; 0 when unknown
+    std::string text;
+    std::string url;
+    std::string message;
+    // The exact key and images, from a format that keeps them; else the node gets the
+    // key and the images that Add gives.
+    std::optional<std::string> key;
+    bool hasImages = false;
+    std::int32_t image = 0;
+    std::optional<std::int32_t> selectedImage;
+};
+
+using Outline = std::vector<OutlineItem>;
+
+// What a read did to texts that a tree file cannot hold, one line each ("LINE: ...").
+using OutlineReport = std::vector<std::string>;
+
+// The items of tree in pre-order, with their keys and images. URL and message are the
+// key's parts, the message without the trailing spaces that keep keys unique.
+Outline CollectOutline(const TreeControl& tree);
+// The same for node and its subtree, node at depth 0.
+Outline CollectSubtree(const Node& node);
+
+// Whether item starts a subtree: the next item lies below it.
+inline bool HasChildren(const Outline& outline, std::size_t at)
+{
+    return at + 1 < outline.size() && outline[at + 1].depth > outline[at].depth;
+}
+
+// Makes every text, URL, message and key fit a tree file: valid UTF-8, characters of the
+// code page only, no TAB or line break. Fails with TextNotInCodePage on the line of the
+// first item that does not fit and changes nothing; with lossy, replaces a TAB or line
+// break by a space and any other misfit by "?", and tells each change in report.
+void FitOutline(Outline& outline, bool lossy, OutlineReport* report = nullptr);
+
+// Adds outline as the last children of parent, or with an empty parent as the last
+// roots; gives the nodes added at depth 0. A node takes its exact key when the item
+// has one and no node has it; otherwise the key a copy gets: URL "_" message and one
+// space (the exact key as it was), one more space for as long as that key is taken.
+// Items without images get those of Add: folder (1, 2) for a root or a node with
+// children, page (3, none) otherwise; parent's own images are left alone. On a failure
+// nothing stays added. Fails with OutlineBadIndent on an item deeper than one level
+// below the one before.
+std::vector<Node> BuildOutline(TreeControl& tree, const Node& parent, const Outline& outline);
+
+// A failure of a reader at a line of the file read (0 when no line is to blame).
+class OutlineFailure : public Failure {
+public:
+    OutlineFailure(FailureCode code, const std::string& description, std::int32_t line)
+        : Failure(code, description), line_(line)
+    {
+    }
+    std::int32_t Line() const noexcept { return line_; }
+
+private:
+    std::int32_t line_;
+};
+
+// Throws the OutlineFailure of code at line, its description followed by ": " and detail
+// when one is given.
+[[noreturn]] void FailAt(std::int32_t line, FailureCode code, const std::string& detail = {});
+
+// The lines of a text, to tell the line of a byte offset in O(log n).
+class LineIndex {
+public:
+    explicit LineIndex(std::string_view text);
+    // The 1-based line that holds the byte at offset.
+    std::int32_t LineOf(std::size_t offset) const noexcept;
+
+private:
+    std::vector<std::size_t> starts_; // the offset of each line's first byte
+};
+
+// The text without the leading and trailing ASCII whitespace (space, TAB, CR, LF, FF).
+std::string_view TrimWhitespace(std::string_view text) noexcept;
+// The text with each run of ASCII whitespace made one space, and trimmed: how HTML and
+// Markdown show a text that their source breaks over lines.
+std::string CollapseWhitespace(std::string_view text);
+
+} // namespace ramure

@@ -1,0 +1,133 @@
+#include "preview/preview_page.h"
+
+#include "export/menu_script.h"
+#include "platform/code_page.h"
+#include "platform/failures.h"
+#include "platform/text_stream.h"
+#include "preview/preview_resources.h"
+
+#include <string>
+
+namespace ramure {
+
+namespace {
+
+// text for an HTML element or attribute: markup characters as entities, and every
+// character beyond ASCII as a character reference, so that the title travels whole
+// whatever the page's code page holds. Bytes that are no UTF-8 become U+FFFD.
+std::string EscapeHtml(std::string_view text)
+{
+    std::string escaped;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            switch (lead) {
+            case '&': escaped += "&amp;"; break;
+            case '<': escaped += "&lt;"; break;
+            case '>': escaped += "&gt;"; break;
+            case '"': escaped += "&quot;"; break;
+            default: escaped += lead < 0x20 || lead == 0x7f ? ' ' : static_cast<char>(lead);
+            }
+            ++i;
+            continue;
+        }
+        const std::size_t length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;
+        char32_t character = length == 4 ? lead & 0x07u : length == 3 ? lead & 0x0fu : lead & 0x1fu;
+        bool valid = length > 1 && i + length <= text.size();
+        for (std::size_t k = 1; valid && k < length; ++k) {
+            const auto follow = static_cast<unsigned char>(text[i + k]);
+            valid = (follow & 0xc0u) == 0x80u;
+            character = character << 6 | (follow & 0x3fu);
+        }
+        if (!valid || character > 0x10ffff || (character >= 0xd800 && character <= 0xdfff)) {
+            character = 0xfffd;
+            i += 1;
+        } else {
+            i += length;
+        }
+        escaped += "&#" + std::to_string(static_cast<std::uint32_t>(character)) + ';';
+    }
+    return escaped;
+}
+
+} // namespace
+
+std::string ScriptForPage(std::string_view script)
+{
+    std::string out;
+    out.reserve(script.size());
+    for (std::size_t i = 0; i < script.size(); ++i) {
+        out += script[i];
+        if (script[i] != '<')
+            continue;
+        if (script.substr(i + 1, 1) == "/")
+            out += '\\';
+        else if (script.substr(i + 1, 3) == "!--")
+            out += '\\';
+    }
+    return out;
+}
+
+std::int32_t WritePreviewPage(const TreeControl& tree, std::string_view title, TextStream& stream, FileError* error)
+{
+    FileError first;
+    // The script in the code page's bytes, as the export writes it.
+    std::string script;
+    {
+        const std::unique_ptr<TextStream> memory = MemoryWriter(script);
+        if (WriteMenuScript(tree, *memory, &first) != 0) {
+            if (error)
+                *error = first;
+            return first.number;
+        }
+        memory->Close();
+    }
+    const std::string heading = EscapeHtml("Menu preview: " + std::string(title));
+    std::int32_t lineNumber = 0;
+    const auto write = [&](std::string_view text) {
+        ++lineNumber;
+        try {
+            stream.WriteLine(text);
+        } catch (...) {
+            if (first.number == 0)
+                first = CaughtFailure(lineNumber);
+        }
+    };
+    write("<!DOCTYPE html>");
+    write("<html lang=\"en\">");
+    write("<head>");
+    write("<meta charset=\"windows-1252\">");
+    write("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">");
+    write("<meta name=\"generator\" content=\"Ramure " RAMURE_VERSION "\">");
+    write("<title>" + heading + "</title>");
+    write("<style>");
+    write(preview::kStyleSheet);
+    write("</style>");
+    write("<script>");
+    write(preview::kStandInScript);
+    write("</script>");
+    write("</head>");
+    write("<body>");
+    write("<header>");
+    write("<h1>" + heading + "</h1>");
+    write("<p class=\"note\">A preview of the structure that the menu script builds: its entries, links and "
+          "messages, as the script adds them. This is not the menu library's own look.</p>");
+    write("<div class=\"tools\"><button type=\"button\" id=\"open-all\">Open all</button>"
+          "<button type=\"button\" id=\"close-all\">Close all</button><span id=\"count\"></span></div>");
+    write("</header>");
+    write("<p id=\"failure\" role=\"alert\" hidden></p>");
+    write("<main><ul id=\"menu\" role=\"tree\" aria-label=\"Menu\"></ul></main>");
+    write("<p id=\"status\" role=\"status\">Point at an entry to see its message.</p>");
+    write("<script>");
+    // Back to UTF-8 for the stream, which writes the same bytes again: the code page
+    // maps every byte both ways.
+    write(FromCodePage(ScriptForPage(script)));
+    write("</script>");
+    write("</body>");
+    write("</html>");
+    if (error)
+        *error = first;
+    return first.number;
+}
+
+} // namespace ramure

@@ -1,0 +1,227 @@
+// The offline check: what each kind of URL is and what is wrong with it, and every
+// problem of an outline against a small site folder.
+
+#include "check/link_check.h"
+#include "check/site_index.h"
+#include "check_fixture.h"
+#include "support/files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace ramure;
+using namespace ramure::testing;
+
+Q_DECLARE_METATYPE(ramure::UrlKind)
+
+namespace {
+
+// The site of the fixture: pages at the top and in a folder, a folder with its index
+// and one without, and a name with a space in it.
+void MakeSite(const QString& root)
+{
+    QDir dir(root);
+    QVERIFY(dir.mkpath("docs/guide"));
+    QVERIFY(dir.mkpath("empty"));
+    for (const char* file : {"index.html", "about.html", "docs/index.html", "docs/intro.html", "my page.html"})
+        WriteBytes(dir.filePath(file), "<!DOCTYPE html>\n");
+}
+
+} // namespace
+
+class TestLinkCheck : public QObject {
+    Q_OBJECT
+
+private slots:
+    void examinesUrls_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<UrlKind>("kind");
+        QTest::addColumn<QString>("sitePath");
+        QTest::addColumn<QString>("error");   // a part of the error, or empty for none
+        QTest::addColumn<QString>("warning"); // the same for the warning
+
+        const auto row = [](const char* name, const char* url, UrlKind kind, const char* sitePath,
+                            const char* error = "", const char* warning = "") {
+            QTest::newRow(name) << QString::fromUtf8(url) << kind << sitePath << error << warning;
+        };
+        row("relative", "about.html", UrlKind::Relative, "about.html");
+        row("relative in a folder", "docs/intro.html", UrlKind::Relative, "docs/intro.html");
+        row("from the site's root", "/docs/intro.html", UrlKind::Relative, "docs/intro.html");
+        row("query and fragment", "docs/intro.html?lang=fr#part2", UrlKind::Relative, "docs/intro.html");
+        row("fragment alone after a path", "about.html#team", UrlKind::Relative, "about.html");
+        row("folder URL", "docs/", UrlKind::Relative, "docs/index.html");
+        row("the site's root", "/", UrlKind::Relative, "index.html");
+        row("dot segments", "docs/./guide/../intro.html", UrlKind::Relative, "docs/intro.html");
+        row("ends in ..", "docs/guide/..", UrlKind::Relative, "docs/index.html");
+        row("percent escapes", "my%20page.html", UrlKind::Relative, "my page.html");
+        row("climbs above the site", "../outside.html", UrlKind::Relative, "", "climbs above");
+        row("space", "my page.html", UrlKind::Relative, "my page.html", "space");
+        row("backslash", "docs\\intro.html", UrlKind::Relative, "docs\\intro.html", "backslash");
+        row("control character", "docs/\x01intro.html", UrlKind::Relative, "docs/\x01intro.html", "control");
+        row("C1 control character", "docs/\xc2\x85intro.html", UrlKind::Relative, "docs/\xc2\x85intro.html",
+            "control");
+        row("javascript", "javascript:alert(1)", UrlKind::Script, "", "javascript:");
+        row("javascript in capitals", "JavaScript:void(0)", UrlKind::Script, "", "javascript:");
+        row("empty", "", UrlKind::Empty, "");
+        row("fragment alone", "#top", UrlKind::SamePage, "");
+        row("query alone", "?page=2", UrlKind::SamePage, "");
+        row("absolute http", "http://example.com/", UrlKind::Web, "");
+        row("absolute https with port, query and fragment", "https://example.com:8443/a/b.html?x=1&y=%20#z",
+            UrlKind::Web, "");
+        row("network path", "//example.com/page.html", UrlKind::Web, "");
+        row("IPv6 host", "http://[::1]:8080/", UrlKind::Web, "");
+        row("user and host", "https://me@example.com", UrlKind::Web, "");
+        row("http without slashes", "http:example.com", UrlKind::Web, "", "", "not well formed");
+        row("http without a host", "https:///page.html", UrlKind::Web, "", "", "not well formed");
+        row("port not a number", "http://example.com:80a/", UrlKind::Web, "", "", "not well formed");
+        row("empty port", "http://example.com:/", UrlKind::Web, "", "", "not well formed");
+        row("bad host character", "http://exa<mple.com/", UrlKind::Web, "", "", "not well formed");
+        row("bad percent escape", "http://example.com/%zz", UrlKind::Web, "", "", "not well formed");
+        row("double dot in host", "http://example..com/", UrlKind::Web, "", "", "not well formed");
+        row("space in a web URL", "http://example.com/a b", UrlKind::Web, "", "space");
+        row("mailto", "mailto:me@example.com", UrlKind::OtherScheme, "");
+        row("a colon after a slash is a path", "docs/a:b.html", UrlKind::Relative, "docs/a:b.html");
+    }
+
+    void examinesUrls()
+    {
+        QFETCH(QString, url);
+        QFETCH(UrlKind, kind);
+        QFETCH(QString, sitePath);
+        QFETCH(QString, error);
+        QFETCH(QString, warning);
+        const UrlVerdict verdict = ExamineUrl(url.toStdString());
+        QCOMPARE(verdict.kind, kind);
+        if (kind == UrlKind::Relative && error.isEmpty())
+            QCOMPARE(QString::fromStdString(verdict.sitePath), sitePath);
+        QCOMPARE(verdict.error.empty(), error.isEmpty());
+        QVERIFY2(QString::fromStdString(verdict.error).contains(error), verdict.error.c_str());
+        QCOMPARE(verdict.warning.empty(), warning.isEmpty());
+        QVERIFY2(QString::fromStdString(verdict.warning).contains(warning), verdict.warning.c_str());
+    }
+
+    // Every kind of problem once, on the line of its node, errors before warnings.
+    void checksAnOutlineAgainstItsSite()
+    {
+        QTemporaryDir site;
+        MakeSite(site.path());
+        TreeControl tree;
+        LoadFixture(tree, {
+            {"Home", "", "index.html_Welcome "},                       // 1 fine
+            {"Docs", "index.html_Welcome ", "docs/_Read me "},         // 2 fine: docs/index.html
+            {"Intro", "docs/_Read me ", "docs/intro.html#start_Start "}, // 3 fine
+            {"Guide", "docs/_Read me ", "docs/guide/_The guide "},     // 4 folder without index.html
+            {"Gone", "docs/_Read me ", "docs/gone.html?x=1_Missing "}, // 5 missing file
+            {"Spaced", "docs/_Read me ", "my page.html_Spaces "},      // 6 space (the file is there)
+            {"Escaped", "docs/_Read me ", "my%20page.html_Escaped "},  // 7 fine
+            {"Script", "", "javascript:go()_Runs "},                   // 8 javascript
+            {"", "", "about.html_No text "},                           // 9 empty text
+            {"Again", "", "about.html_Twice "},                        // 10 duplicate of 9
+            {"Nothing", "", "_No URL "},                               // 11 empty URL on a document
+            {" Padded ", "", "  contact.html_ Message "},              // 12 missing, spaces x3
+            {"Web", "", "http:/example.com_Bad web "},                 // 13 not well formed
+            {"Mail", "", "mailto:me@example.com_Write "},              // 14 fine, not checked
+            {"Top", "", "#top_Same page "},                            // 15 fine
+            {"Empty folder", "", "empty/_Nothing inside "},            // 16 missing index
+            {"Inside", "empty/_Nothing inside ", "https://example.com/inside_Web "}, // 17 fine offline
+        });
+        const std::vector<Problem> problems = CheckOutline(tree, {site.path().toStdString()});
+        QCOMPARE(ProblemsText(problems),
+                 "4 error missing-file: \"docs/guide/\": no file \"docs/guide/index.html\" in the site folder\n"
+                 "5 error missing-file: \"docs/gone.html?x=1\": no file \"docs/gone.html\" in the site folder\n"
+                 "6 error bad-url: \"my page.html\": a space in the URL (write it as %20)\n"
+                 "8 error script-url: \"javascript:go()\": a javascript: URL runs a script instead of opening a page\n"
+                 "9 warning empty-text: the entry has no text\n"
+                 "10 warning duplicate-url: \"about.html\": the same URL as line 9\n"
+                 "11 warning empty-url: the document has no URL\n"
+                 "12 error missing-file: \"contact.html\": no such file in the site folder\n"
+                 "12 warning spaces: the text starts or ends with a space\n"
+                 "12 warning spaces: the message starts with a space, which the export strips\n"
+                 "12 warning spaces: the URL starts or ends with a space, which the export strips\n"
+                 "13 warning malformed-url: \"http:/example.com\": the web address is not well formed\n"
+                 "16 error missing-file: \"empty/\": no file \"empty/index.html\" in the site folder");
+        QCOMPARE(CountProblems(problems).errors, 6);
+        QCOMPARE(CountProblems(problems).warnings, 7);
+        // Each problem names its node, for a view to select it.
+        QCOMPARE(problems[0].nodeId, tree.Nodes().Item(4).Id());
+        QCOMPARE(QString::fromStdString(problems[0].url), "docs/guide/");
+
+        // Without a site folder, no file is looked for; the rest stays.
+        const std::vector<Problem> offline = CheckOutline(tree);
+        QCOMPARE(CountProblems(offline).errors, 2);
+        QCOMPARE(CountProblems(offline).warnings, 7);
+    }
+
+    void failsOnASiteFolderItCannotRead()
+    {
+        QTemporaryDir dir;
+        TreeControl tree;
+        LoadFixture(tree, {{"Home", "", "index.html_Welcome "}});
+        const std::string missing = dir.filePath("none").toStdString();
+        const std::vector<Problem> problems = CheckOutline(tree, {missing});
+        QCOMPARE(problems.size(), std::size_t{1});
+        QCOMPARE(problems[0].line, 0);
+        QCOMPARE(problems[0].severity, Severity::Error);
+        QVERIFY(QString::fromStdString(problems[0].message).contains("cannot be read"));
+    }
+
+    // The same answers whether the folders were read ahead or as the URLs come, links
+    // and all.
+    void findsPagesInTheSite_data()
+    {
+        QTest::addColumn<bool>("readAhead");
+        QTest::newRow("folders read as asked") << false;
+        QTest::newRow("folders read ahead") << true;
+    }
+
+    void findsPagesInTheSite()
+    {
+        QFETCH(bool, readAhead);
+        QTemporaryDir site;
+        MakeSite(site.path());
+        QDir dir(site.path());
+        QVERIFY(dir.mkpath("deep/er/est"));
+        WriteBytes(dir.filePath("deep/er/est/page.html"), "");
+        QVERIFY(QFile::link(dir.filePath("about.html"), dir.filePath("linked.html")));
+        QVERIFY(QFile::link(dir.filePath("docs"), dir.filePath("manual")));
+        QVERIFY(QFile::link(dir.filePath("gone.html"), dir.filePath("dangling.html")));
+        SiteIndex index(site.path().toStdString());
+        QVERIFY(index.IsOpen());
+        if (readAhead)
+            index.ReadAhead();
+        QStringList found;
+        for (const char* path : {"index.html", "about.html", "docs/intro.html", "docs/index.html", "docs",
+                                 "docs/guide", "empty", "deep/er/est/page.html", "deep/er/page.html", "linked.html",
+                                 "manual", "manual/intro.html", "dangling.html", "none/page.html", "About.html",
+                                 "my page.html", "docs/intro.html/x"})
+            if (index.HasPage(path))
+                found << path;
+        QCOMPARE(found, QStringList({"index.html", "about.html", "docs/intro.html", "docs/index.html", "docs",
+                                     "deep/er/est/page.html", "linked.html", "manual", "manual/intro.html",
+                                     "my page.html"}));
+    }
+
+    // Each well-formed web URL once, at its first line; nothing else.
+    void listsTheWebLinks()
+    {
+        TreeControl tree;
+        LoadFixture(tree, {
+            {"A", "", "https://example.com/a_A "},
+            {"B", "", "about.html_B "},
+            {"C", "", "HTTP://example.com/c_C "},
+            {"D", "", "https://example.com/a_D "},
+            {"E", "", "http://exa mple.com/_E "},
+            {"F", "", "//example.com/f_F "},
+        });
+        QStringList links;
+        for (const WebLink& link : WebLinksOf(tree))
+            links << QString::number(link.line) + ' ' + QString::fromStdString(link.url);
+        QCOMPARE(links, QStringList({"1 https://example.com/a", "3 HTTP://example.com/c"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLinkCheck)
+#include "test_link_check.moc"

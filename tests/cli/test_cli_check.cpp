@@ -1,0 +1,240 @@
+// ramure-cli check with its options (the site folder, the online check, the JSON
+// output, --strict) and ramure-cli preview, as a build script runs them.
+
+#include "check/local_http_server.h"
+#include "support/files.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace ramure::testing;
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run Cli(const QStringList& arguments, const QString& folder = {})
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("no_proxy", "127.0.0.1");
+    environment.remove("http_proxy");
+    process.setProcessEnvironment(environment);
+    if (!folder.isEmpty())
+        process.setWorkingDirectory(folder);
+    process.start(RAMURE_CLI_PATH, arguments);
+    process.closeWriteChannel();
+    process.waitForFinished(120000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+// A site of two pages, and an outline that names them, one missing page, a duplicate
+// and a text with a space at its end.
+const QByteArray kTree = "Home\t\tindex.html_Welcome \t1\t2\r\n"
+                         "News\tindex.html_Welcome \tnews.html_What is new \t3\t\r\n"
+                         "Gone\tindex.html_Welcome \tgone.html_Missing \t3\t\r\n"
+                         "About \t\tnews.html_Again \t3\t\r\n";
+
+const QByteArray kClean = "Home\t\tindex.html_Welcome \t1\t2\r\n"
+                          "News\tindex.html_Welcome \tnews.html_What is new \t3\t\r\n";
+
+const QByteArray kWarningsOnly = "Home\t\tindex.html_Welcome \t1\t2\r\n"
+                                 "Again\tindex.html_Welcome \tindex.html_Twice \t3\t\r\n";
+
+class Fixture {
+public:
+    Fixture()
+    {
+        QDir(dir.path()).mkpath("site");
+        WriteBytes(dir.filePath("site/index.html"), "<!DOCTYPE html>\n");
+        WriteBytes(dir.filePath("site/news.html"), "<!DOCTYPE html>\n");
+        WriteBytes(dir.filePath("site.tv"), kTree);
+        WriteBytes(dir.filePath("clean.tv"), kClean);
+        WriteBytes(dir.filePath("warnings.tv"), kWarningsOnly);
+    }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+class TestCliCheck : public QObject {
+    Q_OBJECT
+
+private slots:
+    void listsProblemsAsACompilerDoes()
+    {
+        Fixture fixture;
+        const Run run = Cli({"check", "--site", "site", "site.tv"}, fixture.dir.path());
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.out, "site.tv:3: error: \"gone.html\": no such file in the site folder [missing-file]\n"
+                          "site.tv:4: warning: \"news.html\": the same URL as line 2 [duplicate-url]\n"
+                          "site.tv:4: warning: the text starts or ends with a space [spaces]\n"
+                          "4 nodes, 2 roots, depth 2\n"
+                          "1 error, 2 warnings\n");
+        QCOMPARE(run.exitCode, 1);
+    }
+
+    void exitsByWhatItFound_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("plain check keeps its summary") << QStringList{"check", "site.tv"} << 0;
+        QTest::newRow("clean") << QStringList{"check", "--site", "site", "clean.tv"} << 0;
+        QTest::newRow("warnings alone") << QStringList{"check", "--site=site", "warnings.tv"} << 0;
+        QTest::newRow("warnings alone, strict") << QStringList{"check", "--strict", "warnings.tv"} << 1;
+        QTest::newRow("strict and clean") << QStringList{"--strict", "check", "clean.tv"} << 0;
+        QTest::newRow("errors") << QStringList{"check", "site.tv", "--site", "site"} << 1;
+        QTest::newRow("no such site folder") << QStringList{"check", "--site", "nowhere", "clean.tv"} << 1;
+        QTest::newRow("a tree that does not load") << QStringList{"check", "--site", "site", "none.tv"} << 1;
+    }
+
+    void exitsByWhatItFound()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        Fixture fixture;
+        const Run run = Cli(arguments, fixture.dir.path());
+        QCOMPARE(run.exitCode, exitCode);
+        if (arguments == QStringList{"check", "site.tv"})
+            QCOMPARE(run.out, "4 nodes, 2 roots, depth 2\n");
+    }
+
+    void printsOneJsonDocument()
+    {
+        Fixture fixture;
+        const Run run = Cli({"check", "--format", "json", "--site", "site", "site.tv"}, fixture.dir.path());
+        QCOMPARE(run.exitCode, 1);
+        QJsonParseError failure;
+        const QJsonDocument document = QJsonDocument::fromJson(run.out.toUtf8(), &failure);
+        QVERIFY2(document.isObject(), qPrintable(failure.errorString() + '\n' + run.out));
+        const QJsonObject top = document.object();
+        QCOMPARE(top.keys(), QStringList({"depth", "errors", "file", "nodes", "problems", "roots", "warnings"}));
+        QCOMPARE(top["file"].toString(), "site.tv");
+        QCOMPARE(top["nodes"].toInt(), 4);
+        QCOMPARE(top["roots"].toInt(), 2);
+        QCOMPARE(top["depth"].toInt(), 2);
+        QCOMPARE(top["errors"].toInt(), 1);
+        QCOMPARE(top["warnings"].toInt(), 2);
+        const QJsonArray problems = top["problems"].toArray();
+        QCOMPARE(problems.size(), 3);
+        const QJsonObject first = problems[0].toObject();
+        QCOMPARE(first.keys(), QStringList({"code", "line", "message", "severity", "url"}));
+        QCOMPARE(first["line"].toInt(), 3);
+        QCOMPARE(first["severity"].toString(), "error");
+        QCOMPARE(first["code"].toString(), "missing-file");
+        QCOMPARE(first["url"].toString(), "gone.html");
+        QVERIFY(first["message"].toString().contains("no such file"));
+        QCOMPARE(problems[2].toObject()["severity"].toString(), "warning");
+
+        // A clean outline is a document too, with an empty list.
+        const Run clean = Cli({"check", "--format=json", "clean.tv"}, fixture.dir.path());
+        QCOMPARE(clean.exitCode, 0);
+        QCOMPARE(QJsonDocument::fromJson(clean.out.toUtf8()).object()["problems"].toArray().size(), 0);
+    }
+
+    void checksOnline()
+    {
+        LocalHttpServer server;
+        QTemporaryDir dir;
+        const QByteArray tree = "Up\t\t" + QByteArray::fromStdString(server.Url("/ok")) + "_Up \t3\t\r\n"
+            + "Down\t\t" + QByteArray::fromStdString(server.Url("/missing")) + "_Down \t3\t\r\n"
+            + "Moved\t\t" + QByteArray::fromStdString(server.Url("/moved")) + "_Moved \t3\t\r\n";
+        WriteBytes(dir.filePath("web.tv"), tree);
+        const Run run = Cli({"check", "--online", "--progress", "--jobs", "2", "--per-host", "1", "--timeout", "5",
+                             "web.tv"},
+                            dir.path());
+        QCOMPARE(run.exitCode, 1);
+        const QString base = QString::fromStdString(server.Url(""));
+        QCOMPARE(run.out, "web.tv:2: error: \"" + base + "/missing\": the server answers 404 [http-status]\n"
+                          "web.tv:3: warning: \"" + base + "/moved\": redirects to \"" + base + "/ok\" [redirect]\n"
+                          "3 nodes, 3 roots, depth 1\n"
+                          "1 error, 1 warning\n");
+        QCOMPARE(run.err, "ramure-cli: asked 1 of 3 web addresses\n"
+                          "ramure-cli: asked 2 of 3 web addresses\n"
+                          "ramure-cli: asked 3 of 3 web addresses\n");
+        QCOMPARE(server.MostAtOnce(), 1);
+        // Without --online nothing is asked.
+        QCOMPARE(Cli({"check", "--strict", "web.tv"}, dir.path()).exitCode, 0);
+        QCOMPARE(server.Requests("HEAD", "/missing"), 1);
+    }
+
+    void refusesBadOptions_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("site without a folder") << QStringList{"check", "site.tv", "--site"}
+                                               << "option '--site' needs a value";
+        QTest::newRow("empty site") << QStringList{"check", "--site=", "site.tv"} << "option '--site' needs a folder";
+        QTest::newRow("unknown format") << QStringList{"check", "--format", "xml", "site.tv"}
+                                        << "option '--format' takes text or json, not 'xml'";
+        QTest::newRow("no jobs") << QStringList{"check", "--online", "--jobs", "0", "site.tv"}
+                                 << "option '--jobs' takes a whole number of at least 1, not '0'";
+        QTest::newRow("per-host not a number") << QStringList{"check", "--per-host", "two", "site.tv"}
+                                               << "option '--per-host' takes a whole number of at least 1, not 'two'";
+        QTest::newRow("negative timeout") << QStringList{"check", "--timeout", "-1", "site.tv"}
+                                          << "option '--timeout' takes a number of seconds above 0, not '-1'";
+        QTest::newRow("a flag with a value") << QStringList{"check", "--online=yes", "site.tv"}
+                                             << "option '--online' takes no value";
+        QTest::newRow("a check option on export") << QStringList{"export", "--strict", "site.tv", "menu.txt"}
+                                                  << "the options of check do not go with export";
+        QTest::newRow("preview with one file") << QStringList{"preview", "site.tv"}
+                                               << "wrong number of arguments for preview";
+        QTest::newRow("preview over its tree") << QStringList{"preview", "site.tv", "./site.tv"}
+                                               << "preview would write the page over its own tree file './site.tv'";
+    }
+
+    void refusesBadOptions()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, problem);
+        Fixture fixture;
+        const QByteArray before = ReadBytes(fixture.dir.filePath("site.tv"));
+        const Run run = Cli(arguments, fixture.dir.path());
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.err.section('\n', 0, 0), "ramure-cli: " + problem);
+        QVERIFY(run.err.contains("Usage: ramure-cli"));
+        QCOMPARE(run.out, QString());
+        QCOMPARE(ReadBytes(fixture.dir.filePath("site.tv")), before);
+    }
+
+    void writesThePreview()
+    {
+        Fixture fixture;
+        const QString page = fixture.dir.filePath("preview.html");
+        Run run = Cli({"preview", "site.tv", "preview.html"}, fixture.dir.path());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.err, QString());
+        const QByteArray written = ReadBytes(page);
+        QVERIFY(written.startsWith("<!DOCTYPE html>"));
+        QVERIFY(written.contains("<title>Menu preview: site.tv</title>"));
+        QVERIFY(written.contains("theMenu.addChild(0, \"Document\", \"Gone\", \"gone.html\", \"Missing\");"));
+
+        // To standard output, from standard input.
+        QProcess process;
+        process.setWorkingDirectory(fixture.dir.path());
+        process.start(RAMURE_CLI_PATH, {"preview", "-", "-"});
+        process.write(kTree);
+        process.closeWriteChannel();
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 0);
+        const QByteArray piped = process.readAllStandardOutput();
+        QCOMPARE(piped, QByteArray(written).replace("site.tv", "standard input"));
+
+        // A tree that does not load writes nothing.
+        run = Cli({"preview", "none.tv", "other.html"}, fixture.dir.path());
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(!QFile::exists(fixture.dir.filePath("other.html")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliCheck)
+#include "test_cli_check.moc"

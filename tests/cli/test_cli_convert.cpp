@@ -1,0 +1,200 @@
+// ramure-cli convert between the outline formats, and export's UTF-8 menu script.
+
+#include "support/files.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace ramure::testing;
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run Cli(const QStringList& arguments, const QByteArray& input = {})
+{
+    QProcess process;
+    process.start(RAMURE_CLI_PATH, arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(60000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
+            process.readAllStandardError()};
+}
+
+const QString kSite = RAMURE_SOURCE_DIR "/examples/site.tv";
+
+// A tree with a code page high byte in a text and a message.
+const QByteArray kTree = "Caf\xe9\t\tcafe.html_Men\xfa \t1\t2\r\n"
+                         "Cr\xe8me & <br>\tcafe.html_Men\xfa \tcreme.html_\"Br\xfbl\xe9\xe9\" \t3\t3\r\n";
+
+} // namespace
+
+class TestCliConvert : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+    QString Path(const QString& name) const { return dir.filePath(name); }
+    // The example as a tree file save writes it.
+    QByteArray SavedSite()
+    {
+        const Run run = Cli({"convert", kSite, "-"});
+        return run.exitCode == 0 ? run.out : "<failed>";
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(dir.isValid()); }
+
+    // Each extension picks its format; what OPML and JSON wrote comes back as the same tree
+    // file, the others keep texts, parents and keys.
+    void byExtension_data()
+    {
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QByteArray>("starts");
+        QTest::addColumn<bool>("lossless");
+        QTest::newRow("opml") << "opml" << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<opml") << true;
+        QTest::newRow("json") << "json" << QByteArray("{\r\n  \"$schema\": ") << true;
+        QTest::newRow("html") << "html" << QByteArray("<!DOCTYPE html>\r\n") << false;
+        QTest::newRow("txt") << "txt" << QByteArray("Home | index.html | Welcome to my site\r\n\tNews") << false;
+        QTest::newRow("md") << "md" << QByteArray("- [Home](index.html \"Welcome to my site\")\r\n") << false;
+        QTest::newRow("upper case") << "OPML" << QByteArray("<?xml") << true;
+    }
+    void byExtension()
+    {
+        QFETCH(QString, extension);
+        QFETCH(QByteArray, starts);
+        QFETCH(bool, lossless);
+        const QString written = Path("site." + extension);
+        Run run = Cli({"convert", kSite, written});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.err.isEmpty());
+        QVERIFY2(ReadBytes(written).startsWith(starts), ReadBytes(written).left(200).constData());
+        run = Cli({"convert", written, Path("back.tv")});
+        QCOMPARE(run.exitCode, 0);
+        const QByteArray back = ReadBytes(Path("back.tv"));
+        if (lossless) {
+            QCOMPARE(back, SavedSite());
+        } else {
+            // The example's pages carry a selected image that Add does not give.
+            QCOMPARE(QByteArray(back).replace("\t3\t\r\n", "\t3\t3\r\n"), SavedSite());
+        }
+    }
+
+    // A tree file to a tree file is the save it always was, "-" included.
+    void treeFileToTreeFile()
+    {
+        WriteBytes(Path("in.tv"), kTree + "Tab\\\t\t_\t3\t\r\n");
+        Run run = Cli({"convert", Path("in.tv"), Path("out.tv")});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(ReadBytes(Path("out.tv")), kTree + "Tab/\t\t_\t3\t3\r\n");
+        run = Cli({"convert", "-", "-"}, kTree);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, kTree);
+    }
+
+    // Pipes name their formats; the texts travel as UTF-8 and come back in the code page.
+    void pipes()
+    {
+        const Run json = Cli({"convert", "--to", "json", "-", "-"}, kTree);
+        QCOMPARE(json.exitCode, 0);
+        QVERIFY2(json.out.contains("\"text\": \"Cr\xc3\xa8me & <br>\""), json.out.constData());
+        const Run html = Cli({"convert", "--from=json", "--to=html", "-", "-"}, json.out);
+        QCOMPARE(html.exitCode, 0);
+        QVERIFY2(html.out.contains("<a href=\"creme.html\" title=\"&quot;Br\xc3\xbbl\xc3\xa9\xc3\xa9&quot;\">"
+                                   "Cr\xc3\xa8me &amp; &lt;br&gt;</a>"),
+                 html.out.constData());
+        const Run back = Cli({"convert", "--from", "html", "-", "-"}, html.out);
+        QCOMPARE(back.exitCode, 0);
+        QCOMPARE(back.out, QByteArray(kTree).replace("\t3\t3\r\n", "\t3\t\r\n"));
+        // --to overrides the extension.
+        QCOMPARE(Cli({"convert", "--to", "md", "-", Path("menu.opml")}, kTree).exitCode, 0);
+        QVERIFY(ReadBytes(Path("menu.opml")).startsWith("- [Caf\xc3\xa9](cafe.html \"Men\xc3\xba\")"));
+    }
+
+    // A file that does not read names its line, and no output file is made or changed.
+    void badInputWritesNothing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("said");
+        QTest::newRow("txt") << "bad.txt" << QByteArray("a\n\tb\n\t\t\tc\n") << QByteArray("bad.txt:3: ");
+        QTest::newRow("json") << "bad.json" << QByteArray("[\n{\"text\": 1}]") << QByteArray("bad.json:2: ");
+        QTest::newRow("opml") << "bad.opml" << QByteArray("<opml>\n<body>\n<outline>\n</opml>")
+                              << QByteArray("bad.opml:4: ");
+        QTest::newRow("code page") << "bad.md" << QByteArray("- a\n- \xce\xa9\n") << QByteArray("bad.md:2: ");
+        QTest::newRow("missing file") << "" << QByteArray() << QByteArray("missing.opml: ");
+    }
+    void badInputWritesNothing()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, said);
+        const QString in = Path(name.isEmpty() ? "missing.opml" : name);
+        if (!name.isEmpty())
+            WriteBytes(in, bytes);
+        WriteBytes(Path("kept.tv"), kTree);
+        const Run run = Cli({"convert", in, Path("kept.tv")});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.startsWith((dir.path() + "/").toUtf8() + said), run.err.constData());
+        QCOMPARE(ReadBytes(Path("kept.tv")), kTree);
+    }
+
+    // --lossy replaces what the tree file cannot hold and says where.
+    void lossy()
+    {
+        const Run run = Cli({"convert", "--lossy", "--from", "txt", "-", "-"}, "a\n\tb \xce\xa9 | x.html\n");
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QByteArray("a\t\t_ \t1\t2\r\nb ?\t_ \tx.html_ \t3\t\r\n"));
+        QVERIFY2(run.err.startsWith("standard input:2: replaced"), run.err.constData());
+    }
+
+    void select()
+    {
+        const QByteArray page = "<nav><ul><li>Menu</ul></nav>\n<div id=links>\n<ol><li><a href=x.html>X</a></ol></div>";
+        const Run run = Cli({"convert", "--from", "html", "--select", "links", "-", "-"}, page);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QByteArray("X\t\tx.html_ \t1\t2\r\n"));
+        QCOMPARE(Cli({"convert", "--from", "html", "--select", "none", "-", "-"}, page).exitCode, 1);
+    }
+
+    void usage_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("unknown format") << QStringList{"convert", "--to", "xml", "a.tv", "b.tv"};
+        QTest::newRow("--from without its value") << QStringList{"convert", "a.tv", "b.tv", "--from"};
+        QTest::newRow("--lossy with a value") << QStringList{"convert", "--lossy=yes", "a.tv", "b.tv"};
+        QTest::newRow("convert option on export") << QStringList{"export", "--lossy", "a.tv", "b.txt"};
+        QTest::newRow("encoding on convert") << QStringList{"convert", "--encoding", "utf-8", "a.tv", "b.tv"};
+        QTest::newRow("unknown encoding") << QStringList{"export", "--encoding", "latin-9", "a.tv", "b.txt"};
+    }
+    void usage()
+    {
+        QFETCH(QStringList, arguments);
+        const Run run = Cli(arguments);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(run.err.startsWith("ramure-cli: "));
+    }
+
+    // The UTF-8 script is the single-byte one, byte for byte, in UTF-8; the default is unchanged.
+    void exportUtf8()
+    {
+        const Run single = Cli({"export", "-", "-"}, kTree);
+        const Run cp1252 = Cli({"export", "--encoding", "cp1252", "-", "-"}, kTree);
+        const Run utf8 = Cli({"export", "--encoding=utf-8", "-", "-"}, kTree);
+        QCOMPARE(single.exitCode, 0);
+        QCOMPARE(utf8.exitCode, 0);
+        QCOMPARE(cp1252.out, single.out);
+        QVERIFY(single.out.contains("\"Caf\xe9\""));
+        QCOMPARE(utf8.out, QString::fromLatin1(single.out).toUtf8());
+        QVERIFY(utf8.out.contains("\"Caf\xc3\xa9\""));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliConvert)
+#include "test_cli_convert.moc"

@@ -1,0 +1,153 @@
+// Copy with subtree and Paste through the system clipboard: between two editor windows
+// whole, and from what a text editor or a browser puts there.
+
+#include "editor/outline_clipboard.h"
+
+#include "form1_fixture.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QtTest>
+
+using namespace ramure;
+using namespace ramure::testing;
+
+class TestOutlineClipboard : public QObject {
+    Q_OBJECT
+
+private:
+    // Builds R(A(A1) B) in window with the window's own Add, as a user does.
+    static void AddNodes(Form1Fixture& window)
+    {
+        window.Fields("R", "r.html", "Root & <all>");
+        window.ClickAdd();
+        window.form->TV->SetSelectedItem(window.NodeNamed("R"));
+        window.Fields("A", "a.html", "\"Caf\u00e9\"");
+        window.ClickAdd();
+        window.Fields("B", "b.html", "");
+        window.ClickAdd();
+        window.form->TV->SetSelectedItem(window.NodeNamed("A"));
+        window.Fields("A1", "a1.html", "x");
+        window.ClickAdd();
+    }
+
+private slots:
+    void init() { QGuiApplication::clipboard()->clear(); }
+
+    // The subtree copied in one window comes whole into the other: texts, keys and images.
+    void betweenTwoWindows()
+    {
+        Form1Fixture first;
+        Form1Fixture second;
+        AddNodes(first);
+        QCOMPARE(QString::fromStdString(first.Detail()),
+                 QString("R[r.html_Root & <all>  1/2](A[a.html_\"Caf\u00e9\"  1/2](A1[a1.html_x  3/-]) B[b.html_  3/-])"));
+        OutlineClipboard clipboard;
+        QVERIFY(clipboard.CopySubtree(first.NodeNamed("A"), first.toolkit));
+        QVERIFY(clipboard.CanPaste());
+
+        const std::vector<Node> roots = clipboard.Paste(second.Tree(), {});
+        QCOMPARE(roots.size(), std::size_t{1});
+        QCOMPARE(QString::fromStdString(second.Detail()),
+                 QString("A[a.html_\"Caf\u00e9\"  1/2](A1[a1.html_x  3/-])"));
+        // Pasted again below itself, the taken keys get one more space each.
+        FileError error;
+        clipboard.Paste(second.Tree(), second.NodeNamed("A1"), &error);
+        QCOMPARE(error.number, 0);
+        QCOMPARE(QString::fromStdString(second.Detail()),
+                 QString("A[a.html_\"Caf\u00e9\"  1/2](A1[a1.html_x  3/-](A[a.html_\"Caf\u00e9\"   1/2](A1[a1.html_x   3/-])))"));
+        QCOMPARE(first.toolkit.beeps + second.toolkit.beeps, 0);
+    }
+
+    // What other programs read: indented text and an HTML list.
+    void otherFormsOnTheClipboard()
+    {
+        Form1Fixture window;
+        AddNodes(window);
+        OutlineClipboard clipboard;
+        QVERIFY(clipboard.CopySubtree(window.NodeNamed("R"), window.toolkit));
+        const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(mime->hasFormat(kOutlineMimeType));
+        QCOMPARE(mime->text(), QString("R | r.html | Root & <all>\n\tA | a.html | \"Caf\u00e9\"\n\t\tA1 | a1.html | x\n"
+                                       "\tB | b.html\n"));
+        QVERIFY2(mime->html().contains("<li><a href=\"a.html\" title=\"&quot;Caf\u00e9&quot;\">A</a>"),
+                 qPrintable(mime->html()));
+    }
+
+    void pasteFromOtherPrograms_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("tree");
+        QTest::newRow("text editor: indented lines")
+            << "Home | index.html | Welcome\n    News | news.html\n    About\n" << QString()
+            << "P[p_  3/-](Home[index.html_Welcome  1/2](News[news.html_  3/-] About[_  3/-]))";
+        QTest::newRow("browser: the list as HTML, before its plain text")
+            << "Home\nNews"
+            << "<meta charset='utf-8'><ul style=\"color: red\"><li><a href=\"https://example.org/\">Home</a>"
+               "<ul><li><a href=\"news.html\" title=\"What is new\">News</a></li></ul></li></ul>"
+            << "P[p_  3/-](Home[https://example.org/_  1/2](News[news.html_What is new  3/-]))";
+    }
+    void pasteFromOtherPrograms()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, html);
+        QFETCH(QString, tree);
+        Form1Fixture window;
+        window.Tree().Nodes().Add({}, {}, "p_ ", "P", 3);
+        auto* mime = new QMimeData;
+        mime->setText(text);
+        if (!html.isEmpty())
+            mime->setHtml(html);
+        QGuiApplication::clipboard()->setMimeData(mime);
+        OutlineClipboard clipboard;
+        FileError error;
+        QCOMPARE(clipboard.Paste(window.Tree(), window.NodeNamed("P"), &error).size(), std::size_t{1});
+        QCOMPARE(error.number, 0);
+        QCOMPARE(QString::fromStdString(window.Detail()), tree);
+    }
+
+    // Our own type wins over the others; a clipboard that holds none of them pastes nothing.
+    void oursFirstAndNothingToPaste()
+    {
+        Form1Fixture window;
+        auto* mime = new QMimeData;
+        mime->setText("Plain");
+        mime->setHtml("<ul><li>Html</li></ul>");
+        mime->setData(kOutlineMimeType, "[{\"text\": \"Ours\", \"key\": \"o_ \", \"image\": 1, \"selectedImage\": 2}]");
+        QGuiApplication::clipboard()->setMimeData(mime);
+        OutlineClipboard clipboard;
+        clipboard.Paste(window.Tree(), {});
+        QCOMPARE(QString::fromStdString(window.Detail()), QString("Ours[o_  1/2]"));
+
+        auto* image = new QMimeData;
+        image->setData("image/png", "\x89PNG");
+        QGuiApplication::clipboard()->setMimeData(image);
+        QVERIFY(!clipboard.CanPaste());
+        FileError error;
+        QVERIFY(clipboard.Paste(window.Tree(), {}, &error).empty());
+        QCOMPARE(error.number, static_cast<std::int32_t>(FailureCode::OutlineHoldsNoList));
+        QCOMPARE(QString::fromStdString(window.Detail()), QString("Ours[o_  1/2]"));
+    }
+
+    // A text the tree file cannot hold is refused, and nothing is added; lossy replaces it.
+    void refusedText()
+    {
+        Form1Fixture window;
+        QGuiApplication::clipboard()->setText("Fine\n\u2192 Arrow\n");
+        OutlineClipboard clipboard;
+        FileError error;
+        QVERIFY(clipboard.Paste(window.Tree(), {}, &error).empty());
+        QCOMPARE(error.number, static_cast<std::int32_t>(FailureCode::TextNotInCodePage));
+        QCOMPARE(error.line, 2);
+        QCOMPARE(window.Tree().Nodes().Count(), 0);
+        OutlineReport report;
+        QCOMPARE(clipboard.Paste(window.Tree(), {}, &error, true, &report).size(), std::size_t{2});
+        QCOMPARE(report.size(), std::size_t{1});
+        QCOMPARE(QString::fromStdString(window.Text()), QString("Fine ? Arrow"));
+    }
+};
+
+QTEST_MAIN(TestOutlineClipboard)
+#include "test_outline_clipboard.moc"

@@ -1,0 +1,285 @@
+// The readers on files as other tools write them, on bad input (each failure naming its
+// line, with nothing read), and the writers' text for a small outline.
+
+#include "interchange/outline_formats.h"
+#include "interchange/outline_items.h"
+#include "outline/tree_control.h"
+
+#include "support/files.h"
+#include "support/tree_text.h"
+
+#include <QtTest>
+
+using namespace ramure;
+using namespace ramure::testing;
+
+Q_DECLARE_METATYPE(ramure::OutlineFormat)
+Q_DECLARE_METATYPE(ramure::FailureCode)
+
+namespace {
+
+// The tree that bytes read in format build, as TreeDetail shows it; or the failure.
+std::string Built(OutlineFormat format, const std::string& bytes, const ReadOptions& options = {})
+{
+    Outline outline;
+    FileError error;
+    if (ReadOutline(format, bytes, options, outline, &error) != 0)
+        return std::to_string(error.line) + ": " + error.description;
+    TreeControl tree;
+    BuildOutline(tree, {}, outline);
+    return TreeDetail(tree);
+}
+
+std::string Fixture(const char* name)
+{
+    return ReadBytes(QString(RAMURE_FIXTURES "/") + name).toStdString();
+}
+
+} // namespace
+
+class TestOutlineReaders : public QObject {
+    Q_OBJECT
+
+private slots:
+    void filesOfOtherTools_data()
+    {
+        QTest::addColumn<OutlineFormat>("format");
+        QTest::addColumn<std::string>("bytes");
+        QTest::addColumn<std::string>("selectId");
+        QTest::addColumn<std::string>("tree");
+        QTest::newRow("feed reader's opml: title for text, htmlUrl, description")
+            << OutlineFormat::Opml << Fixture("feeds.opml") << std::string()
+            << std::string("Web design[_  1/2](A List Apart[https://alistapart.com/_  3/-] "
+                           "CSS-Tricks[https://css-tricks.com_Tips & tricks  3/-]) Caf\u00e9 news[_   1/2]");
+        QTest::newRow("old page: the list in its nav, unclosed items")
+            << OutlineFormat::Html << Fixture("nav.html") << std::string()
+            << std::string("Home[index.html_Back home  1/2] Articles & notes[articles.html_  1/2](Web "
+                           "design[articles/web.html_Notes on web design  3/-] Travel diary[_  3/-]) About "
+                           "me[about.html_  1/2]");
+        QTest::newRow("old page: another list chosen by id")
+            << OutlineFormat::Html << Fixture("nav.html") << std::string("news")
+            << std::string("Older news[_  1/2] Newer news[_   1/2]");
+        QTest::newRow("old page: the first list inside the element of the id")
+            << OutlineFormat::Html << Fixture("nav.html") << std::string("menu")
+            << std::string("Home[index.html_Back home  1/2] Articles & notes[articles.html_  1/2](Web "
+                           "design[articles/web.html_Notes on web design  3/-] Travel diary[_  3/-]) About "
+                           "me[about.html_  1/2]");
+        QTest::newRow("list straight inside a list")
+            << OutlineFormat::Html << std::string("<ul><li>A<ul><li>B</ul><ul><li>C</ul><li>D</ul>") << std::string()
+            << std::string("A[_  1/2](B[_   3/-] C[_    3/-]) D[_     1/2]");
+        QTest::newRow("tree widget's json: state, ids, lazy children")
+            << OutlineFormat::JsonTree << Fixture("tree-widget.json") << std::string()
+            << std::string("Home[index.html_Welcome  1/2](News[news.html_  3/-] Archive[_  3/-]) "
+                           "About[about.html_Who I am  1/2]");
+        QTest::newRow("markdown from an editor: other blocks, * items, 4-space nesting, two lists")
+            << OutlineFormat::Markdown
+            << std::string("# Site\n\nThe menu:\n\n* [Home](index.html \"Welcome\")\n    * [News](<news page.html>)\n"
+                           "    * Plain *item*\n\nText after.\n\n1. [*Second* list](x.html 'A \\\"title\\\"')\n")
+            << std::string()
+            << std::string("Home[index.html_Welcome  1/2](News[news page.html_  3/-] Plain item[_  3/-]) "
+                           "Second list[x.html_A \"title\"  1/2]");
+        QTest::newRow("indented text by 4 spaces, blank lines, CR LF, escaped bars")
+            << OutlineFormat::Text
+            << std::string("Home | index.html | Welcome\r\n\r\n    News|news.html\r\n        a \\| b\r\n    | | only "
+                           "a message\r\nAbout\r\n")
+            << std::string()
+            << std::string("Home[index.html_Welcome  1/2](News[news.html_  1/2](a | b[_  3/-]) [_only a message  3/-]) "
+                           "About[_   1/2]");
+        QTest::newRow("indented text by TABs")
+            << OutlineFormat::Text << std::string("A\n\tB | b.html\n\t\tC\n\tD\n") << std::string()
+            << std::string("A[_  1/2](B[b.html_  1/2](C[_   3/-]) D[_    3/-])");
+    }
+    void filesOfOtherTools()
+    {
+        QFETCH(OutlineFormat, format);
+        QFETCH(std::string, bytes);
+        QFETCH(std::string, selectId);
+        QFETCH(std::string, tree);
+        ReadOptions options;
+        options.selectId = selectId;
+        QCOMPARE(QString::fromStdString(Built(format, bytes, options)), QString::fromStdString(tree));
+    }
+
+    void badInput_data()
+    {
+        QTest::addColumn<OutlineFormat>("format");
+        QTest::addColumn<std::string>("bytes");
+        QTest::addColumn<FailureCode>("code");
+        QTest::addColumn<int>("line");
+        const auto opml = [](const char* body) {
+            return std::string("<?xml version=\"1.0\"?>\n<opml version=\"2.0\" xmlns:r=\"https://ramure.org/ns/opml/1\">\n"
+                               "<body>\n")
+                + body + "</body>\n</opml>\n";
+        };
+        QTest::newRow("opml: tag not closed") << OutlineFormat::Opml << opml("<outline text=\"a\">\n<outline/>\n")
+                                             << FailureCode::OutlineNotReadable << 6;
+        QTest::newRow("opml: no body") << OutlineFormat::Opml << std::string("<opml>\n<head/>\n</opml>\n")
+                                      << FailureCode::OutlineNotReadable << 1;
+        QTest::newRow("opml: not xml") << OutlineFormat::Opml << std::string("hello\n") << FailureCode::OutlineNotReadable
+                                      << 1;
+        QTest::newRow("opml: image no number") << OutlineFormat::Opml
+                                              << opml("<outline text=\"a\"/>\n<outline text=\"b\" r:image=\"x\"/>\n")
+                                              << FailureCode::OutlineBadField << 5;
+        QTest::newRow("opml: text outside the code page")
+            << OutlineFormat::Opml << opml("<outline text=\"a\"/>\n<outline text=\"\u03a9mega\"/>\n")
+            << FailureCode::TextNotInCodePage << 5;
+        QTest::newRow("opml: TAB in a message") << OutlineFormat::Opml
+                                               << opml("<outline text=\"a\" _note=\"x&#9;y\"/>\n")
+                                               << FailureCode::TextNotInCodePage << 4;
+        QTest::newRow("json: syntax") << OutlineFormat::Json << std::string("[\n{\"text\": \"a\"},\n{\"text\": }\n]\n")
+                                     << FailureCode::OutlineNotReadable << 3;
+        QTest::newRow("json: cut short") << OutlineFormat::Json << std::string("[\n{\"text\": \"a\"\n")
+                                        << FailureCode::OutlineNotReadable << 3;
+        QTest::newRow("json: text a number")
+            << OutlineFormat::Json << std::string("{\"version\": 1, \"nodes\": [\n{\"text\": \"a\", \"children\": [\n"
+                                                  "{\"text\": 5}]}]}\n")
+            << FailureCode::OutlineBadField << 3;
+        QTest::newRow("json: children an object")
+            << OutlineFormat::Json << std::string("[\n{\"text\": \"a\",\n \"children\": {}}]\n")
+            << FailureCode::OutlineBadField << 3;
+        QTest::newRow("json: node a string") << OutlineFormat::Json << std::string("[\n\"a\"\n]\n")
+                                            << FailureCode::OutlineBadField << 2;
+        QTest::newRow("json: newer version") << OutlineFormat::Json
+                                            << std::string("{\n\"version\": 2,\n\"nodes\": []}\n")
+                                            << FailureCode::OutlineBadField << 2;
+        QTest::newRow("json: object without nodes") << OutlineFormat::Json << std::string("{\"text\": \"a\"}\n")
+                                                   << FailureCode::OutlineBadField << 1;
+        QTest::newRow("json: image not whole") << OutlineFormat::Json
+                                              << std::string("[{\"text\": \"a\",\n\"image\": 1.5}]\n")
+                                              << FailureCode::OutlineBadField << 2;
+        QTest::newRow("json: line break in a text")
+            << OutlineFormat::Json << std::string("[\n{\"text\": \"a\"},\n{\"text\": \"b\\nc\"}]\n")
+            << FailureCode::TextNotInCodePage << 3;
+        QTest::newRow("html: no list") << OutlineFormat::Html << std::string("<p>Hello</p>")
+                                      << FailureCode::OutlineHoldsNoList << 0;
+        QTest::newRow("html: character outside the code page")
+            << OutlineFormat::Html << std::string("<ul>\n<li>a\n<li>&#x3A9;\n</ul>") << FailureCode::TextNotInCodePage
+            << 3;
+        QTest::newRow("html: invalid UTF-8") << OutlineFormat::Html << std::string("<ul>\n<li>a\xff\n</ul>")
+                                            << FailureCode::TextNotInCodePage << 2;
+        QTest::newRow("txt: two levels deeper") << OutlineFormat::Text << std::string("a\n\tb\n\t\t\tc\n")
+                                               << FailureCode::OutlineBadIndent << 3;
+        QTest::newRow("txt: first line indented") << OutlineFormat::Text << std::string("\n  a\nb\n")
+                                                 << FailureCode::OutlineBadIndent << 2;
+        QTest::newRow("txt: TABs and spaces in a line") << OutlineFormat::Text << std::string("a\n\t b\n")
+                                                       << FailureCode::OutlineBadIndent << 2;
+        QTest::newRow("txt: spaces where the file uses TABs")
+            << OutlineFormat::Text << std::string("a\n\tb\n  c\n") << FailureCode::OutlineBadIndent << 3;
+        QTest::newRow("txt: spaces that are no whole level")
+            << OutlineFormat::Text << std::string("a\n    b\n      c\n") << FailureCode::OutlineBadIndent << 3;
+        QTest::newRow("txt: character outside the code page")
+            << OutlineFormat::Text << std::string("a\nb | \u4e00.html\n") << FailureCode::TextNotInCodePage << 2;
+        QTest::newRow("md: no list") << OutlineFormat::Markdown << std::string("# Title\n\nText.\n")
+                                    << FailureCode::OutlineHoldsNoList << 0;
+        QTest::newRow("md: title outside the code page")
+            << OutlineFormat::Markdown << std::string("- [a](a.html)\n  - [b](b.html \"\u03a9\")\n")
+            << FailureCode::TextNotInCodePage << 2;
+    }
+    void badInput()
+    {
+        QFETCH(OutlineFormat, format);
+        QFETCH(std::string, bytes);
+        QFETCH(FailureCode, code);
+        QFETCH(int, line);
+        Outline outline{OutlineItem{}};
+        FileError error;
+        QCOMPARE(ReadOutline(format, bytes, {}, outline, &error), static_cast<std::int32_t>(code));
+        QCOMPARE(error.number, static_cast<std::int32_t>(code));
+        QVERIFY2(error.line == line, (std::to_string(error.line) + ": " + error.description).c_str());
+        QVERIFY(!error.description.empty());
+        QVERIFY(outline.empty());
+    }
+
+    // With lossy, what a tree file cannot hold is replaced, and each change is told with its line.
+    void lossyReplacesAndTells()
+    {
+        Outline outline;
+        OutlineReport report;
+        ReadOptions options;
+        options.lossy = true;
+        QCOMPARE(ReadOutline(OutlineFormat::Json, "[\n{\"text\": \"\u03a9 and \u4e00\"},\n{\"text\": \"a\\tb\", \"url\": \"x\u0100y\"}]",
+                             options, outline, nullptr, &report),
+                 0);
+        QCOMPARE(outline.size(), std::size_t{2});
+        QCOMPARE(outline[0].text, std::string("? and ?"));
+        QCOMPARE(outline[1].text, std::string("a b"));
+        QCOMPARE(outline[1].url, std::string("x?y"));
+        QCOMPARE(report.size(), std::size_t{3});
+        QVERIFY2(report[0].starts_with("2: "), report[0].c_str());
+        QVERIFY2(report[1].starts_with("3: ") && report[1].find("text") != std::string::npos, report[1].c_str());
+        QVERIFY2(report[2].starts_with("3: ") && report[2].find("URL") != std::string::npos, report[2].c_str());
+    }
+
+    // A read builds nothing until it is whole, and a build that fails leaves the tree as it was.
+    void failedBuildAddsNothing()
+    {
+        TreeControl tree;
+        BuildTree(tree, "R[r_ ]");
+        Outline outline = {OutlineItem{0, 1, "A", "a.html", "", {}, false, 0, {}},
+                           OutlineItem{1, 2, "B", "", "", {}, false, 0, {}},
+                           OutlineItem{3, 3, "C", "", "", {}, false, 0, {}}};
+        try {
+            BuildOutline(tree, {}, outline);
+            QFAIL("an item three levels below the one before was built");
+        } catch (const OutlineFailure& failure) {
+            QCOMPARE(failure.Line(), 3);
+        }
+        QCOMPARE(TreeDetail(tree), std::string("R[r_  1/2]"));
+    }
+
+    // Under a node the read items are children: pages, and folders where they have children.
+    void buildUnderNode()
+    {
+        TreeControl tree;
+        BuildTree(tree, "R[r_ ](P[p_ ])");
+        Outline outline;
+        QCOMPARE(ReadOutline(OutlineFormat::Text, "A | a.html\n\tA1\nB | a.html\n", {}, outline), 0);
+        const std::vector<Node> tops = BuildOutline(tree, tree.Nodes().Item(2), outline);
+        QCOMPARE(tops.size(), std::size_t{2});
+        QCOMPARE(TreeDetail(tree),
+                 std::string("R[r_  1/2](P[p_  3/-](A[a.html_  1/2](A1[_  3/-]) B[a.html_   3/-]))"));
+    }
+
+    void writers_data()
+    {
+        QTest::addColumn<OutlineFormat>("format");
+        QTest::addColumn<std::string>("text");
+        QTest::newRow("html") << OutlineFormat::Html
+                              << std::string("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
+                                             "<title>Menu</title>\n</head>\n<body>\n"
+                                             "<ul>\n"
+                                             "  <li><a href=\"a&amp;b.html\" title=\"say &quot;hi&quot; &lt;now&gt;\">"
+                                             "&lt;x&gt; &amp; \"y\"</a>\n"
+                                             "    <ul>\n"
+                                             "      <li><a>|b|</a></li>\n"
+                                             "    </ul>\n"
+                                             "  </li>\n"
+                                             "  <li><a href=\"c d.html\">[c]</a></li>\n"
+                                             "</ul>\n</body>\n</html>\n");
+        QTest::newRow("txt") << OutlineFormat::Text
+                             << std::string("<x> & \"y\" | a&b.html | say \"hi\" <now>\n\t\\|b\\|\n[c] | c d.html\n");
+        QTest::newRow("md") << OutlineFormat::Markdown
+                            << std::string("- [\\<x\\> \\& \"y\"](a&amp;b.html \"say \\\"hi\\\" <now>\")\n  - [|b|](<>)\n"
+                                           "- [\\[c\\]](<c d.html>)\n");
+        QTest::newRow("json-tree")
+            << OutlineFormat::JsonTree
+            << std::string("[\n  {\"text\": \"<x> & \\\"y\\\"\", \"a_attr\": {\"href\": \"a&b.html\", \"title\": "
+                           "\"say \\\"hi\\\" <now>\"}, \"children\": [\n    {\"text\": \"|b|\", \"a_attr\": {\"href\": "
+                           "\"\", \"title\": \"\"}}\n  ]},\n  {\"text\": \"[c]\", \"a_attr\": {\"href\": \"c d.html\", "
+                           "\"title\": \"\"}}\n]\n");
+    }
+    void writers()
+    {
+        QFETCH(OutlineFormat, format);
+        QFETCH(std::string, text);
+        TreeControl tree;
+        const Node root = tree.Nodes().Add({}, {}, "a&b.html_say \"hi\" <now> ", "<x> & \"y\"", 1, 2);
+        tree.Nodes().Add(root, RelationshipChild, "_ ", "|b|", 3);
+        tree.Nodes().Add({}, {}, "c d.html_ ", "[c]", 1, 2);
+        const std::string written = WriteOutline(format, CollectOutline(tree));
+        QCOMPARE(QString::fromStdString(written), QString::fromStdString(text));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOutlineReaders)
+#include "test_outline_readers.moc"

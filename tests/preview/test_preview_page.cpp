@@ -1,0 +1,190 @@
+// The preview page: self-contained, holding the export's own script, and showing in a real
+// browser every entry as the outline nests it, with its text, link and message, folders
+// that open on a click and from the keyboard, and the code page's characters as they are.
+
+#include "export/menu_run.h"
+#include "export/menu_script.h"
+#include "platform/failures.h"
+#include "platform/text_stream.h"
+#include "preview/preview_page.h"
+#include "support/files.h"
+#include "treefile/mod_tv.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace ramure;
+using namespace ramure::testing;
+
+namespace {
+
+std::string ExportOf(const TreeControl& tree)
+{
+    std::string script;
+    const auto stream = MemoryWriter(script);
+    if (WriteMenuScript(tree, *stream) != 0)
+        return "<export failed>";
+    stream->Close();
+    return script;
+}
+
+std::string PageOf(const TreeControl& tree, std::string_view title = "site.tv")
+{
+    std::string page;
+    const auto stream = MemoryWriter(page);
+    FileError error;
+    if (WritePreviewPage(tree, title, *stream, &error) != 0)
+        return "<preview failed: " + error.description + ">";
+    stream->Close();
+    return page;
+}
+
+void LoadBytes(TreeControl& tree, const QByteArray& bytes)
+{
+    FileError error;
+    QCOMPARE(MOD_tv::LoadTreeFrom(tree, *MemoryReader(bytes.toStdString()), &error), 0);
+}
+
+// The text of the element with id in a serialised page, its entities read back.
+QString ElementText(const QString& page, const QString& id)
+{
+    const QRegularExpression element("<pre id=\"" + id + "\">(.*?)</pre>", QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = element.match(page);
+    if (!match.hasMatch())
+        return "<no #" + id + ">";
+    QString text = match.captured(1);
+    text.replace("&lt;", "<").replace("&gt;", ">").replace("&nbsp;", QChar(0xa0)).replace("&amp;", "&");
+    return text;
+}
+
+struct Browsed {
+    QString menu;   // the harness's #menu
+    QString clicks; // its #clicks
+};
+
+// The page of tree as chromium shows it, through the harness beside it.
+Browsed Browse(const TreeControl& tree)
+{
+    QTemporaryDir dir;
+    WriteBytes(dir.filePath("preview.html"), QByteArray::fromStdString(PageOf(tree)));
+    QFile::copy(RAMURE_PREVIEW_HARNESS, dir.filePath("harness.html"));
+    QProcess chromium;
+    // Root, as CI runs, needs --no-sandbox; the harness reads its frame's page from a file.
+    chromium.start(RAMURE_CHROMIUM_EXECUTABLE,
+                   {"--headless", "--no-sandbox", "--disable-gpu", "--no-first-run", "--allow-file-access-from-files",
+                    "--user-data-dir=" + dir.filePath("profile"), "--dump-dom",
+                    QUrl::fromLocalFile(dir.filePath("harness.html")).toString()});
+    if (!chromium.waitForFinished(120000)) {
+        chromium.kill();
+        chromium.waitForFinished();
+        return {"<chromium did not finish>", {}};
+    }
+    const QString page = QString::fromUtf8(chromium.readAllStandardOutput());
+    if (chromium.exitCode() != 0 || page.isEmpty())
+        return {"<chromium failed: " + QString::fromUtf8(chromium.readAllStandardError()) + ">", {}};
+    return {ElementText(page, "menu"), ElementText(page, "clicks")};
+}
+
+// Outlines whose pages the browser shows; each a tree file.
+const QByteArray kAwkward =
+    // cp1252 bytes above 0x7F, an undefined one (0x81) among them.
+    "Caf\xe9 \x80 \x93quoted\x94\t\t\xe9t\xe9.html_R\xe9sum\xe9 \x85 \t1\t2\r\n"
+    "</script><!-- & <b>\t\xe9t\xe9.html_R\xe9sum\xe9 \x85 \tend.html?a=1&b=2_</script> \t3\t\r\n"
+    "Say \"hi\" \\o/\t\t\"q\".html_back\\slash \\\" \t1\t2\r\n"
+    "Odd \\\t\"q\".html_back\\slash \\\" \tx.html_ends in \\ \t1\t2\r\n"
+    "Deep\tx.html_ends in \\ \tdeep.html_ \t1\t2\r\n"
+    "Deeper\tdeep.html_ \t_no URL \t3\t\r\n"
+    "\x81 odd byte\t\t#top_ \t3\t\r\n";
+
+} // namespace
+
+class TestPreviewPage : public QObject {
+    Q_OBJECT
+
+private slots:
+    void escapesTheScriptForThePage_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("plain") << "a(\"x\");" << "a(\"x\");";
+        QTest::newRow("end of script") << "a(\"</script>\");" << "a(\"<\\/script>\");";
+        QTest::newRow("any end tag") << "a(\"</b></SCRIPT \");" << "a(\"<\\/b><\\/SCRIPT \");";
+        QTest::newRow("comment opening") << "a(\"<!-- x -->\");" << "a(\"<\\!-- x -->\");";
+        QTest::newRow("after a backslash") << "a(\"\\</x\");" << "a(\"\\<\\/x\");";
+        QTest::newRow("a lone <") << "a(\"<\");" << "a(\"<\");";
+    }
+
+    void escapesTheScriptForThePage()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, page);
+        QCOMPARE(QString::fromStdString(ScriptForPage(script.toStdString())), page);
+    }
+
+    // The page's script builds the same menu as the export's: the escapes change no text.
+    void keepsTheScriptsMeaning()
+    {
+        TreeControl tree;
+        LoadBytes(tree, kAwkward);
+        const MenuRun exported = RunMenuScript(QByteArray::fromStdString(ExportOf(tree)));
+        const MenuRun inPage = RunMenuScript(QByteArray::fromStdString(ScriptForPage(ExportOf(tree))));
+        QVERIFY2(exported.ran && inPage.ran, qPrintable(exported.problem + inPage.problem));
+        QCOMPARE(inPage.menu, exported.menu);
+    }
+
+    // One page, nothing beside it and nothing fetched, declaring the script's code page.
+    void isSelfContained()
+    {
+        TreeControl tree;
+        LoadBytes(tree, kAwkward);
+        const QByteArray page = QByteArray::fromStdString(PageOf(tree, "s\xc5\x93ur <&> \xe2\x9c\x93.tv"));
+        QVERIFY(page.startsWith("<!DOCTYPE html>\r\n"));
+        QVERIFY(page.contains("<meta charset=\"windows-1252\">"));
+        QVERIFY(page.contains(QByteArray::fromStdString(ScriptForPage(ExportOf(tree)))));
+        QVERIFY(page.contains("not the menu library's own look"));
+        // The title's characters beyond the code page travel as references.
+        QVERIFY(page.contains("<title>Menu preview: s&#339;ur &lt;&amp;&gt; &#10003;.tv</title>"));
+        for (const char* outside : {" src=", "<link", "http:", "https:", "@import", "url("})
+            QVERIFY2(!page.contains(outside), outside);
+    }
+
+    void showsTheMenuInABrowser_data()
+    {
+        QTest::addColumn<QByteArray>("treeFile");
+        QTest::newRow("the example site") << ReadBytes(QStringLiteral(RAMURE_SOURCE_DIR "/examples/site.tv"));
+        QTest::newRow("awkward texts") << kAwkward;
+    }
+
+    void showsTheMenuInABrowser()
+    {
+        QFETCH(QByteArray, treeFile);
+        TreeControl tree;
+        LoadBytes(tree, treeFile);
+        // What the script builds, as Node.js runs it against the recording menu: an author's
+        // own escapes, such as \" or \o, are read as a script reads them.
+        const MenuRun built = RunMenuScript(QByteArray::fromStdString(ExportOf(tree)));
+        QVERIFY2(built.ran, qPrintable(built.problem));
+        const Browsed browsed = Browse(tree);
+        QCOMPARE(browsed.menu, built.menu);
+        const QString status = built.menu.section('\n', 1, 1).section('|', 2);
+        QCOMPARE(browsed.clicks, "before: expanded=false shown=false\n"
+                                 "click: expanded=true shown=true\n"
+                                 "click again: expanded=false shown=false\n"
+                                 "ArrowRight: expanded=true shown=true\n"
+                                 "ArrowLeft: expanded=false shown=false\n"
+                                 "Enter: expanded=true shown=true\n"
+                                 "status: "
+                     + (status.isEmpty() ? QString("Point at an entry to see its message.") : status) + "\n");
+    }
+
+    void showsAnEmptyOutline()
+    {
+        TreeControl tree;
+        QCOMPARE(Browse(tree).menu, QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPreviewPage)
+#include "test_preview_page.moc"
