@@ -233,6 +233,8 @@ void Form1::BuildMenus()
     MNfileSaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     MNfileRecent = MNfile->addMenu("Open Recent");
     MNfileRecent->setObjectName("MNfileRecent");
+    MNfileImport = entry(MNfile, "MNfileImport", "Import...");
+    MNfileExportAs = entry(MNfile, "MNfileExportAs", "Export As...");
     ShowRecentFiles();
     SaveInPlaceAction = new QAction("Save in place", this);
     SaveInPlaceAction->setObjectName("SaveInPlaceAction");
@@ -359,6 +361,8 @@ void Form1::ConnectEvents()
             session.cancel();
     });
     connect(MNfileOvrel, &QAction::triggered, this, &Form1::ExportMenuScript);
+    connect(MNfileImport, &QAction::triggered, this, &Form1::ImportOutline);
+    connect(MNfileExportAs, &QAction::triggered, this, &Form1::ExportOutlineAs);
 
     connect(TV, &TreeView::KeyUp, this, &Form1::TV_KeyUp);
     connect(TV, &TreeView::MouseDown, this, &Form1::TV_MouseDown);

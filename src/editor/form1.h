@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QUndoStack>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -70,6 +71,8 @@ public:
     QAction* MNfileOvrel;
     QAction* MNfileSaveAs;
     QMenu* MNfileRecent;
+    QAction* MNfileImport;
+    QAction* MNfileExportAs;
     QAction* SaveInPlaceAction; // Ctrl+S, on the window rather than in a menu
     QMenu* MNedit;
     QAction* MNeditUndo;
@@ -167,9 +170,18 @@ public:
     void ClearSelection();
     // Remembers the selected node with its subtree, apart from the tree.
     void CopyWithSubtree();
-    // Adds copies of what Copy with subtree took as the last children of the selected node,
-    // which opens, or as the last roots with nothing selected; keys made free.
+    // Adds copies of what Copy with subtree took (or, first, of the outline the system
+    // clipboard holds: our own nodes, an HTML list or indented text) as the last children
+    // of the selected node, which opens, or as the last roots with nothing selected; keys
+    // made free.
     void PasteSubtrees();
+    // File, Import...: an outline from OPML, JSON, an HTML list, indented text or a
+    // Markdown list, added as the last children of the selected node (as roots with none
+    // selected), as one undo step; a bad file shows the failure box with its line.
+    void ImportOutline();
+    // File, Export As...: the outline in one of those formats, by the file's extension or
+    // the filter chosen.
+    void ExportOutlineAs();
     // Gives node the text typed in its row, as one undo step; the key stays.
     void RenameNode(const Node& node, const QString& text);
     // Shows every node, or no node, with its children; the document holds the same.
@@ -300,6 +312,10 @@ private:
     void ShapeSelection(const QString& verb, bool fromTheLast, Move move);
     // Adds a node from the fields at row among parent's children (a root for an empty one).
     void AddNodeAt(const Node& parent, std::int32_t row);
+    // Runs add on the selected node (empty for the roots) and makes one undo step, named
+    // after verb, of the subtrees it added; a failure it tells shows its box, nothing added
+    // beeps.
+    void AddOutlineFrom(const QString& verb, const std::function<std::vector<Node>(const Node&, FileError&)>& add);
     // Adds a copy of subtree at row among parent's children, keys made free; returns its top.
     Node AddCopy(const SubtreeCopy& subtree, const Node& parent, std::int32_t row);
     // The fields offer "New NodeN", "fileN.html" and "Message", the focus in TXTtext.

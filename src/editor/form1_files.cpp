@@ -188,9 +188,12 @@ void Form1::ExportMenuScript()
     CommonDialog1.DefaultExt = "txt";
     std::string bareFileName;
     std::int32_t dialogError = 0;
-    const std::string path = Fichiers::AskSaveFile(CommonDialog1, "TXT", bareFileName, "", dialogError);
+    // The Part's single-byte script first; the same script in UTF-8 for pages served so.
+    const std::string path = Fichiers::AskSaveFile(CommonDialog1, "TXT", bareFileName, "", dialogError,
+                                                   "Fichiers TXT en UTF-8|*.TXT");
     if (path.empty())
         return;
+    const MenuEncoding encoding = CommonDialog1.FilterIndex == 2 ? MenuEncoding::Utf8 : MenuEncoding::CodePage;
     RememberFile(path, false);
     std::unique_ptr<TextStream> stream;
     FileError error;
@@ -199,7 +202,7 @@ void Form1::ExportMenuScript()
         return;
     }
     ExportStream = std::move(stream);
-    if (WriteMenuScript(TV->Document(), *ExportStream, &error) != 0) {
+    if (WriteMenuScript(TV->Document(), *ExportStream, &error, encoding) != 0) {
         // Closing a stream whose write failed keeps the file that was there.
         Fichiers::CloseTextStream(*ExportStream);
         ShowFailure(error);

@@ -5,6 +5,9 @@
 
 #include "editor/form1.h"
 #include "editor/form1_compound_step.h"
+#include "editor/outline_clipboard.h"
+#include "editor/outline_file_transfer.h"
+#include "interchange/outline_items.h"
 
 #include "outline/node_key.h"
 #include "dragdrop/mod_dragdroptv.h"
@@ -14,6 +17,7 @@
 #include <QStatusBar>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <unordered_set>
 #include <utility>
@@ -329,6 +333,57 @@ void Form1::RenameNode(const Node& node, const QString& text)
 
 // ---- Copies of whole subtrees ------------------------------------------------
 
+void Form1::AddOutlineFrom(const QString& verb, const std::function<std::vector<Node>(const Node&, FileError&)>& add)
+{
+    const Node parent = TV->SelectedItem();
+    const NodePath selectedBefore = PathOf(parent);
+    FileError error;
+    std::vector<Node> tops;
+    {
+        CompoundStep step(*this, verb);
+        step.Watch(parent);
+        tops = add(parent, error);
+        for (const Node& top : tops)
+            Push(SubtreeAddStep(TV->Document(), StepName(verb, top.Text()), PathOf(top), CopySubtree(top),
+                                selectedBefore));
+        if (!tops.empty() && !parent.IsEmpty()) {
+            FitImagesToShape(parent);
+            parent.SetExpanded(true);
+        }
+    }
+    if (error.number != 0)
+        ShowFailure(error);
+    else if (tops.empty())
+        toolkit_.Beep();
+}
+
+void Form1::ImportOutline()
+{
+    Outline outline;
+    std::string path;
+    FileError error;
+    if (OutlineFileTransfer(CommonDialog1, toolkit_).AskImport(outline, path, error) != 0)
+        return ShowFailure(error);
+    if (path.empty())
+        return;
+    AddOutlineFrom("Import", [&](const Node& parent, FileError& failure) {
+        try {
+            return BuildOutline(TV->Document(), parent, outline);
+        } catch (...) {
+            failure = CaughtFailure();
+            return std::vector<Node>();
+        }
+    });
+}
+
+void Form1::ExportOutlineAs()
+{
+    std::string path;
+    FileError error;
+    if (OutlineFileTransfer(CommonDialog1, toolkit_).AskExport(TV->Document(), path, error) != 0)
+        ShowFailure(error);
+}
+
 Node Form1::AddCopy(const SubtreeCopy& subtree, const Node& parent, std::int32_t row)
 {
     std::vector<Node> lastAtDepth;
@@ -377,6 +432,8 @@ void Form1::CopyWithSubtree()
             count += copies.back().size();
         }
         CopiedSubtrees = std::move(copies);
+        // On the system clipboard too, for another window or another program.
+        OutlineClipboard().CopySubtrees(nodes, toolkit_);
         statusBar()->showMessage(QString("Copied %1 node%2").arg(count).arg(count == 1 ? "" : "s"), 5000);
     } catch (const Failure&) {
         toolkit_.Beep();
@@ -386,6 +443,12 @@ void Form1::CopyWithSubtree()
 void Form1::PasteSubtrees()
 {
     try {
+        // What the system clipboard holds comes first: the nodes of another window, a list
+        // copied from a text editor or a page.
+        if (const OutlineClipboard clipboard; clipboard.CanPaste())
+            return AddOutlineFrom("Paste", [&](const Node& parent, FileError& error) {
+                return clipboard.Paste(TV->Document(), parent, &error);
+            });
         if (CopiedSubtrees.empty())
             return toolkit_.Beep();
         const Node parent = TV->SelectedItem();

@@ -70,11 +70,12 @@ std::int32_t ReadOutlineMimeData(const QMimeData& mime, Outline& outline, FileEr
 
 OutlineClipboard::OutlineClipboard() : clipboard_(*QGuiApplication::clipboard()) {}
 
-bool OutlineClipboard::CopySubtree(const Node& node, Toolkit& toolkit) const
+bool OutlineClipboard::CopySubtrees(const std::vector<Node>& tops, Toolkit& toolkit) const
 {
     CLS_Nodes captured;
-    if (!ramure::CaptureSubtree(node, {}, captured, toolkit))
-        return false;
+    for (const Node& top : tops)
+        if (!ramure::CaptureSubtree(top, {}, captured, toolkit))
+            return false;
     clipboard_.setMimeData(OutlineMimeData(OutlineOfCaptured(captured)).release());
     return true;
 }

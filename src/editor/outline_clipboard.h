@@ -42,7 +42,9 @@ public:
 
     // Captures node with its subtree and puts them on the clipboard. False, leaving the
     // clipboard as it was, when the capture fails; its failure box is then shown.
-    bool CopySubtree(const Node& node, Toolkit& toolkit) const;
+    bool CopySubtree(const Node& node, Toolkit& toolkit) const { return CopySubtrees({node}, toolkit); }
+    // The same for several nodes, each with its subtree, one after the other.
+    bool CopySubtrees(const std::vector<Node>& tops, Toolkit& toolkit) const;
     // Whether the clipboard holds any of the three forms.
     bool CanPaste() const;
     // Adds the clipboard's outline as the last children of parent, or as the last roots

@@ -37,7 +37,7 @@ std::string UpperCase(std::string_view text)
 // The steps both dialogs share; only the open dialog is given an initial folder.
 std::string Ask(CommonDialog& dialog, const Toolkit* openIn, const std::string& folder,
                 const std::string& extensionList, std::string& bareFileName, const std::string& title,
-                std::int32_t& errorNumber)
+                std::int32_t& errorNumber, const std::string& moreFilters = {})
 {
     try {
         dialog.Flags = DialogFlagHideReadOnly;
@@ -47,6 +47,8 @@ std::string Ask(CommonDialog& dialog, const Toolkit* openIn, const std::string& 
         if (!title.empty())
             dialog.DialogTitle = title;
         dialog.Filter = BuildFilter(extensionList);
+        if (!moreFilters.empty())
+            dialog.Filter += "|" + moreFilters;
         dialog.FilterIndex = 1;
         if (openIn)
             dialog.ShowOpen();
@@ -156,9 +158,9 @@ std::string AskOpenFileIn(CommonDialog& dialog, const Toolkit& toolkit, const st
 }
 
 std::string AskSaveFile(CommonDialog& dialog, const std::string& extensionList, std::string& bareFileName,
-                        const std::string& title, std::int32_t& errorNumber)
+                        const std::string& title, std::int32_t& errorNumber, const std::string& moreFilters)
 {
-    return Ask(dialog, nullptr, {}, extensionList, bareFileName, title, errorNumber);
+    return Ask(dialog, nullptr, {}, extensionList, bareFileName, title, errorNumber, moreFilters);
 }
 
 } // namespace Fichiers

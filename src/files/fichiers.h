@@ -54,9 +54,11 @@ std::string AskOpenFile(CommonDialog& dialog, const Toolkit& toolkit, const std:
 std::string AskOpenFileIn(CommonDialog& dialog, const Toolkit& toolkit, const std::string& folder,
                           const std::string& extensionList, std::string& bareFileName, const std::string& title,
                           std::int32_t& errorNumber);
-// The same with the save dialog, in the folder the dialog last held.
+// The same with the save dialog, in the folder the dialog last held; moreFilters, pairs
+// as in CommonDialog::Filter, follow the extensions' own, and the dialog's FilterIndex
+// tells afterwards which one the user chose.
 std::string AskSaveFile(CommonDialog& dialog, const std::string& extensionList, std::string& bareFileName,
-                        const std::string& title, std::int32_t& errorNumber);
+                        const std::string& title, std::int32_t& errorNumber, const std::string& moreFilters = {});
 
 } // namespace Fichiers
 

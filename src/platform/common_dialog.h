@@ -20,7 +20,8 @@ public:
     std::string Filter;
     std::string InitDir;
     std::string DialogTitle;
-    // 1-based pair of Filter selected when the dialog opens.
+    // 1-based pair of Filter selected when the dialog opens, and after a showing the one
+    // the user chose.
     std::int32_t FilterIndex = 0;
     // The chosen file's full path and its name without the folder. Before a showing,
     // FileName is the file the dialog proposes, in InitDir when it names no folder.

@@ -84,7 +84,7 @@ private slots:
         QCOMPARE(f.form->menuBar()->actions().size(), 5);
         QCOMPARE(f.form->MNfile->title(), QString("File"));
         // The entries of old first, the new ones after them.
-        QCOMPARE(captions(f.form->MNfile), QString("New!,Load!,Save,-,Save for Ovrel use,-,Save As...!,Open Recent"));
+        QCOMPARE(captions(f.form->MNfile), QString("New!,Load!,Save,-,Save for Ovrel use,-,Save As...!,Open Recent,Import...,Export As..."));
         QCOMPARE(f.form->MNedit->title(), QString("Edit"));
         QCOMPARE(captions(f.form->MNedit), QString("Undo!,Redo!,-,Find...!,Find Next!,Replace...!,-,Copy with subtree!,Paste!"));
         QVERIFY(!f.form->MNeditUndo->isEnabled() && !f.form->MNeditRedo->isEnabled());

@@ -70,7 +70,9 @@ private slots:
         QCOMPARE(f.dialog.showings[0].defaultExt, std::string("tv"));
         QCOMPARE(QString::fromStdString(f.dialog.showings[1].initDir), dir.path());
         f.form->ExportMenuScript();
-        QCOMPARE(f.dialog.showings[2].filter.c_str(), "Fichiers TXT|*.TXT");
+        // The single-byte script first, chosen unless the UTF-8 one is.
+        QCOMPARE(f.dialog.showings[2].filter.c_str(), "Fichiers TXT|*.TXT|Fichiers TXT en UTF-8|*.TXT");
+        QCOMPARE(f.dialog.showings[2].filterIndex, 1);
         QCOMPARE(QString::fromStdString(f.dialog.showings[2].initDir), dir.path());
         QCOMPARE(f.dialog.showings[2].defaultExt, std::string("txt"));
     }

@@ -176,13 +176,14 @@ private slots:
         f.Tree().Nodes().Remove(f.NodeNamed("A").Index());
         f.form->TV->SetSelectedItem(f.NodeNamed("B"));
         QTest::keySequence(f.form.get(), QKeySequence::Paste);
-        QCOMPARE(f.Detail(), std::string("R[R_ 1/2](B[B_ 1/2](A[A_  3/-](A1[A1_  3/-] A2[A2_  3/-])))"));
+        QCOMPARE(f.Detail(), std::string("R[R_ 1/2](B[B_ 1/2](A[A_ 3/-](A1[A1_ 3/-] A2[A2_ 3/-])))"));
         QVERIFY(f.NodeNamed("B").Expanded());
         f.form->ClearSelection();
         f.form->PasteSubtrees();
         QCOMPARE(f.Text(), std::string("R(B(A(A1 A2))) A(A1 A2)"));
-        // Each key gets a space, and one more while taken.
-        QCOMPARE(f.Tree().Nodes().RootAt(1).Key(), "A_  ");
+        // Through the system clipboard a copy keeps its exact key while that is free, and
+        // otherwise gets a space, and one more while taken.
+        QCOMPARE(f.Tree().Nodes().RootAt(1).Key(), "A_ ");
         f.form->MNeditUndo->trigger();
         f.form->MNeditUndo->trigger();
         QCOMPARE(f.Text(), std::string("R(B)"));

@@ -91,6 +91,8 @@ class FakeDialog : public CommonDialog {
 public:
     // Paths the user picks, one per showing; an empty one (or none left) cancels.
     std::deque<std::string> answers;
+    // The filter the user picks at each showing, by its 1-based pair; none left keeps it.
+    std::deque<std::int32_t> filterAnswers;
     std::vector<DialogShowing> showings;
     bool fail = false; // every showing fails, as a dialog the system cannot show
 
@@ -116,6 +118,10 @@ private:
             answer += "." + DefaultExt;
         FileName = answer;
         FileTitle = slash == std::string::npos ? answer : answer.substr(slash + 1);
+        if (!filterAnswers.empty()) {
+            FilterIndex = filterAnswers.front();
+            filterAnswers.pop_front();
+        }
     }
 };
 

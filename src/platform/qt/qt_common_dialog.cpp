@@ -65,6 +65,9 @@ void QtCommonDialog::Show(bool save)
         FileTitle.clear();
         return;
     }
+    // The filter chosen, for a caller that offers several ways to write the file.
+    if (const qsizetype chosenFilter = filters.indexOf(dialog.selectedNameFilter()); chosenFilter >= 0)
+        FilterIndex = static_cast<std::int32_t>(chosenFilter) + 1;
     const QString chosen = dialog.selectedFiles().constFirst();
     FileName = chosen.toStdString();
     FileTitle = QFileInfo(chosen).fileName().toStdString();

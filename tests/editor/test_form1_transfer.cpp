@@ -1,0 +1,113 @@
+// Outlines in and out of the window: the menu script in UTF-8 when its filter is chosen,
+// File, Import... and Export As..., and Copy with subtree and Paste through the system
+// clipboard, between two windows and from another program's text.
+
+#include "editor/form1_fixture.h"
+#include "support/files.h"
+#include "support/unprivileged.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+using namespace ramure;
+using namespace ramure::testing;
+
+class TestForm1Transfer : public QObject {
+    Q_OBJECT
+private slots:
+    void theMenuScriptInUtf8WhenItsFilterIsChosen_data()
+    {
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("the single-byte script") << 1 << QByteArray("\"Caf\xe9\"");
+        QTest::newRow("UTF-8") << 2 << QByteArray("\"Caf\xc3\xa9\"");
+    }
+    void theMenuScriptInUtf8WhenItsFilterIsChosen()
+    {
+        QFETCH(int, filter);
+        QTemporaryDir dir(SharedTemporaryTemplate());
+        Form1Fixture f;
+        f.Fields("Café", "cafe.html", "Menu");
+        f.ClickAdd();
+        const std::string path = dir.filePath("menu.txt").toStdString();
+        f.dialog.answers.push_back(path);
+        f.dialog.filterAnswers.push_back(filter);
+        f.form->ExportMenuScript();
+        QVERIFY(f.toolkit.boxes.empty());
+        QFETCH(QByteArray, text);
+        QVERIFY(ReadBytes(path).contains(text));
+    }
+
+    // An imported outline goes under the selected node as one undo step; a bad file shows
+    // the failure box with its line and adds nothing.
+    void importAddsUnderTheSelectedNode()
+    {
+        QTemporaryDir dir(SharedTemporaryTemplate());
+        const std::string opml = dir.filePath("feeds.opml").toStdString();
+        WriteBytes(opml, "<?xml version=\"1.0\"?>\n<opml version=\"2.0\"><head/><body>\n"
+                         "<outline text=\"News\" url=\"news.html\"><outline text=\"Today\" url=\"today.html\"/></outline>\n"
+                         "</body></opml>\n");
+        Form1Fixture f;
+        BuildTree(f.Tree(), "Home");
+        f.form->TV->SetSelectedItem(f.NodeNamed("Home"));
+        f.form->UndoStack.clear();
+        f.dialog.answers.push_back(opml);
+        f.form->MNfileImport->trigger();
+        QCOMPARE(f.Text(), std::string("Home(News(Today))"));
+        QCOMPARE(f.NodeNamed("Today").Key(), std::string("today.html_ "));
+        QCOMPARE(f.form->UndoStack.count(), 1);
+        f.form->MNeditUndo->trigger();
+        QCOMPARE(f.Text(), std::string("Home"));
+
+        const std::string bad = dir.filePath("bad.opml").toStdString();
+        WriteBytes(bad, "<?xml version=\"1.0\"?>\n<opml version=\"2.0\"><body>\n<outline text=\"x\">\n</body>\n");
+        f.dialog.answers.push_back(bad);
+        f.form->MNfileImport->trigger();
+        QCOMPARE(f.Text(), std::string("Home"));
+        QCOMPARE(f.toolkit.boxes.size(), std::size_t(1));
+        // No new step: the undone import waits for its redo still.
+        QCOMPARE(f.form->UndoStack.count(), 1);
+        QCOMPARE(f.form->UndoStack.index(), 0);
+    }
+
+    void exportAsWritesTheChosenFormat()
+    {
+        QTemporaryDir dir(SharedTemporaryTemplate());
+        Form1Fixture f;
+        BuildTree(f.Tree(), "Home(News)");
+        const std::string path = dir.filePath("menu.json").toStdString();
+        f.dialog.answers.push_back(path);
+        f.form->MNfileExportAs->trigger();
+        QVERIFY(f.toolkit.boxes.empty());
+        const QByteArray json = ReadBytes(path);
+        QVERIFY(json.contains("\"text\": \"News\"") || json.contains("\"text\":\"News\""));
+    }
+
+    // A subtree copied in one window is pasted whole in another; a list copied from a
+    // text editor becomes nodes.
+    void copyAndPasteThroughTheSystemClipboard()
+    {
+        Form1Fixture from;
+        BuildTree(from.Tree(), "Home(News[news.html_Today ] About)");
+        from.form->TV->SetSelectedItem(from.NodeNamed("Home"));
+        from.form->CopyWithSubtree();
+        Form1Fixture to;
+        BuildTree(to.Tree(), "Site");
+        to.form->TV->SetSelectedItem(to.NodeNamed("Site"));
+        to.form->PasteSubtrees();
+        QCOMPARE(to.Text(), std::string("Site(Home(News About))"));
+        QCOMPARE(to.NodeNamed("News").Key(), std::string("news.html_Today "));
+        QCOMPARE(to.form->UndoStack.count(), 1);
+
+        QGuiApplication::clipboard()->setText("Shop | shop.html | Buy\n\tBooks | books.html\n");
+        to.form->ClearSelection();
+        to.form->PasteSubtrees();
+        QCOMPARE(to.Text(), std::string("Site(Home(News About)) Shop(Books)"));
+        QCOMPARE(to.NodeNamed("Books").Key(), std::string("books.html_ "));
+    }
+};
+
+QTEST_MAIN(TestForm1Transfer)
+#include "test_form1_transfer.moc"
