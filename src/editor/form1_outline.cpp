@@ -386,22 +386,8 @@ void Form1::ExportOutlineAs()
 
 Node Form1::AddCopy(const SubtreeCopy& subtree, const Node& parent, std::int32_t row)
 {
-    std::vector<Node> lastAtDepth;
-    std::vector<Node> added;
-    added.reserve(subtree.size());
-    for (const auto& [depth, values] : subtree) {
-        const std::string key = TV->Nodes().FreeKey(values.key);
-        Node node = depth == 0 ? TV->Nodes().Insert(parent, row, key, values.text, values.image, values.selectedImage)
-                               : TV->Nodes().Add(lastAtDepth[static_cast<std::size_t>(depth) - 1], RelationshipChild,
-                                                 key, values.text, values.image, values.selectedImage);
-        lastAtDepth.resize(static_cast<std::size_t>(depth));
-        lastAtDepth.push_back(node);
-        added.push_back(std::move(node));
-    }
-    for (std::size_t i = 0; i < added.size(); ++i)
-        if (subtree[i].second.expanded)
-            added[i].SetExpanded(true);
-    return added.front();
+    return InsertSubtree(TV->Document(), parent, row, subtree,
+                         [this](const std::string& key) { return TV->Nodes().FreeKey(key); });
 }
 
 void Form1::Duplicate()

@@ -70,6 +70,28 @@ void GiveBack(const Node& top, const std::vector<MovedNode>& before)
     }
 }
 
+Node InsertSubtree(TreeControl& tree, const Node& parent, std::int32_t row, const SubtreeCopy& subtree,
+                   const std::function<std::string(const std::string& key)>& keyOf)
+{
+    std::vector<Node> lastAtDepth;
+    std::vector<Node> added;
+    added.reserve(subtree.size());
+    for (const auto& [depth, values] : subtree) {
+        const std::string key = keyOf(values.key);
+        Node node = depth == 0 ? tree.Nodes().Insert(parent, row, key, values.text, values.image, values.selectedImage)
+                               : tree.Nodes().Add(lastAtDepth[static_cast<std::size_t>(depth) - 1], RelationshipChild,
+                                                  key, values.text, values.image, values.selectedImage);
+        lastAtDepth.resize(static_cast<std::size_t>(depth));
+        lastAtDepth.push_back(node);
+        added.push_back(std::move(node));
+    }
+    // The nodes open once they all are in, so a view shows each opened node with its children.
+    for (std::size_t i = 0; i < added.size(); ++i)
+        if (subtree[i].second.expanded)
+            added[i].SetExpanded(true);
+    return added.empty() ? Node() : added.front();
+}
+
 namespace {
 
 // The key first, as Over write does: the node's own earlier key is always free again.
@@ -88,29 +110,11 @@ NodePath ParentPath(NodePath path)
     return path;
 }
 
-// Adds subtree with its top at path, as it was copied. The nodes open once they all are
-// in, so a view shows each opened node with its children.
+// Adds subtree with its top at path, as it was copied.
 void Restore(TreeControl& tree, const NodePath& path, const SubtreeCopy& subtree)
 {
-    std::vector<Node> lastAtDepth;
-    std::vector<Node> added;
-    added.reserve(subtree.size());
-    for (const auto& [depth, values] : subtree) {
-        Node node;
-        if (depth == 0) {
-            node = tree.Nodes().Insert(NodeAt(tree, ParentPath(path)), path.back(), values.key, values.text,
-                                       values.image, values.selectedImage);
-        } else {
-            node = tree.Nodes().Add(lastAtDepth[static_cast<std::size_t>(depth) - 1], RelationshipChild,
-                                    values.key, values.text, values.image, values.selectedImage);
-        }
-        lastAtDepth.resize(static_cast<std::size_t>(depth));
-        lastAtDepth.push_back(node);
-        added.push_back(std::move(node));
-    }
-    for (std::size_t i = 0; i < added.size(); ++i)
-        if (subtree[i].second.expanded)
-            added[i].SetExpanded(true);
+    InsertSubtree(tree, NodeAt(tree, ParentPath(path)), path.back(), subtree,
+                  [](const std::string& key) { return key; });
 }
 
 class OutlineStep : public QUndoCommand {

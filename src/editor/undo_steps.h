@@ -11,6 +11,7 @@
 #include <QUndoCommand>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +55,12 @@ struct MovedNode {
     bool expanded = false;
     bool withoutSelectedImage = false;
 };
+
+// Adds subtree with its top at row among parent's children (a root with an empty parent),
+// each node under the key keyOf makes of its copied one; the nodes open once all are in.
+// Returns the top; fails as NodeCollection::Insert and Add do, with what came before in.
+Node InsertSubtree(TreeControl& tree, const Node& parent, std::int32_t row, const SubtreeCopy& subtree,
+                   const std::function<std::string(const std::string& key)>& keyOf);
 
 // The subtree of top in pre-order, as a move would change it; fails as CopySubtree does.
 std::vector<MovedNode> MovedNodesOf(const Node& top);

@@ -7,6 +7,7 @@
 #include "platform/text_stream.h"
 #include "support/tree_text.h"
 #include "treefile/mod_tv.h"
+#include "support/saved_tree.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -23,15 +24,6 @@ using namespace ramure;
 using namespace ramure::testing;
 
 namespace {
-
-std::string Saved(TreeControl& tree)
-{
-    std::string bytes;
-    auto writer = MemoryWriter(bytes);
-    if (MOD_tv::SaveTreeTo(tree, *writer) != 0)
-        return "<not saved>";
-    return bytes;
-}
 
 // Everything of the document a filter must leave: the file a save writes, the keys and
 // images, the expanded nodes and the selection.

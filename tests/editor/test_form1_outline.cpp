@@ -6,6 +6,7 @@
 #include "editor/form1_fixture.h"
 #include "platform/text_stream.h"
 #include "treefile/mod_tv.h"
+#include "support/saved_tree.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -14,15 +15,6 @@ using namespace ramure;
 using namespace ramure::testing;
 
 namespace {
-
-std::string Saved(TreeControl& tree)
-{
-    std::string bytes;
-    auto writer = MemoryWriter(bytes);
-    if (MOD_tv::SaveTreeTo(tree, *writer) != 0)
-        return "<not saved>";
-    return bytes;
-}
 
 // The outline with its keys and images, the nodes shown open and the selection, as one line.
 std::string State(Form1Fixture& f)

@@ -2,8 +2,27 @@
 
 #include <QProcess>
 
+#include <vector>
+
 using namespace ramure;
 using namespace ramure::testing;
+
+namespace {
+
+// xdotool's words for a drag: the press at from, a short move to start the drag, then
+// each point of over in turn, and the release at the last after waitBeforeRelease seconds.
+QStringList DragGesture(const QPoint& from, QPoint start, const std::vector<QPoint>& over,
+                        const QString& waitBeforeRelease = "0.5")
+{
+    auto xy = [](const QPoint& p) { return QStringList{QString::number(p.x()), QString::number(p.y())}; };
+    QStringList gesture = QStringList{"mousemove"} + xy(from)
+                        + QStringList{"sleep", "0.3", "mousedown", "1", "sleep", "0.3", "mousemove"} + xy(start);
+    for (const QPoint& point : over)
+        gesture += QStringList{"sleep", "0.3", "mousemove"} + xy(point);
+    return gesture + QStringList{"sleep", waitBeforeRelease, "mouseup", "1"};
+}
+
+} // namespace
 
 // A real drag on a real display: xdotool presses, moves and releases the pointer
 // while the tree view runs its drag.
@@ -20,12 +39,7 @@ private slots:
         QTest::qWait(200);
         const QPoint from = f.form->TV->viewport()->mapToGlobal(f.PointOf(f.NodeNamed("A")));
         const QPoint to = f.form->TV->viewport()->mapToGlobal(f.PointOf(f.NodeNamed("S")));
-        auto xy = [](const QPoint& p) { return QStringList{QString::number(p.x()), QString::number(p.y())}; };
-        QStringList gesture = QStringList{"mousemove"} + xy(from) + QStringList{"sleep", "0.3", "mousedown", "1",
-                                                                               "sleep", "0.3", "mousemove"}
-                            + xy(from + QPoint(0, 8)) + QStringList{"sleep", "0.3", "mousemove"} + xy(to)
-                            + QStringList{"sleep", "0.3", "mousemove"} + xy(to + QPoint(2, 0))
-                            + QStringList{"sleep", "0.5", "mouseup", "1"};
+        const QStringList gesture = DragGesture(from, from + QPoint(0, 8), {to, to + QPoint(2, 0)});
         // A busy machine can lose the first pointer events to a window still settling;
         // the gesture is then made again.
         for (int attempt = 0; attempt < 3 && f.Text() != "R(B) S(A(A1))"; ++attempt) {
@@ -56,12 +70,7 @@ private slots:
         const QPoint from = f.form->TV->viewport()->mapToGlobal(f.PointOf(f.NodeNamed("S")));
         const QRect row = f.form->TV->visualRect(f.form->TV->Model().IndexOf(f.NodeNamed("B")));
         const QPoint to = f.form->TV->viewport()->mapToGlobal(QPoint(f.PointOf(f.NodeNamed("B")).x(), row.top() + 1));
-        auto xy = [](const QPoint& p) { return QStringList{QString::number(p.x()), QString::number(p.y())}; };
-        const QStringList gesture = QStringList{"mousemove"} + xy(from)
-                                  + QStringList{"sleep", "0.3", "mousedown", "1", "sleep", "0.3", "mousemove"}
-                                  + xy(from + QPoint(0, -8)) + QStringList{"sleep", "0.3", "mousemove"} + xy(to)
-                                  + QStringList{"sleep", "0.3", "mousemove"} + xy(to + QPoint(2, 0))
-                                  + QStringList{"sleep", "0.5", "mouseup", "1"};
+        const QStringList gesture = DragGesture(from, from + QPoint(0, -8), {to, to + QPoint(2, 0)});
         for (int attempt = 0; attempt < 3 && f.Text() != "R(A(A1) S B)"; ++attempt) {
             QProcess xdotool;
             xdotool.start("xdotool", gesture);
@@ -92,13 +101,7 @@ private slots:
         const QPoint from = f.form->TV->viewport()->mapToGlobal(f.PointOf(f.NodeNamed("A")));
         const QPoint over = f.form->TV->viewport()->mapToGlobal(f.PointOf(f.NodeNamed("B")));
         const QPoint outside = f.form->mapToGlobal(QPoint(f.form->width() + 40, f.form->height() / 2));
-        auto xy = [](const QPoint& p) { return QStringList{QString::number(p.x()), QString::number(p.y())}; };
-        const QStringList gesture = QStringList{"mousemove"} + xy(from)
-                                  + QStringList{"sleep", "0.3", "mousedown", "1", "sleep", "0.3", "mousemove"}
-                                  + xy(from + QPoint(0, 8)) + QStringList{"sleep", "0.3", "mousemove"} + xy(over)
-                                  + QStringList{"sleep", "0.3", "mousemove"} + xy(over + QPoint(2, 0))
-                                  + QStringList{"sleep", "0.3", "mousemove"} + xy(outside)
-                                  + QStringList{"sleep", "0.3", "mouseup", "1"};
+        const QStringList gesture = DragGesture(from, from + QPoint(0, 8), {over, over + QPoint(2, 0), outside}, "0.3");
         QProcess xdotool;
         xdotool.start("xdotool", gesture);
         QVERIFY2(xdotool.waitForStarted(5000), "xdotool is not installed");

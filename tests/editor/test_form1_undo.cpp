@@ -6,6 +6,7 @@
 #include "platform/text_stream.h"
 #include "support/files.h"
 #include "treefile/mod_tv.h"
+#include "support/saved_tree.h"
 
 #include <QAction>
 #include <QStatusBar>
@@ -15,15 +16,6 @@ using namespace ramure;
 using namespace ramure::testing;
 
 namespace {
-
-std::string Saved(TreeControl& tree)
-{
-    std::string bytes;
-    auto writer = MemoryWriter(bytes);
-    if (MOD_tv::SaveTreeTo(tree, *writer) != 0)
-        return "<not saved>";
-    return bytes;
-}
 
 // What a save writes, the keys and images, and the selection, in one line.
 std::string State(Form1Fixture& f)

@@ -7,6 +7,7 @@
 #include "platform/text_stream.h"
 #include "support/tree_text.h"
 #include "treefile/mod_tv.h"
+#include "support/saved_tree.h"
 
 #include <QUndoStack>
 #include <QtTest>
@@ -70,15 +71,6 @@ std::string Texts(const std::vector<Node>& nodes)
     for (const Node& node : nodes)
         out += (out.empty() ? "" : " ") + node.Text();
     return out;
-}
-
-std::string Saved(TreeControl& tree)
-{
-    std::string bytes;
-    auto writer = MemoryWriter(bytes);
-    if (MOD_tv::SaveTreeTo(tree, *writer) != 0)
-        return "<not saved>";
-    return bytes;
 }
 
 // The keys given in brackets, else the text and "_".
