@@ -711,6 +711,12 @@ Node NodeCollection::FileTwin(std::string_view key, const Node& except) const
     return slot == kNoSlot ? Node() : store.Handle(slot);
 }
 
+void NodeCollection::PrefetchKey(std::string_view key) const noexcept
+{
+    if (!key.empty())
+        store_->byKey.Prefetch(KeyTable::Hash(key));
+}
+
 std::string NodeCollection::FreeKey(std::string key) const
 {
     do

@@ -159,6 +159,8 @@ public:
     // is written as "/", as a tree file writes keys; or empty. Two such keys make a file
     // that cannot be loaded again.
     Node FileTwin(std::string_view key, const Node& except = {}) const;
+    // Starts fetching the place where key is filed, for an Add of key soon after.
+    void PrefetchKey(std::string_view key) const noexcept;
     // key with one more trailing space, and one more for as long as a node has that key
     // or a key it would meet in a tree file: the key a copy of a node gets.
     std::string FreeKey(std::string key) const;

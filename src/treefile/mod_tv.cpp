@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -72,6 +73,17 @@ void BuildLine(std::string_view text, std::string_view parentKey, std::string_vi
     char* const end = line.data() + line.size();
     for (char* at = line.data(); (at = static_cast<char*>(std::memchr(at, '\\', static_cast<std::size_t>(end - at))));)
         *at++ = '/';
+}
+
+// The third field of a line, its key, or nothing on a line with fewer: only a guess.
+std::string_view KeyFieldOf(std::string_view line)
+{
+    const std::size_t first = line.find('\t');
+    const std::size_t second = first == std::string_view::npos ? first : line.find('\t', first + 1);
+    if (second == std::string_view::npos)
+        return {};
+    const std::size_t end = line.find('\t', second + 1);
+    return line.substr(second + 1, end == std::string_view::npos ? std::string_view::npos : end - second - 1);
 }
 
 // The caught failure, with the line it concerns when there is one.
@@ -191,9 +203,31 @@ std::int32_t LoadTreeFrom(TreeControl& tree, TextStream& stream, FileError* erro
         // whole tree, whose key table a large tree holds far out of the cache.
         Relative last{std::in_place_type<Node>}, lastParent{std::in_place_type<Node>};
         std::string lastKey, lastParentKey;
-        do {
-            ++lineNumber;
-            stream.ReadLine(line);
+        std::string next;
+        lineNumber = 1;
+        stream.ReadLine(next);
+        for (bool more = true, first = true; more; first = false) {
+            if (!first)
+                ++lineNumber;
+            line.swap(next);
+            // The next line is read before this one is added: its key's place in the key
+            // table, a cache miss in a large tree, comes in meanwhile. A failure to read it
+            // is told once this line is in, as it would be without reading ahead.
+            std::exception_ptr endFailure, readFailure;
+            try {
+                more = !stream.AtEndOfStream();
+            } catch (...) {
+                endFailure = std::current_exception();
+                more = false;
+            }
+            if (more) {
+                try {
+                    stream.ReadLine(next);
+                    nodes.PrefetchKey(KeyFieldOf(next));
+                } catch (...) {
+                    readFailure = std::current_exception();
+                }
+            }
             std::string_view rest = line;
             const std::string_view text = TakeField(rest, line);
             // An empty parent field makes a root, and so does "0", which is no key.
@@ -236,7 +270,13 @@ std::int32_t LoadTreeFrom(TreeControl& tree, TextStream& stream, FileError* erro
                     Fail(FailureCode::DuplicateKey, Quote(key, kFieldShown));
                 throw;
             }
-        } while (!stream.AtEndOfStream());
+            if (endFailure)
+                std::rethrow_exception(endFailure);
+            if (readFailure) {
+                ++lineNumber;
+                std::rethrow_exception(readFailure);
+            }
+        }
     } catch (...) {
         return Report(lineNumber, error);
     }
