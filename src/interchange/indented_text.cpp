@@ -4,6 +4,16 @@ namespace ramure {
 
 namespace {
 
+// field without the spaces and TABs around it, which the file's layout owns.
+std::string_view Trimmed(std::string_view field)
+{
+    while (!field.empty() && (field.front() == ' ' || field.front() == '\t'))
+        field.remove_prefix(1);
+    while (!field.empty() && (field.back() == ' ' || field.back() == '\t'))
+        field.remove_suffix(1);
+    return field;
+}
+
 // The fields of a line's content, split at the first two "|" that no "\" escapes.
 std::vector<std::string> Fields(std::string_view content)
 {
@@ -18,14 +28,8 @@ std::vector<std::string> Fields(std::string_view content)
             fields.back() += c;
         }
     }
-    for (std::string& field : fields) {
-        std::string_view trimmed = field;
-        while (!trimmed.empty() && (trimmed.front() == ' ' || trimmed.front() == '\t'))
-            trimmed.remove_prefix(1);
-        while (!trimmed.empty() && (trimmed.back() == ' ' || trimmed.back() == '\t'))
-            trimmed.remove_suffix(1);
-        field = std::string(trimmed);
-    }
+    for (std::string& field : fields)
+        field = std::string(Trimmed(field));
     fields.resize(3);
     return fields;
 }
@@ -96,8 +100,13 @@ Outline ReadIndentedText(std::string_view bytes)
 std::string WriteIndentedText(const Outline& outline)
 {
     std::string out;
-    for (const OutlineItem& item : outline) {
-        out.append(static_cast<std::size_t>(item.depth), '\t');
+    for (const OutlineItem& whole : outline) {
+        // The reader takes the spaces around a field for layout: a text that began with
+        // one would read as indented deeper. So they are not written.
+        struct {
+            std::string_view text, url, message;
+        } item{Trimmed(whole.text), Trimmed(whole.url), Trimmed(whole.message)};
+        out.append(static_cast<std::size_t>(whole.depth), '\t');
         // An empty text still needs its "|", or the line would be blank and skipped.
         if (item.text.empty())
             out += '|';
