@@ -77,22 +77,30 @@ FindBar::FindBar(TreeView& view, QUndoStack& undoStack, QWidget* parent)
     ReplaceAllButton->setObjectName("FindReplaceAll");
     ReplaceAllButton->setAutoDefault(false);
 
+    // Laid out for the width of the tree beside the fields: the search and its buttons on
+    // one row, what was found below it; the Replace part's field and button, then its
+    // check boxes.
     auto* findRow = new QHBoxLayout;
     findRow->setContentsMargins(0, 0, 0, 0);
     findRow->addWidget(SearchBox, 1);
     findRow->addWidget(NextButton);
-    findRow->addWidget(Status, 1);
     findRow->addWidget(CloseButton);
-    auto* replaceRow = new QHBoxLayout(ReplacePart);
-    replaceRow->setContentsMargins(0, 0, 0, 0);
+    auto* replacePart = new QVBoxLayout(ReplacePart);
+    replacePart->setContentsMargins(0, 0, 0, 0);
+    auto* replaceRow = new QHBoxLayout;
     replaceRow->addWidget(ReplaceBox, 1);
+    replaceRow->addWidget(ReplaceAllButton);
+    auto* fieldsRow = new QHBoxLayout;
     for (QWidget* widget : {static_cast<QWidget*>(TextsBox), static_cast<QWidget*>(UrlsBox),
-                            static_cast<QWidget*>(MessagesBox), static_cast<QWidget*>(SelectionOnlyBox),
-                            static_cast<QWidget*>(ReplaceAllButton)})
-        replaceRow->addWidget(widget);
+                            static_cast<QWidget*>(MessagesBox), static_cast<QWidget*>(SelectionOnlyBox)})
+        fieldsRow->addWidget(widget);
+    fieldsRow->addStretch(1);
+    replacePart->addLayout(replaceRow);
+    replacePart->addLayout(fieldsRow);
     auto* rows = new QVBoxLayout(this);
     rows->setContentsMargins(2, 2, 2, 2);
     rows->addLayout(findRow);
+    rows->addWidget(Status);
     rows->addWidget(ReplacePart);
     ReplacePart->hide();
     hide();
