@@ -23,7 +23,7 @@ constexpr int kNodeRole = Qt::UserRole;
 } // namespace
 
 ProblemsPanel::ProblemsPanel(const QString& cliPath, QWidget* parent)
-    : QWidget(parent, Qt::Tool), online_(cliPath)
+    : QWidget(parent), online_(cliPath)
 {
     setObjectName("ProblemsPanel");
     setWindowTitle("Problems");

@@ -27,7 +27,7 @@ namespace ramure {
 class ProblemsPanel : public QWidget {
     Q_OBJECT
 public:
-    // A tool window of parent; cliPath is the ramure-cli that asks the web.
+    // The panel, for a dock of the window; cliPath is the ramure-cli that asks the web.
     ProblemsPanel(const QString& cliPath, QWidget* parent = nullptr);
 
     // Lists the problems of tree against siteFolder (none checks no files), ending an

@@ -5,6 +5,7 @@
 #include "platform/qt/tree_view.h"
 
 #include <QCheckBox>
+#include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMainWindow>
@@ -28,7 +29,13 @@ PublishTools::PublishTools(QMainWindow& window, TreeView& view, Toolkit& toolkit
         return QFileDialog::getExistingDirectory(&window_, "Site Folder of " + name, start);
     };
     // ramure-cli lies beside the editor, in the build folder as once installed.
-    Panel = new ProblemsPanel(QString::fromStdString(toolkit.ProgramFolder() + "/ramure-cli"), &window);
+    Panel = new ProblemsPanel(QString::fromStdString(toolkit.ProgramFolder() + "/ramure-cli"));
+    // Docked below the tree and the fields, shut until the first check.
+    PanelDock = new QDockWidget("Problems", &window);
+    PanelDock->setObjectName("ProblemsDock");
+    PanelDock->setWidget(Panel);
+    window.addDockWidget(Qt::BottomDockWidgetArea, PanelDock);
+    PanelDock->hide();
 
     MNview = nullptr;
     for (QAction* action : window.menuBar()->actions())
@@ -90,8 +97,8 @@ void PublishTools::CheckLinks()
     const QString treePath = QString::fromStdString(documentPath_());
     const std::optional<QString> remembered = Folders.FolderFor(treePath);
     const QString folder = remembered ? *remembered : AskFolder(treePath);
-    Panel->show();
-    Panel->raise();
+    PanelDock->show();
+    PanelDock->raise();
     Panel->Check(view_.Document(), folder, Panel->OnlineBox->isChecked());
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 
 class QAction;
+class QDockWidget;
 class QMainWindow;
 class QMenu;
 
@@ -46,6 +47,7 @@ public:
     QAction* MNviewCheck;
     PreviewLauncher Launcher;
     ProblemsPanel* Panel;
+    QDockWidget* PanelDock; // holds Panel, below the window's controls
     SiteFolders Folders;
     // How the site folder is asked: the folder dialog, or a test's stand-in.
     FolderAsker AskSiteFolder;
