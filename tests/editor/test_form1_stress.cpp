@@ -482,7 +482,8 @@ private:
             {4, &Stress::Keys},               {5, &Stress::Copy},         {6, &Stress::Paste},
             {4, &Stress::OverWrite},          {10, &Stress::DragAndDrop}, {3, &Stress::Move},
             {2, &Stress::SaveAndLoad},        {1, &Stress::LoadNothing},  {2, &Stress::Export},
-            {1, &Stress::Hover},              {12, &Stress::Shape},       {undoWeight, &Stress::Undo},
+            {1, &Stress::Hover},              {12, &Stress::Shape},       {addWeight / 2, &Stress::AddBeside},
+            {3, &Stress::Rename},             {undoWeight, &Stress::Undo},
             {redoWeight, &Stress::Redo},
         };
         int total = 0;
@@ -847,6 +848,66 @@ private:
             lineDrop_ = {parent.Parent(), parent.Row() + 1};
         }
         run();
+    }
+
+    // Add Sibling (right below the selected node among its siblings, or the last root with
+    // none selected) or Add Root, from the fields as Add takes them: the new node is
+    // selected, the fields offer the next one, and the parent is drawn by its shape.
+    void AddBeside()
+    {
+        ChooseFields();
+        const std::string text = f_.form->TXTtext->text().toStdString();
+        const std::string url = f_.form->TXTurl->text().toStdString();
+        const std::string message = f_.form->TXTmessage->text().toStdString();
+        const Node selected = Tree().SelectedItem();
+        const bool asRoot = Chance(30);
+        const std::string key = EncodeKey(url, message, AddKeySpaces);
+        Say(std::string(asRoot ? "Add Root " : "Add Sibling ") + FieldsOf(text, url, message).toStdString() + " by "
+            + Name(selected));
+        if (KeyTaken(key)) {
+            ++beeps_;
+            fields_ = f_.FieldsShown();
+        } else {
+            const Node parent = asRoot || selected.IsEmpty() ? Node() : selected.Parent();
+            Entry added{0, text, key, parent.IsEmpty() ? 1 : 3, std::nullopt, {}};
+            if (parent.IsEmpty())
+                added.selectedImage = 2;
+            if (asRoot || selected.IsEmpty()) {
+                expected_.push_back(added);
+            } else {
+                Place place;
+                Find(expected_, selected.Id(), place);
+                place.siblings->insert(place.siblings->begin() + static_cast<std::ptrdiff_t>(place.at) + 1, added);
+                if (!parent.IsEmpty())
+                    FitImages(EntryOf(parent), parent.Parent().IsEmpty());
+            }
+            ++nodeCount_;
+            pushes_ = true;
+        }
+        (asRoot ? Form().MNnodeAddRoot : Form().MNnodeAddSibling)->trigger();
+        // The new node, once selected, filled the fields; then they offered the next one.
+        if (pushes_) {
+            const std::string n = std::to_string(nodeCount_);
+            fields_ = FieldsOf("New Node" + n, "file" + n + ".html", "Message");
+        }
+    }
+
+    // A new text typed into the selected node's row: the key stays, the fields show it.
+    void Rename()
+    {
+        const Node node = Tree().SelectedItem();
+        const std::string text = RandomField(random_, backslashes_);
+        Say("Rename " + Name(node) + " to " + text);
+        fields_ = f_.FieldsShown();
+        if (node.IsEmpty())
+            return Form().MNnodeRename->trigger();
+        Entry& entry = EntryOf(node);
+        pushes_ = entry.text != text;
+        entry.text = text;
+        ExpectFieldsOf(node);
+        fields_ = QString::fromStdString(text) + fields_->mid(fields_->indexOf('|'));
+        selection_ = node;
+        Form().RenameNode(node, QString::fromStdString(text));
     }
 
     // Each key of a copy, in pre-order, with one more space, and more while a node of the
