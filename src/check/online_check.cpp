@@ -3,6 +3,7 @@
 #include "platform/failures.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <deque>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
 
 namespace ramure {
 
@@ -17,13 +19,60 @@ namespace {
 
 constexpr std::size_t kShownUrl = 200;
 
-void InitialiseCurl()
+// The HTTP library, opened the first time a check asks the web. Linked in, it and the
+// libraries it needs in turn (TLS, Kerberos, LDAP and more, nearly forty in all) cost
+// every run of ramure-cli some 7 ms to start, the runs that never go online too: a
+// third of an export of 1,000 nodes.
+struct CurlLibrary {
+    decltype(&curl_global_init) global_init = nullptr;
+    decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&curl_easy_init) easy_init = nullptr;
+    decltype(&curl_easy_reset) easy_reset = nullptr;
+    decltype(&curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&curl_multi_cleanup) multi_cleanup = nullptr;
+    decltype(&curl_multi_init) multi_init = nullptr;
+    decltype(&curl_multi_setopt) multi_setopt = nullptr;
+    decltype(&curl_multi_add_handle) multi_add_handle = nullptr;
+    decltype(&curl_multi_perform) multi_perform = nullptr;
+    decltype(&curl_multi_info_read) multi_info_read = nullptr;
+    decltype(&curl_multi_remove_handle) multi_remove_handle = nullptr;
+    decltype(&curl_multi_poll) multi_poll = nullptr;
+};
+
+const CurlLibrary& Curl()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+    static const CurlLibrary library = [] {
+        void* handle = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!handle)
+            Fail(FailureCode::UnexpectedFailure, "the HTTP library libcurl.so.4 is not installed");
+        CurlLibrary library;
+        const auto Load = [handle](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
+            if (!function)
+                Fail(FailureCode::UnexpectedFailure, std::string("the HTTP library has no ") + name);
+        };
+        Load(library.global_init, "curl_global_init");
+        Load(library.easy_cleanup, "curl_easy_cleanup");
+        Load(library.easy_init, "curl_easy_init");
+        Load(library.easy_reset, "curl_easy_reset");
+        Load(library.easy_setopt, "curl_easy_setopt");
+        Load(library.easy_getinfo, "curl_easy_getinfo");
+        Load(library.easy_strerror, "curl_easy_strerror");
+        Load(library.multi_cleanup, "curl_multi_cleanup");
+        Load(library.multi_init, "curl_multi_init");
+        Load(library.multi_setopt, "curl_multi_setopt");
+        Load(library.multi_add_handle, "curl_multi_add_handle");
+        Load(library.multi_perform, "curl_multi_perform");
+        Load(library.multi_info_read, "curl_multi_info_read");
+        Load(library.multi_remove_handle, "curl_multi_remove_handle");
+        Load(library.multi_poll, "curl_multi_poll");
+        if (library.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
             Fail(FailureCode::UnexpectedFailure, "the HTTP library does not start");
-    });
+        return library;
+    }();
+    return library;
 }
 
 // The host of a well-formed web URL, in lowercase, as the per-host limit counts it.
@@ -59,7 +108,7 @@ struct Request {
     ~Request()
     {
         if (easy)
-            curl_easy_cleanup(easy);
+            Curl().easy_cleanup(easy);
     }
 };
 
@@ -73,29 +122,29 @@ std::size_t StopReading(char*, std::size_t, std::size_t, void* user)
 void Prepare(Request& request, const OnlineOptions& options)
 {
     if (!request.easy)
-        request.easy = curl_easy_init();
+        request.easy = Curl().easy_init();
     if (!request.easy)
         Fail(FailureCode::NotEnoughMemory);
     CURL* easy = request.easy;
-    curl_easy_reset(easy);
+    Curl().easy_reset(easy);
     request.failure[0] = '\0';
     request.stoppedReading = false;
-    curl_easy_setopt(easy, CURLOPT_URL, request.link->url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, &request);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request.failure);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, options.maxRedirects);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeout.count()));
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "ramure-cli/" RAMURE_VERSION " (link check)");
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, StopReading);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &request);
+    Curl().easy_setopt(easy, CURLOPT_URL, request.link->url.c_str());
+    Curl().easy_setopt(easy, CURLOPT_PRIVATE, &request);
+    Curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, request.failure);
+    Curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    Curl().easy_setopt(easy, CURLOPT_MAXREDIRS, options.maxRedirects);
+    Curl().easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeout.count()));
+    Curl().easy_setopt(easy, CURLOPT_USERAGENT, "ramure-cli/" RAMURE_VERSION " (link check)");
+    Curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, StopReading);
+    Curl().easy_setopt(easy, CURLOPT_WRITEDATA, &request);
     if (request.get)
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        Curl().easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     else
-        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        Curl().easy_setopt(easy, CURLOPT_NOBODY, 1L);
 }
 
 Problem MakeProblem(const WebLink& link, Severity severity, const char* code, const std::string& message)
@@ -120,9 +169,9 @@ bool Judge(Request& request, CURLcode result, const OnlineOptions& options, std:
     long status = 0;
     long redirects = 0;
     char* effective = nullptr;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &redirects);
-    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
+    Curl().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    Curl().easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &redirects);
+    Curl().easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
     if (result == CURLE_OK && !request.get && RefusesHead(status)) {
         request.get = true;
         return false;
@@ -137,7 +186,7 @@ bool Judge(Request& request, CURLcode result, const OnlineOptions& options, std:
         problems.push_back(MakeProblem(link, Severity::Error, "redirect-loop",
                                        "more than " + std::to_string(options.maxRedirects) + " redirects"));
     } else if (result != CURLE_OK) {
-        const std::string why = request.failure[0] ? request.failure : curl_easy_strerror(result);
+        const std::string why = request.failure[0] ? request.failure : Curl().easy_strerror(result);
         problems.push_back(MakeProblem(link, Severity::Error, "unreachable", "cannot be reached: " + why));
     } else if (status >= 400) {
         problems.push_back(MakeProblem(link, Severity::Error, "http-status",
@@ -147,7 +196,7 @@ bool Judge(Request& request, CURLcode result, const OnlineOptions& options, std:
 }
 
 struct MultiDeleter {
-    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+    void operator()(CURLM* multi) const { Curl().multi_cleanup(multi); }
 };
 
 } // namespace
@@ -158,14 +207,14 @@ OnlineResult CheckOnline(const std::vector<WebLink>& links, const OnlineOptions&
     OnlineResult result;
     if (links.empty())
         return result;
-    InitialiseCurl();
-    const std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+    Curl();
+    const std::unique_ptr<CURLM, MultiDeleter> multi(Curl().multi_init());
     if (!multi)
         Fail(FailureCode::NotEnoughMemory);
     const int parallel = std::max(1, options.parallel);
     const int perHost = std::max(1, options.perHost);
-    curl_multi_setopt(multi.get(), CURLMOPT_MAX_TOTAL_CONNECTIONS, static_cast<long>(parallel));
-    curl_multi_setopt(multi.get(), CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(perHost));
+    Curl().multi_setopt(multi.get(), CURLMOPT_MAX_TOTAL_CONNECTIONS, static_cast<long>(parallel));
+    Curl().multi_setopt(multi.get(), CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(perHost));
 
     std::vector<Request> requests(links.size());
     std::deque<Request*> waiting;
@@ -188,7 +237,7 @@ OnlineResult CheckOnline(const std::vector<WebLink>& links, const OnlineOptions&
                 continue;
             }
             Prepare(request, options);
-            if (curl_multi_add_handle(multi.get(), request.easy) != CURLM_OK)
+            if (Curl().multi_add_handle(multi.get(), request.easy) != CURLM_OK)
                 Fail(FailureCode::UnexpectedFailure, "the HTTP library refuses a request");
             ++onHost;
             ++running;
@@ -203,17 +252,17 @@ OnlineResult CheckOnline(const std::vector<WebLink>& links, const OnlineOptions&
             break;
         }
         int stillRunning = 0;
-        if (curl_multi_perform(multi.get(), &stillRunning) != CURLM_OK)
+        if (Curl().multi_perform(multi.get(), &stillRunning) != CURLM_OK)
             Fail(FailureCode::UnexpectedFailure, "the HTTP library fails");
         bool finished = false;
         int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
+        while (CURLMsg* message = Curl().multi_info_read(multi.get(), &queued)) {
             if (message->msg != CURLMSG_DONE)
                 continue;
             Request* request = nullptr;
-            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &request);
+            Curl().easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &request);
             const CURLcode code = message->data.result;
-            curl_multi_remove_handle(multi.get(), request->easy);
+            Curl().multi_remove_handle(multi.get(), request->easy);
             --running;
             --runningOn[request->host];
             finished = true;
@@ -228,11 +277,11 @@ OnlineResult CheckOnline(const std::vector<WebLink>& links, const OnlineOptions&
         if (finished)
             startMore();
         else if (running > 0)
-            curl_multi_poll(multi.get(), nullptr, 0, 100, nullptr);
+            Curl().multi_poll(multi.get(), nullptr, 0, 100, nullptr);
     }
     for (Request& request : requests)
         if (request.easy)
-            curl_multi_remove_handle(multi.get(), request.easy);
+            Curl().multi_remove_handle(multi.get(), request.easy);
     std::stable_sort(result.problems.begin(), result.problems.end(),
                      [](const Problem& a, const Problem& b) { return a.line < b.line; });
     return result;
