@@ -3,6 +3,7 @@
 // All over every node with its undo.
 
 #include "bench_support.h"
+#include "bench_window_main.h"
 #include "editor/find_bar.h"
 #include "platform/qt/image_list.h"
 #include "platform/qt/tree_view.h"
@@ -195,15 +196,4 @@ BENCHMARK(UndoReplaceAllKeys)->Apply(UpToTenthOfMost);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return ramure::bench::RunWindowBenchmarks(argc, argv); }

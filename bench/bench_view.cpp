@@ -3,6 +3,7 @@
 // move of a tenth of the tree, each beside the load alone in the same run.
 
 #include "bench_support.h"
+#include "bench_window_main.h"
 #include "dragdrop/mod_dragdroptv.h"
 #include "editor/form1.h"
 
@@ -314,15 +315,4 @@ BENCHMARK(MoveUpDownTenThousandInWindow)->Arg(100'000);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return ramure::bench::RunWindowBenchmarks(argc, argv); }
