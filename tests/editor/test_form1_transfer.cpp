@@ -85,6 +85,19 @@ private slots:
         QVERIFY(json.contains("\"text\": \"News\"") || json.contains("\"text\":\"News\""));
     }
 
+    // A name without an extension takes the format of the filter chosen.
+    void exportAsTakesTheFilterChosen()
+    {
+        QTemporaryDir dir(SharedTemporaryTemplate());
+        Form1Fixture f;
+        BuildTree(f.Tree(), "Home(News)");
+        f.dialog.answers.push_back(dir.filePath("menu").toStdString());
+        f.dialog.filterAnswers.push_back(5); // Markdown list
+        f.form->MNfileExportAs->trigger();
+        QVERIFY(f.toolkit.boxes.empty());
+        QVERIFY(ReadBytes(dir.filePath("menu.md").toStdString()).contains("- [Home]"));
+    }
+
     // A subtree copied in one window is pasted whole in another; a list copied from a
     // text editor becomes nodes.
     void copyAndPasteThroughTheSystemClipboard()
