@@ -65,9 +65,12 @@ void QtCommonDialog::Show(bool save)
         FileTitle.clear();
         return;
     }
-    // The filter chosen, for a caller that offers several ways to write the file.
-    if (const qsizetype chosenFilter = filters.indexOf(dialog.selectedNameFilter()); chosenFilter >= 0)
-        FilterIndex = static_cast<std::int32_t>(chosenFilter) + 1;
+    // The filter chosen, for a caller that offers several ways to write the file. With its
+    // patterns hidden, the dialog names it by its display text alone.
+    const QString chosenFilter = dialog.selectedNameFilter();
+    for (qsizetype i = 0; i < filters.size(); ++i)
+        if (filters[i] == chosenFilter || filters[i].startsWith(chosenFilter + " ("))
+            FilterIndex = static_cast<std::int32_t>(i) + 1;
     const QString chosen = dialog.selectedFiles().constFirst();
     FileName = chosen.toStdString();
     FileTitle = QFileInfo(chosen).fileName().toStdString();

@@ -1,14 +1,17 @@
 #include "platform/qt/qt_common_dialog.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using namespace ramure;
 
 // The file dialog on Qt: "display|pattern" pairs become name filters that match
-// file names whatever the case of their extension.
+// file names whatever the case of their extension, and the filter chosen is told back.
 class TestQtCommonDialog : public QObject {
     Q_OBJECT
 private slots:
@@ -29,6 +32,29 @@ private slots:
         QTEST(NameFiltersOf(filter.toStdString()), "nameFilters");
     }
 
+    // The dialog tells which filter the user chose, for a caller that offers several ways
+    // to write one file.
+    void theChosenFilterIsToldBack()
+    {
+        QTemporaryDir dir;
+        QtCommonDialog dialog(nullptr);
+        dialog.Filter = "Fichiers TXT|*.TXT|Fichiers TXT en UTF-8|*.TXT";
+        dialog.FilterIndex = 1;
+        dialog.InitDir = dir.path().toStdString();
+        const QString path = dir.filePath("menu.txt");
+        QTimer::singleShot(0, [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* shown = qobject_cast<QFileDialog*>(widget); shown && shown->isVisible()) {
+                    shown->selectNameFilter(shown->nameFilters().at(1));
+                    shown->selectFile(path);
+                    QMetaObject::invokeMethod(shown, "accept");
+                }
+        });
+        dialog.ShowSave();
+        QCOMPARE(QString::fromStdString(dialog.FileName), path);
+        QCOMPARE(dialog.FilterIndex, 2);
+    }
+
     void patternsMatchWithoutRegardToCase()
     {
         QTemporaryDir dir;
@@ -44,5 +70,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestQtCommonDialog)
+QTEST_MAIN(TestQtCommonDialog)
 #include "test_qt_common_dialog.moc"
