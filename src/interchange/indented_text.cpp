@@ -107,6 +107,7 @@ std::string WriteIndentedText(const Outline& outline)
             std::string_view text, url, message;
         } item{Trimmed(whole.text), Trimmed(whole.url), Trimmed(whole.message)};
         out.append(static_cast<std::size_t>(whole.depth), '\t');
+        const std::size_t content = out.size();
         // An empty text still needs its "|", or the line would be blank and skipped.
         if (item.text.empty())
             out += '|';
@@ -119,6 +120,9 @@ std::string WriteIndentedText(const Outline& outline)
             out += item.url.empty() ? "| " : " | ";
             AppendEscaped(item.message, out);
         }
+        // So does a text of other white space alone (a form feed, say).
+        if (TrimWhitespace(std::string_view(out).substr(content)).empty())
+            out += " |";
         out += '\n';
     }
     return out;

@@ -97,9 +97,10 @@ private slots:
         }
     }
 
-    // Texts with spaces at their ends, below another node: every format writes a
-    // file that it reads back to as many nodes at the same depths (found by the fuzz
-    // target: indented text took a text's leading space for indentation).
+    // Texts with spaces at their ends, or of other white space alone, below another node:
+    // every format writes a file that it reads back to as many nodes at the same depths
+    // (found by the fuzz target: indented text took a text's leading space for indentation,
+    // and a line of form feeds for a blank one).
     void textsWithSpacesAtTheirEnds_data() { AddFormats(); }
     void textsWithSpacesAtTheirEnds()
     {
@@ -108,13 +109,15 @@ private slots:
         const Node root = tree.Nodes().Add({}, {}, "a_", "Home", 1, 2);
         tree.Nodes().Add(root, RelationshipChild, "b_", " News", 3);
         tree.Nodes().Add(root, RelationshipChild, "c_", "  Tips ", 3);
+        tree.Nodes().Add(root, RelationshipChild, "d_", "\f\f", 3);
         const std::string written = WriteOutline(format, CollectOutline(tree));
         Outline read;
         FileError error;
         QCOMPARE(ReadOutline(format, written, {}, read, &error), 0);
-        QCOMPARE(read.size(), std::size_t(3));
+        QCOMPARE(read.size(), std::size_t(4));
         QCOMPARE(read[1].depth, 1);
         QCOMPARE(read[2].depth, 1);
+        QCOMPARE(read[3].depth, 1);
     }
 
     // Keys and images that no rule could rebuild come back from the formats that keep them.
