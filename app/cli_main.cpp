@@ -1,5 +1,7 @@
 // ramure-cli: the editor's file work for build scripts. It loads tree files exactly
-// as File, Load does and writes them as File, Save and the menu script export do.
+// as File, Load does and writes them as File, Save and the menu script export do; the
+// other formats go in and out through the same outline files as the editor's Import
+// and Export As.
 
 #include "check/link_check.h"
 #include "check/online_check.h"
@@ -7,6 +9,7 @@
 #include "check/site_index.h"
 #include "export/menu_script.h"
 #include "files/fichiers.h"
+#include "interchange/outline_files.h"
 #include "interchange/outline_formats.h"
 #include "outline/tree_control.h"
 #include "platform/failures.h"
@@ -22,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -139,16 +143,45 @@ TreeControl& CommandTree()
 #endif
 }
 
-bool Load(TreeControl& tree, const std::string& path)
+// Loads the outline of path, or of standard input for "-", in format into tree; tells the
+// failure, or each text a lossy read replaced, as NAME:LINE: on standard error.
+bool Load(TreeControl& tree, const std::string& path, OutlineFormat format = OutlineFormat::TreeFile,
+          const ReadOptions& options = {})
 {
-    FileError error;
     const bool fromStandardInput = path == "-";
-    if ((fromStandardInput ? MOD_tv::LoadTreeFrom(tree, *StandardInput(), &error)
-                           : MOD_tv::LoadTree(tree, path, &error))
-        == 0)
+    const std::string name = fromStandardInput ? kStandardInput : path;
+    FileError error;
+    OutlineReport replaced;
+    const std::int32_t result = fromStandardInput
+        ? LoadOutlineFrom(tree, *StandardInput(), format, options, error, &replaced)
+        : LoadOutline(tree, path, format, options, error, &replaced);
+    for (const std::string& change : replaced)
+        Say(name + ":" + change);
+    if (result == 0)
         return true;
-    Report(fromStandardInput ? kStandardInput : path, error);
+    Report(name, error);
     return false;
+}
+
+// Writes path, or standard output when path names it, with write, which closes the stream
+// once all is written: only then is a file replaced. Tells a failure on standard error.
+bool WriteOutput(const std::string& path, const std::function<std::int32_t(TextStream&, FileError&)>& write)
+{
+    const bool toStandardOutput = IsStandardOutput(path);
+    std::unique_ptr<TextStream> stream;
+    FileError error;
+    if (toStandardOutput) {
+        stream = StandardOutput();
+    } else if (Fichiers::CreateTextStream(path, stream, error) != 0) {
+        Report(path, error);
+        return false;
+    }
+    // A stream left unclosed after a failed write keeps the file that was there.
+    if (write(*stream, error) != 0) {
+        Report(toStandardOutput ? kStandardOutput : path, error);
+        return false;
+    }
+    return true;
 }
 
 int Export(const std::string& treePath, const std::string& menuPath, MenuEncoding encoding)
@@ -156,21 +189,11 @@ int Export(const std::string& treePath, const std::string& menuPath, MenuEncodin
     TreeControl& tree = CommandTree();
     if (!Load(tree, treePath))
         return ExitFailed;
-    std::unique_ptr<TextStream> stream;
-    FileError error;
-    const bool toStandardOutput = IsStandardOutput(menuPath);
-    if (toStandardOutput) {
-        stream = StandardOutput();
-    } else if (Fichiers::CreateTextStream(menuPath, stream, error) != 0) {
-        Report(menuPath, error);
-        return ExitFailed;
-    }
-    // A stream left unclosed after a failed write keeps the file that was there.
-    if (WriteMenuScript(tree, *stream, &error, encoding) != 0 || Fichiers::CloseTextStream(*stream, error) != 0) {
-        Report(toStandardOutput ? kStandardOutput : menuPath, error);
-        return ExitFailed;
-    }
-    return ExitOk;
+    const bool written = WriteOutput(menuPath, [&](TextStream& stream, FileError& error) {
+        return WriteMenuScript(tree, stream, &error, encoding) != 0 ? error.number
+                                                                    : Fichiers::CloseTextStream(stream, error);
+    });
+    return written ? ExitOk : ExitFailed;
 }
 
 // What the options of check ask for; a plain check only prints the summary line.
@@ -255,22 +278,13 @@ int Preview(const std::string& treePath, const std::string& pagePath)
     TreeControl& tree = CommandTree();
     if (!Load(tree, treePath))
         return ExitFailed;
-    std::unique_ptr<TextStream> stream;
-    FileError error;
-    const bool toStandardOutput = IsStandardOutput(pagePath);
-    if (toStandardOutput) {
-        stream = StandardOutput();
-    } else if (Fichiers::CreateTextStream(pagePath, stream, error) != 0) {
-        Report(pagePath, error);
-        return ExitFailed;
-    }
     const std::string title =
         treePath == "-" ? std::string(kStandardInput) : std::filesystem::path(treePath).filename().string();
-    if (WritePreviewPage(tree, title, *stream, &error) != 0 || Fichiers::CloseTextStream(*stream, error) != 0) {
-        Report(toStandardOutput ? kStandardOutput : pagePath, error);
-        return ExitFailed;
-    }
-    return ExitOk;
+    const bool written = WriteOutput(pagePath, [&](TextStream& stream, FileError& error) {
+        return WritePreviewPage(tree, title, stream, &error) != 0 ? error.number
+                                                                  : Fichiers::CloseTextStream(stream, error);
+    });
+    return written ? ExitOk : ExitFailed;
 }
 
 // What the options of convert and export ask for.
@@ -282,72 +296,17 @@ struct ConvertSettings {
     std::optional<MenuEncoding> encoding;
 };
 
-// Reads the outline of inPath in format into tree; tells the failure, or each text a lossy
-// read replaced, as NAME:LINE: on standard error.
-bool ReadOutlineFile(TreeControl& tree, const std::string& inPath, OutlineFormat format, const ReadOptions& options)
-{
-    const std::string name = inPath == "-" ? kStandardInput : inPath;
-    FileError error;
-    std::unique_ptr<TextStream> stream;
-    if (inPath == "-")
-        stream = StandardInput();
-    Outline outline;
-    OutlineReport replaced;
-    if (stream || Fichiers::OpenTextStream(inPath, stream, true, false, error) == 0)
-        ReadOutlineFrom(*stream, format, options, outline, &error, &replaced);
-    if (error.number != 0) {
-        Report(name, error);
-        return false;
-    }
-    for (const std::string& change : replaced)
-        Say(name + ":" + change);
-    try {
-        BuildOutline(tree, {}, outline);
-    } catch (const OutlineFailure& failure) {
-        Report(name, {failure.Number(), failure.Description(), failure.Line()});
-        return false;
-    }
-    return true;
-}
-
-// Writes tree to outPath in format, replacing the file only once all is written.
-bool WriteOutlineFile(TreeControl& tree, const std::string& outPath, OutlineFormat format)
-{
-    const bool toStandardOutput = IsStandardOutput(outPath);
-    FileError error;
-    std::unique_ptr<TextStream> stream;
-    if (toStandardOutput) {
-        stream = StandardOutput();
-    } else if (Fichiers::CreateTextStream(outPath, stream, error) != 0) {
-        Report(outPath, error);
-        return false;
-    }
-    if (WriteOutlineTo(CollectOutline(tree), format, *stream, &error) != 0) {
-        Report(toStandardOutput ? kStandardOutput : outPath, error);
-        return false;
-    }
-    return true;
-}
-
 int Convert(const std::string& inPath, const std::string& outPath, const ConvertSettings& settings)
 {
     // "-" stays a tree file unless told otherwise, as it was before the other formats.
     const OutlineFormat from = settings.from.value_or(inPath == "-" ? OutlineFormat::TreeFile : FormatOfPath(inPath));
     const OutlineFormat to = settings.to.value_or(outPath == "-" ? OutlineFormat::TreeFile : FormatOfPath(outPath));
     TreeControl& tree = CommandTree();
-    if (from == OutlineFormat::TreeFile ? !Load(tree, inPath) : !ReadOutlineFile(tree, inPath, from, settings.read))
+    if (!Load(tree, inPath, from, settings.read))
         return ExitFailed;
-    if (to != OutlineFormat::TreeFile)
-        return WriteOutlineFile(tree, outPath, to) ? ExitOk : ExitFailed;
-    FileError error;
-    const bool toStandardOutput = IsStandardOutput(outPath);
-    if ((toStandardOutput ? MOD_tv::SaveTreeTo(tree, *StandardOutput(), &error)
-                          : MOD_tv::SaveTree(tree, outPath, &error))
-        != 0) {
-        Report(toStandardOutput ? kStandardOutput : outPath, error);
-        return ExitFailed;
-    }
-    return ExitOk;
+    const bool written = WriteOutput(
+        outPath, [&](TextStream& stream, FileError& error) { return SaveOutlineTo(tree, stream, to, error); });
+    return written ? ExitOk : ExitFailed;
 }
 
 // Takes the option of convert or export at args[at] (and its value, the next argument or

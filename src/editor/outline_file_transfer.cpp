@@ -1,9 +1,6 @@
 #include "editor/outline_file_transfer.h"
 
-#include "files/fichiers.h"
-#include "treefile/mod_tv.h"
-
-#include <memory>
+#include "interchange/outline_files.h"
 
 namespace ramure {
 
@@ -39,33 +36,14 @@ const char* OutlineFileTransfer::ExportFilter()
 std::int32_t OutlineFileTransfer::Import(const std::string& path, Outline& outline, FileError& error, bool lossy,
                                          OutlineReport* report)
 {
-    outline.clear();
-    const OutlineFormat format = FormatOfPath(path);
-    if (format == OutlineFormat::TreeFile) {
-        // A tree file comes in as its nodes are, keys and images included.
-        TreeControl tree;
-        if (MOD_tv::LoadTree(tree, path, &error) != 0)
-            return error.number;
-        outline = CollectOutline(tree);
-        return 0;
-    }
-    std::unique_ptr<TextStream> stream;
-    if (Fichiers::OpenTextStream(path, stream, true, false, error) != 0)
-        return error.number;
     ReadOptions options;
     options.lossy = lossy;
-    return ReadOutlineFrom(*stream, format, options, outline, &error, report);
+    return ReadOutlineFile(path, FormatOfPath(path), options, outline, error, report);
 }
 
 std::int32_t OutlineFileTransfer::Export(TreeControl& tree, const std::string& path, FileError& error)
 {
-    const OutlineFormat format = FormatOfPath(path);
-    if (format == OutlineFormat::TreeFile)
-        return MOD_tv::SaveTree(tree, path, &error);
-    std::unique_ptr<TextStream> stream;
-    if (Fichiers::CreateTextStream(path, stream, error) != 0)
-        return error.number;
-    return WriteOutlineTo(CollectOutline(tree), format, *stream, &error);
+    return SaveOutline(tree, path, FormatOfPath(path), error);
 }
 
 std::int32_t OutlineFileTransfer::AskImport(Outline& outline, std::string& path, FileError& error, bool lossy,

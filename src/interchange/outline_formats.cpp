@@ -1,5 +1,6 @@
 #include "interchange/outline_formats.h"
 
+#include "files/fichiers.h"
 #include "interchange/html_list.h"
 #include "interchange/indented_text.h"
 #include "interchange/json_outline.h"
@@ -112,33 +113,33 @@ std::int32_t ReadOutlineFrom(TextStream& stream, OutlineFormat format, const Rea
                              FileError* error, OutlineReport* report)
 {
     std::string bytes;
+    FileError failure;
     try {
         bytes = ReadAllBytes(stream);
-        stream.Close();
     } catch (...) {
-        const FileError caught = CaughtFailure();
-        outline.clear();
-        if (error)
-            *error = caught;
-        return caught.number;
+        failure = CaughtFailure();
     }
-    return ReadOutline(format, bytes, options, outline, error, report);
+    if (failure.number == 0 && Fichiers::CloseTextStream(stream, failure) == 0)
+        return ReadOutline(format, bytes, options, outline, error, report);
+    outline.clear();
+    if (error)
+        *error = failure;
+    return failure.number;
 }
 
 std::int32_t WriteOutlineTo(const Outline& outline, OutlineFormat format, TextStream& stream, FileError* error)
 {
+    FileError failure;
     try {
         WriteAllBytes(WriteOutline(format, outline), stream);
-        stream.Close();
     } catch (...) {
-        const FileError caught = CaughtFailure();
-        if (error)
-            *error = caught;
-        return caught.number;
+        failure = CaughtFailure();
     }
+    if (failure.number == 0)
+        Fichiers::CloseTextStream(stream, failure);
     if (error)
-        *error = {};
-    return 0;
+        *error = failure;
+    return failure.number;
 }
 
 // The stream gives each byte of the file as the code page's character for it, and every
