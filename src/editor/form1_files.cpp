@@ -117,8 +117,9 @@ bool Form1::SaveDocument()
     CommonDialog1.FileName = DocumentPath.empty() ? "" : QFileInfo(Q(DocumentPath)).fileName().toStdString();
     CommonDialog1.DefaultExt = "tv";
     std::string bareFileName;
-    std::int32_t dialogError = 0;
-    const std::string path = Fichiers::AskSaveFile(CommonDialog1, "TV", bareFileName, "", dialogError);
+    std::string path;
+    FileError dialogError;
+    Fichiers::AskSaveFile(CommonDialog1, "TV", path, bareFileName, "", dialogError);
     if (path.empty())
         return false;
     return SaveDocumentTo(path);
@@ -147,9 +148,9 @@ void Form1::LoadDocument()
     CommonDialog1.FileName.clear();
     CommonDialog1.DefaultExt.clear();
     std::string bareFileName;
-    std::int32_t dialogError = 0;
-    const std::string path =
-        Fichiers::AskOpenFileIn(CommonDialog1, toolkit_, DialogFolder(), "tv", bareFileName, "", dialogError);
+    std::string path;
+    FileError dialogError;
+    Fichiers::AskOpenFileIn(CommonDialog1, toolkit_, DialogFolder(), "tv", path, bareFileName, "", dialogError);
     if (path.empty())
         return;
     LoadDocumentFrom(path);
@@ -187,10 +188,10 @@ void Form1::ExportMenuScript()
     CommonDialog1.FileName.clear();
     CommonDialog1.DefaultExt = "txt";
     std::string bareFileName;
-    std::int32_t dialogError = 0;
+    std::string path;
+    FileError dialogError;
     // The Part's single-byte script first; the same script in UTF-8 for pages served so.
-    const std::string path = Fichiers::AskSaveFile(CommonDialog1, "TXT", bareFileName, "", dialogError,
-                                                   "Fichiers TXT en UTF-8|*.TXT");
+    Fichiers::AskSaveFile(CommonDialog1, "TXT", path, bareFileName, "", dialogError, "Fichiers TXT en UTF-8|*.TXT");
     if (path.empty())
         return;
     const MenuEncoding encoding = CommonDialog1.FilterIndex == 2 ? MenuEncoding::Utf8 : MenuEncoding::CodePage;

@@ -35,10 +35,11 @@ std::string UpperCase(std::string_view text)
 }
 
 // The steps both dialogs share; only the open dialog is given an initial folder.
-std::string Ask(CommonDialog& dialog, const Toolkit* openIn, const std::string& folder,
-                const std::string& extensionList, std::string& bareFileName, const std::string& title,
-                std::int32_t& errorNumber, const std::string& moreFilters = {})
+std::int32_t Ask(CommonDialog& dialog, const Toolkit* openIn, const std::string& folder,
+                 const std::string& extensionList, std::string& path, std::string& bareFileName,
+                 const std::string& title, FileError& error, const std::string& moreFilters = {})
 {
+    path.clear();
     try {
         dialog.Flags = DialogFlagHideReadOnly;
         dialog.Filter.clear();
@@ -54,14 +55,14 @@ std::string Ask(CommonDialog& dialog, const Toolkit* openIn, const std::string& 
             dialog.ShowOpen();
         else
             dialog.ShowSave();
-        std::string path = dialog.FileName;
+        std::string chosen = dialog.FileName;
         bareFileName = dialog.FileTitle;
-        errorNumber = 0;
-        return path;
+        path = std::move(chosen);
+        error = {};
     } catch (...) {
-        errorNumber = CaughtFailure().number;
-        return {};
+        error = CaughtFailure();
     }
+    return error.number;
 }
 
 } // namespace
@@ -144,23 +145,24 @@ std::string BuildFilter(const std::string& extensionList)
     }
 }
 
-std::string AskOpenFile(CommonDialog& dialog, const Toolkit& toolkit, const std::string& extensionList,
-                        std::string& bareFileName, const std::string& title, std::int32_t& errorNumber)
+std::int32_t AskOpenFile(CommonDialog& dialog, const Toolkit& toolkit, const std::string& extensionList,
+                         std::string& path, std::string& bareFileName, const std::string& title, FileError& error)
 {
-    return Ask(dialog, &toolkit, {}, extensionList, bareFileName, title, errorNumber);
+    return Ask(dialog, &toolkit, {}, extensionList, path, bareFileName, title, error);
 }
 
-std::string AskOpenFileIn(CommonDialog& dialog, const Toolkit& toolkit, const std::string& folder,
-                          const std::string& extensionList, std::string& bareFileName, const std::string& title,
-                          std::int32_t& errorNumber)
+std::int32_t AskOpenFileIn(CommonDialog& dialog, const Toolkit& toolkit, const std::string& folder,
+                           const std::string& extensionList, std::string& path, std::string& bareFileName,
+                           const std::string& title, FileError& error)
 {
-    return Ask(dialog, &toolkit, folder, extensionList, bareFileName, title, errorNumber);
+    return Ask(dialog, &toolkit, folder, extensionList, path, bareFileName, title, error);
 }
 
-std::string AskSaveFile(CommonDialog& dialog, const std::string& extensionList, std::string& bareFileName,
-                        const std::string& title, std::int32_t& errorNumber, const std::string& moreFilters)
+std::int32_t AskSaveFile(CommonDialog& dialog, const std::string& extensionList, std::string& path,
+                         std::string& bareFileName, const std::string& title, FileError& error,
+                         const std::string& moreFilters)
 {
-    return Ask(dialog, nullptr, {}, extensionList, bareFileName, title, errorNumber, moreFilters);
+    return Ask(dialog, nullptr, {}, extensionList, path, bareFileName, title, error, moreFilters);
 }
 
 } // namespace Fichiers

@@ -1,7 +1,8 @@
 #pragma once
 // Fichiers: the only way the editor creates, opens and closes text files and asks
 // the user for one. No operation lets a failure out: each gives an error number,
-// 0 for success, otherwise the number of the failure it caught (platform/failures.h).
+// 0 for success, otherwise the number of the failure it caught (platform/failures.h),
+// which its FileError tells in full.
 
 #include "platform/common_dialog.h"
 #include "platform/failures.h"
@@ -44,21 +45,22 @@ std::int32_t CloseTextStream(TextStream& stream, FileError& error);
 std::string BuildFilter(const std::string& extensionList);
 
 // Shows the open dialog in the program's folder, with the filter of extensionList
-// and title when one is given (else the dialog keeps the title it had). Gives the full
-// path and sets bareFileName to the name without its folder; both are empty when the
-// user cancels, which is no failure. errorNumber is 0, or on a failure the number of
-// the failure: the result is then empty and bareFileName keeps its value.
-std::string AskOpenFile(CommonDialog& dialog, const Toolkit& toolkit, const std::string& extensionList,
-                        std::string& bareFileName, const std::string& title, std::int32_t& errorNumber);
+// and title when one is given (else the dialog keeps the title it had). Gives 0 with path
+// set to the full path and bareFileName to the name without its folder; both are empty
+// when the user cancels, which is no failure. On a failure gives its number, which error
+// tells: path is then empty and bareFileName keeps its value.
+std::int32_t AskOpenFile(CommonDialog& dialog, const Toolkit& toolkit, const std::string& extensionList,
+                         std::string& path, std::string& bareFileName, const std::string& title, FileError& error);
 // The same in folder, where one is given; the program's folder otherwise.
-std::string AskOpenFileIn(CommonDialog& dialog, const Toolkit& toolkit, const std::string& folder,
-                          const std::string& extensionList, std::string& bareFileName, const std::string& title,
-                          std::int32_t& errorNumber);
+std::int32_t AskOpenFileIn(CommonDialog& dialog, const Toolkit& toolkit, const std::string& folder,
+                           const std::string& extensionList, std::string& path, std::string& bareFileName,
+                           const std::string& title, FileError& error);
 // The same with the save dialog, in the folder the dialog last held; moreFilters, pairs
 // as in CommonDialog::Filter, follow the extensions' own, and the dialog's FilterIndex
 // tells afterwards which one the user chose.
-std::string AskSaveFile(CommonDialog& dialog, const std::string& extensionList, std::string& bareFileName,
-                        const std::string& title, std::int32_t& errorNumber, const std::string& moreFilters = {});
+std::int32_t AskSaveFile(CommonDialog& dialog, const std::string& extensionList, std::string& path,
+                         std::string& bareFileName, const std::string& title, FileError& error,
+                         const std::string& moreFilters = {});
 
 } // namespace Fichiers
 

@@ -59,16 +59,19 @@ private slots:
         dialog.Flags = 0x202;
         dialog.FilterIndex = 3;
         dialog.answers = {"/home/u/site.txt", "/opt/ramure/bin/menu.tv", "/home/u/menu.tv"};
+        std::string path;
         std::string bare;
-        std::int32_t error = -1;
+        FileError error{-1, "before", 3};
 
-        QCOMPARE(Fichiers::AskSaveFile(dialog, "TXT", bare, "", error), std::string("/home/u/site.txt"));
+        QCOMPARE(Fichiers::AskSaveFile(dialog, "TXT", path, bare, "", error), 0);
+        QCOMPARE(path, std::string("/home/u/site.txt"));
         QCOMPARE(bare, std::string("site.txt"));
-        QCOMPARE(error, 0);
-        QCOMPARE(Fichiers::AskOpenFile(dialog, toolkit, "tv", bare, "Pick", error),
-                 std::string("/opt/ramure/bin/menu.tv"));
+        QCOMPARE(error.number, 0);
+        QCOMPARE(error.description, std::string());
+        QCOMPARE(Fichiers::AskOpenFile(dialog, toolkit, "tv", path, bare, "Pick", error), 0);
+        QCOMPARE(path, std::string("/opt/ramure/bin/menu.tv"));
         QCOMPARE(bare, std::string("menu.tv"));
-        Fichiers::AskSaveFile(dialog, "TV", bare, "", error);
+        QCOMPARE(Fichiers::AskSaveFile(dialog, "TV", path, bare, "", error), 0);
 
         QCOMPARE(dialog.showings.size(), std::size_t{3});
         const DialogShowing& first = dialog.showings[0];
@@ -94,11 +97,13 @@ private slots:
     {
         FakeDialog dialog;
         FolderToolkit toolkit;
+        std::string path = "before";
         std::string bare = "kept?";
-        std::int32_t error = -1;
-        QCOMPARE(Fichiers::AskOpenFile(dialog, toolkit, "tv", bare, "", error), std::string());
+        FileError error{-1, "before", 3};
+        QCOMPARE(Fichiers::AskOpenFile(dialog, toolkit, "tv", path, bare, "", error), 0);
+        QCOMPARE(path, std::string());
         QCOMPARE(bare, std::string());
-        QCOMPARE(error, 0);
+        QCOMPARE(error.number, 0);
     }
 
     void dialogFailureGivesItsNumber_data()
@@ -121,10 +126,13 @@ private slots:
         dialog.fail = dialogFails;
         toolkit.fail = folderFails;
         dialog.answers = {"/x/y.tv"};
+        std::string path = "before";
         std::string bare = "kept";
-        std::int32_t error = 0;
-        QCOMPARE(Fichiers::AskOpenFile(dialog, toolkit, "tv", bare, "", error), std::string());
-        QCOMPARE(error, number);
+        FileError error;
+        QCOMPARE(Fichiers::AskOpenFile(dialog, toolkit, "tv", path, bare, "", error), number);
+        QCOMPARE(error.number, number);
+        QVERIFY(!error.description.empty());
+        QCOMPARE(path, std::string());
         QCOMPARE(bare, std::string("kept"));
         QCOMPARE(static_cast<int>(dialog.showings.size()), showings);
     }
