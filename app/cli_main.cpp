@@ -15,7 +15,6 @@
 #include "platform/failures.h"
 #include "platform/text_stream.h"
 #include "preview/preview_page.h"
-#include "treefile/mod_tv.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -217,7 +216,7 @@ OutlineFigures FiguresOf(TreeControl& tree)
     while (!current.IsEmpty()) {
         depth = std::max(depth, level);
         std::int32_t step = 0;
-        current = MOD_tv::NextNode(current, step);
+        current = NextInPreOrder(current, step);
         level += step;
     }
     return {tree.Nodes().Count(), tree.Nodes().RootCount(), depth};

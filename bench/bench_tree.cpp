@@ -28,7 +28,8 @@ void BuildByAppending(benchmark::State& state)
 }
 BENCHMARK(BuildByAppending)->Apply(AllSizes);
 
-// The whole pre-order walk by NextNode, as save and export make it.
+// The whole pre-order walk by NextNode, the tree file's step over NextInPreOrder, the walk
+// that save, export and check take.
 void WalkNextNode(benchmark::State& state)
 {
     const auto count = static_cast<std::int32_t>(state.range(0));

@@ -5,7 +5,6 @@
 
 #include "outline/node_key.h"
 #include "platform/failures.h"
-#include "treefile/mod_tv.h"
 
 #include <algorithm>
 #include <cstring>
@@ -348,7 +347,7 @@ std::vector<Problem> CheckOutline(const TreeControl& tree, const CheckOptions& o
                         std::make_move_iterator(warnings.end()));
         warnings.clear();
         std::int32_t depth = 0;
-        current = MOD_tv::NextNode(current, depth);
+        current = NextInPreOrder(current, depth);
     }
     return problems;
 }
@@ -364,7 +363,7 @@ std::vector<WebLink> WebLinksOf(const TreeControl& tree)
             && seen.TryEmplace(url, 1).second)
             links.push_back({std::string(url), line, current.Id()});
         std::int32_t depth = 0;
-        current = MOD_tv::NextNode(current, depth);
+        current = NextInPreOrder(current, depth);
     }
     return links;
 }

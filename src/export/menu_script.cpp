@@ -5,7 +5,6 @@
 #include "platform/code_page.h"
 #include "platform/failures.h"
 #include "platform/text_stream.h"
-#include "treefile/mod_tv.h"
 
 #include <charconv>
 #include <iterator>
@@ -142,8 +141,14 @@ std::int32_t WriteMenuScript(const TreeControl& tree, TextStream& stream, FileEr
         } catch (...) {
             remember();
         }
+        // A walk that cannot go on ends the script: what follows has no place in it.
         std::int32_t depth = 0;
-        current = MOD_tv::NextNode(current, depth);
+        try {
+            current = NextInPreOrder(current, depth);
+        } catch (...) {
+            remember();
+            break;
+        }
         path.Move(depth);
     }
     if (error)

@@ -101,7 +101,7 @@ std::int32_t LineOf(TreeControl& tree, const Node& node)
 {
     std::int32_t line = 1;
     std::int32_t depth = 0;
-    for (Node current = tree.Nodes().First(); !current.IsEmpty(); current = NextNode(current, depth), ++line)
+    for (Node current = tree.Nodes().First(); !current.IsEmpty(); current = NextInPreOrder(current, depth), ++line)
         if (current == node)
             return line;
     return 0;
@@ -166,7 +166,7 @@ std::int32_t SaveTreeTo(TreeControl& tree, TextStream& stream, FileError* error)
             BuildLine(current.TextView(), parent.IsEmpty() ? std::string_view() : parent.KeyView(), key, current, line);
             stream.WriteLine(line);
             std::int32_t depth = 0;
-            current = NextNode(current, depth);
+            current = NextInPreOrder(current, depth);
         }
     } catch (...) {
         return Report(lineNumber, error);

@@ -12,11 +12,11 @@
 
 namespace ramure::MOD_tv {
 
-// One step of the pre-order walk: the first child of current when it has one
-// (depth + 1); otherwise the next sibling of current or of the nearest ancestor
-// that has one, leaving that node in current and depth lowered once per level
-// climbed. An empty node at the end of the walk, with current empty, and on any
-// failure of the tree.
+// One step of the pre-order walk (NextInPreOrder, which the save, the export and the check
+// take, failures and all): the first child of current when it has one (depth + 1);
+// otherwise the next sibling of current or of the nearest ancestor that has one, leaving
+// that node in current and depth lowered once per level climbed. An empty node at the end
+// of the walk, with current empty, and on any failure of the tree.
 Node NextNode(Node& current, std::int32_t& depth) noexcept;
 
 // Writes every node of tree in pre-order from the first root, with "\" written as "/".
