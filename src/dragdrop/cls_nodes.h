@@ -5,9 +5,8 @@
 // apart from the front in linear time.
 //
 // Each record is a shared CLS_Node of its own, so it keeps its address while the list
-// or any other holder has it. Only CaptureSubtree fills one, and only the tests call
-// that now that a move relinks the nodes in place; the list stays as the copy of a
-// subtree that the editor's clipboard will hold.
+// or any other holder has it. Only CaptureSubtree fills one, with the copy of a subtree
+// that the editor's clipboard takes apart from the tree; a move relinks nodes in place.
 
 #include "dragdrop/cls_node.h"
 

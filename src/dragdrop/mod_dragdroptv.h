@@ -2,9 +2,9 @@
 // MOD_DragDropTV: moves a node with its whole subtree to the end of another node's
 // children, and captures a subtree into a CLS_Nodes list.
 //
-// The move relinks the nodes in place and captures nothing, so only the tests reach
-// CaptureSubtree for now. It stays as the way the editor's clipboard will copy a
-// subtree: the captured list holds the copy, apart from the tree.
+// The move relinks the nodes in place and captures nothing. The editor's clipboard
+// captures: Copy with subtree takes the captured list, a copy apart from the tree, to
+// the system clipboard.
 
 #include "dragdrop/cls_nodes.h"
 #include "outline/tree_control.h"
