@@ -1,6 +1,6 @@
 #include "editor/form1.h"
-#include "platform/qt/qt_common_dialog.h"
-#include "platform/qt/qt_toolkit.h"
+#include "qt/qt_common_dialog.h"
+#include "qt/qt_toolkit.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

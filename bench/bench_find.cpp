@@ -4,16 +4,16 @@
 
 #include "bench_support.h"
 #include "bench_window_main.h"
+#include "document/outline_document.h"
 #include "editor/find_bar.h"
-#include "platform/qt/image_list.h"
-#include "platform/qt/tree_view.h"
+#include "qt/image_list.h"
+#include "qt/tree_view.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QUndoStack>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -34,7 +34,7 @@ void Settle()
 // A shown tree view with the find bar open above it, holding the tree file of count nodes.
 struct Window {
     ImageList images = MakeNodeImages();
-    QUndoStack stack;
+    OutlineDocument document; // outlives the view and the bar
     QWidget window;
     TreeView* view;
     FindBar* bar;
@@ -42,8 +42,8 @@ struct Window {
     explicit Window(std::int64_t count, bool expanded)
     {
         auto* layout = new QVBoxLayout(&window);
-        view = new TreeView(images, &window);
-        bar = new FindBar(*view, stack, &window);
+        view = new TreeView(document.Tree(), images, &window);
+        bar = new FindBar(*view, document, &window);
         layout->addWidget(bar);
         layout->addWidget(view);
         window.resize(600, 800);
@@ -149,7 +149,7 @@ void NextToTheLastNode(benchmark::State& state)
 BENCHMARK(NextToTheLastNode)->Apply(AllSizes);
 
 // Replace All of ".html" by ".htm" in the URLs, then back, each time changing every key
-// of the tree: planned, applied, pushed on the undo stack, shown. undo: the undo alone,
+// of the tree: planned, applied, pushed on the undo history, shown. undo: the undo alone,
 // of a replacement made untimed.
 void ReplaceInEveryKey(benchmark::State& state, bool undo)
 {
@@ -165,18 +165,18 @@ void ReplaceInEveryKey(benchmark::State& state, bool undo)
         bar.SearchBox->setText(turn == 0 ? ".html" : ".htm");
         bar.ReplaceBox->setText(turn == 0 ? ".htm" : ".html");
         Settle();
-        const int before = window.stack.index();
+        const int before = window.document.History().Index();
         if (!undo)
             state.ResumeTiming();
         bar.ReplaceAll();
         Settle();
         if (undo) {
             state.ResumeTiming();
-            window.stack.undo();
+            window.document.Undo();
             Settle();
         }
         state.PauseTiming();
-        if (window.stack.index() != (undo ? before : before + 1)) {
+        if (window.document.History().Index() != (undo ? before : before + 1)) {
             state.SkipWithError("the replacement made no step");
             break;
         }

@@ -40,7 +40,7 @@ inline void Sizes(benchmark::internal::Benchmark* bench, std::int64_t most)
 inline void AllSizes(benchmark::internal::Benchmark* bench) { Sizes(bench, kMost); }
 inline void UpToTenthOfMost(benchmark::internal::Benchmark* bench) { Sizes(bench, kMost / 10); }
 
-// A move that fails shows a box; in a benchmark that is a fault.
+// A failure box, or a question, in a benchmark is a fault.
 struct AbortingToolkit : Toolkit {
     void Beep() override {}
     void ShowMessageBox(const std::string& text, std::int32_t, const std::string&) override

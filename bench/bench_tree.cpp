@@ -5,11 +5,13 @@
 #include "dragdrop/mod_dragdroptv.h"
 #include "outline/node_key.h"
 #include "outline_generator.h"
+#include "platform/failures.h"
 #include "treefile/mod_tv.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -94,7 +96,7 @@ void MoveSubtree(benchmark::State& state, std::int32_t count, std::int32_t wante
     const std::size_t end = top + static_cast<std::size_t>(sizes[top]);
     TreeControl tree;
     BuildOutline(tree, entries);
-    AbortingToolkit toolkit;
+    FileError error;
 
     // One target before the subtree in pre-order (or after it), the other its old parent.
     const std::size_t outside = top > 0 ? 0 : end;
@@ -105,7 +107,12 @@ void MoveSubtree(benchmark::State& state, std::int32_t count, std::int32_t wante
     int turn = 0;
     for (auto _ : state) {
         const Node& target = targets[turn];
-        if (!MoveNode(tree, moving, target, toolkit)) {
+        if (!MoveNode(tree, moving, target, error)) {
+            // A failed move, unlike a refused one, is a fault.
+            if (error.number != 0) {
+                std::fprintf(stderr, "the move failed: %s\n", error.description.c_str());
+                std::abort();
+            }
             state.SkipWithError("the move was refused");
             break;
         }

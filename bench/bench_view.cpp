@@ -9,10 +9,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QtTest>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -38,6 +42,28 @@ void Settle()
 {
     for (int round = 0; round < 3; ++round)
         QCoreApplication::processEvents();
+}
+
+// The press on node that begins a drag gesture, untimed. The press needs the node's row
+// on screen: the levels the scroll opened to show it are closed again after it, so the
+// drop finds the tree as it was.
+void PressOn(Form1& form, const Node& node)
+{
+    std::vector<Node> opened;
+    for (Node up = node.Parent(); !up.IsEmpty(); up = up.Parent())
+        if (!up.Expanded())
+            opened.push_back(up);
+    form.TV->scrollTo(form.TV->Model().IndexOf(node));
+    Settle();
+    const QPoint at = form.TV->PointOf(node);
+    form.TV_MouseDown(ButtonLeft, 0, at.x(), at.y());
+    for (const Node& up : opened)
+        up.SetExpanded(false);
+    Settle();
+    if (!(form.DragNode() == node)) {
+        std::fprintf(stderr, "the press picked another node\n");
+        std::exit(1);
+    }
 }
 
 // A shown editor window with an empty tree.
@@ -180,10 +206,10 @@ void DragTenthSubtree(benchmark::State& state, bool expanded)
     for (auto _ : state) {
         state.PauseTiming();
         const Node target = targets[turn];
+        PressOn(form, moving);
         form.TV->scrollTo(form.TV->Model().IndexOf(target));
         Settle();
         const QPoint at = form.TV->PointOf(target);
-        form.DragNode = moving;
         state.ResumeTiming();
         form.TV_DragDrop(form.TV, at.x(), at.y());
         Settle();
@@ -225,13 +251,14 @@ void UndoDragTenthSubtree(benchmark::State& state)
     for (std::int32_t row = nodes.RootCount(); row-- > 0 && target.IsEmpty();)
         if (!(nodes.RootAt(row) == nodes.Item(key)) && !(nodes.RootAt(row) == home))
             target = nodes.RootAt(row);
+    QAction* undo = form.findChild<QAction*>("MNeditUndo");
     Settle();
     for (auto _ : state) {
         state.PauseTiming();
+        PressOn(form, nodes.Item(key));
         form.TV->scrollTo(form.TV->Model().IndexOf(target));
         Settle();
         const QPoint at = form.TV->PointOf(target);
-        form.DragNode = nodes.Item(key);
         form.TV_DragDrop(form.TV, at.x(), at.y());
         Settle();
         if (!(nodes.Item(key).Parent() == target)) {
@@ -239,7 +266,7 @@ void UndoDragTenthSubtree(benchmark::State& state)
             break;
         }
         state.ResumeTiming();
-        form.MNeditUndo->trigger();
+        undo->trigger();
         Settle();
         state.PauseTiming();
         if (!(nodes.Item(key).Parent() == home)) {

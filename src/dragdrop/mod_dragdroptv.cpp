@@ -1,6 +1,5 @@
 #include "dragdrop/mod_dragdroptv.h"
 
-#include "platform/failure_box.h"
 #include "platform/failures.h"
 
 #include <vector>
@@ -46,17 +45,17 @@ bool LiesBelow(const Node& node, const Node& top)
 
 } // namespace
 
-bool CaptureSubtree(const Node& dragged, const Node& target, CLS_Nodes& list, Toolkit& toolkit)
+bool CaptureSubtree(const Node& dragged, const Node& target, CLS_Nodes& list, FileError& error)
 {
     try {
         return Walk(dragged, target, list);
-    } catch (const Failure& failure) {
-        ShowFailureBox(toolkit, failure);
+    } catch (...) {
+        error = CaughtFailure();
         return false;
     }
 }
 
-bool MoveNode(TreeControl& tree, const Node& dragged, const Node& target, Toolkit& toolkit)
+bool MoveNode(TreeControl& tree, const Node& dragged, const Node& target, FileError& error)
 {
     NodeCollection& nodes = tree.Nodes();
     try {
@@ -71,8 +70,8 @@ bool MoveNode(TreeControl& tree, const Node& dragged, const Node& target, Toolki
         if (!(nodes.Item(target.Index()) == target))
             Fail(FailureCode::MoveParentMissing);
         nodes.Move(dragged.Index(), target);
-    } catch (const Failure& failure) {
-        ShowFailureBox(toolkit, failure);
+    } catch (...) {
+        error = CaughtFailure();
         return false;
     }
     return true;

@@ -1,8 +1,12 @@
 #include "editor/find_bar.h"
 
+#include "document/outline_document.h"
+#include "document/outline_replacement.h"
+#include "qt/utf8_text.h"
+
 #include "platform/failures.h"
-#include "platform/qt/code_page_validator.h"
-#include "platform/qt/tree_view.h"
+#include "qt/code_page_validator.h"
+#include "qt/tree_view.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -11,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
-#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -22,7 +25,6 @@ namespace ramure {
 
 namespace {
 
-std::string S(const QLineEdit* box) { return box->text().toStdString(); }
 
 QString NodesWord(std::size_t count) { return QString("%1 node%2").arg(count).arg(count == 1 ? "" : "s"); }
 
@@ -48,8 +50,8 @@ QCheckBox* MakeCheck(const QString& name, const QString& caption, bool checked, 
 
 } // namespace
 
-FindBar::FindBar(TreeView& view, QUndoStack& undoStack, QWidget* parent)
-    : QWidget(parent), view_(view), undoStack_(undoStack)
+FindBar::FindBar(TreeView& view, OutlineDocument& document, QWidget* parent)
+    : QWidget(parent), view_(view), document_(document)
 {
     setObjectName("FindBar");
     SearchBox = MakeBox("FindSearch", "Find in texts, URLs and messages", this);
@@ -205,7 +207,7 @@ void FindBar::Refilter()
 {
     if (!open_)
         return;
-    const SearchText search(S(SearchBox));
+    const SearchText search(FieldText(SearchBox));
     if (search.IsEmpty()) {
         ShowAllRows();
         Status->clear();
@@ -259,7 +261,7 @@ bool FindBar::HiddenInView(const Node& node) const
 
 void FindBar::FindNext()
 {
-    const SearchText search(S(SearchBox));
+    const SearchText search(FieldText(SearchBox));
     if (search.IsEmpty()) {
         ShowFind();
         return;
@@ -302,7 +304,7 @@ std::vector<Node> FindBar::SelectedNodes() const
 
 void FindBar::ReplaceAll()
 {
-    const SearchText search(S(SearchBox));
+    const SearchText search(FieldText(SearchBox));
     if (search.IsEmpty()) {
         Say("Nothing to find: type the text to replace");
         return;
@@ -321,13 +323,15 @@ void FindBar::ReplaceAll()
         }
     }
     try {
-        ReplacementPlan plan = PlanReplacement(view_.Document(), tops, search, S(ReplaceBox), fields);
+        ReplacementPlan plan = PlanReplacement(view_.Document(), tops, search, FieldText(ReplaceBox), fields);
         const auto count = plan.changes.size();
         if (count == 0) {
             Say("Nothing to replace: no node holds \"" + SearchBox->text() + "\" there");
             return;
         }
-        undoStack_.push(ApplyReplacement(view_.Document(), std::move(plan)).release());
+        FileError failure;
+        if (!document_.Execute(ReplaceCommand(std::move(plan)), &failure))
+            Fail(FailureCode::KeyInUse, failure.description);
         Say("Replaced in " + NodesWord(count) + " - Ctrl+Z to undo");
         emit Replaced(static_cast<int>(count));
     } catch (const Failure& failure) {

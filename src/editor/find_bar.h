@@ -20,17 +20,18 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
-class QUndoStack;
 
 namespace ramure {
 
+class OutlineDocument;
 class TreeView;
 
 class FindBar : public QWidget {
     Q_OBJECT
 public:
-    // A closed bar for view, pushing its replacements on undoStack; both must outlive it.
-    FindBar(TreeView& view, QUndoStack& undoStack, QWidget* parent = nullptr);
+    // A closed bar for view, running its replacements as commands of document, which the
+    // view shows; both must outlive it.
+    FindBar(TreeView& view, OutlineDocument& document, QWidget* parent = nullptr);
     ~FindBar() override;
 
     QLineEdit* SearchBox;    // "FindSearch"
@@ -103,7 +104,7 @@ private:
     void HideWaitingRows(const QModelIndex& opened);
 
     TreeView& view_;
-    QUndoStack& undoStack_;
+    OutlineDocument& document_;
     bool open_ = false;
     // The rows the filter hid, each hiding its subtree, by their nodes' Ids.
     std::unordered_map<std::uint64_t, QPersistentModelIndex> hidden_;

@@ -1,16 +1,18 @@
 #include "editor/form1.h"
 #include "editor/find_bar.h"
-#include "editor/form1_compound_step.h"
 #include "editor/publish_tools.h"
 
+#include "document/outline_commands.h"
 #include "outline/node_key.h"
 #include "platform/failure_box.h"
 #include "platform/failures.h"
-#include "platform/qt/code_page_validator.h"
+#include "qt/code_page_validator.h"
+#include "qt/utf8_text.h"
 #include "platform/text_stream.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QItemSelectionModel>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeySequence>
@@ -40,9 +42,6 @@ void Place(QWidget* widget, int left, int top, int width, int height)
     widget->setGeometry(Px(left), Px(top), Px(width), Px(height));
 }
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-std::string S(const QLineEdit* box) { return box->text().toStdString(); }
 
 // The window's client area, as large as the controls need at the first start.
 class ClientArea : public QWidget {
@@ -81,10 +80,11 @@ Form1::Form1(Toolkit& toolkit, MenuPopup& popup, CommonDialog& dialog, QWidget* 
     BuildWindowTools();
     ConnectEvents();
     // View: the preview in the browser and the link check, after the other menus.
-    new PublishTools(*this, *TV, toolkit_, [this] { return DocumentPath; });
-    Recovery.emplace(TV->Document(), UndoStack, [this] { return DocumentPath; });
-    TimerOpenNode.setInterval(1000);
-    TimerOpenNode.setSingleShot(false);
+    new PublishTools(*this, *TV, toolkit_, [this] { return document_.Path(); });
+    recovery_.emplace(document_);
+    timerOpenNode_.setInterval(1000);
+    timerOpenNode_.setSingleShot(false);
+    UpdateActions();
     // The whole size the controls ask for (adjustSize would keep to two thirds of the screen).
     resize(sizeHint());
     RestoreWindowPlace();
@@ -95,42 +95,73 @@ Form1::Form1(Toolkit& toolkit, MenuPopup& popup, CommonDialog& dialog, QWidget* 
 // its way out (its selection and rows going) must not reach a window half gone.
 Form1::~Form1()
 {
-    Recovery.reset();
+    recovery_.reset();
     disconnect(TV, nullptr, this, nullptr);
     disconnect(&TV->Model(), nullptr, this, nullptr);
     disconnect(TV->selectionModel(), nullptr, this, nullptr);
-    disconnect(&UndoStack, nullptr, this, nullptr);
-    disconnect(Find, nullptr, this, nullptr);
+    disconnect(find_, nullptr, this, nullptr);
+    // The view, before the document it shows.
+    delete centralWidget();
 }
 
 void Form1::ShowDocumentName()
 {
-    const QString name = DocumentPath.empty() ? QString("Untitled") : QFileInfo(Q(DocumentPath)).fileName();
+    const QString name =
+        document_.Path().empty() ? QString("Untitled") : QFileInfo(FromUtf8(document_.Path())).fileName();
     setWindowTitle(name + "[*] - Ramure");
-    setWindowModified(!UndoStack.isClean());
+    setWindowModified(document_.IsModified());
 }
 
-void Form1::Push(std::unique_ptr<QUndoCommand> step)
+void Form1::UpdateActions()
 {
-    if (pendingMacro_) {
-        UndoStack.beginMacro(*pendingMacro_);
-        pendingMacro_.reset();
-        macroOpen_ = true;
-    }
-    UndoStack.push(step.release());
-}
-
-void Form1::PushChange(const QString& verb, const Node& node, const NodeValues& before)
-{
+    const UndoHistory& history = document_.History();
+    MNeditUndo->setEnabled(history.CanUndo());
+    MNeditUndo->setText(history.CanUndo() ? "Undo " + FromUtf8(history.UndoText()) : QString("Undo"));
+    MNeditRedo->setEnabled(history.CanRedo());
+    MNeditRedo->setText(history.CanRedo() ? "Redo " + FromUtf8(history.RedoText()) : QString("Redo"));
+    ShowDocumentName();
+    // The shaping commands where one of the selected nodes has the room to move; the
+    // Node menu's own first entries stay enabled, and beep where they cannot act.
+    bool anyNode = false, anyBefore = false, anyAfter = false, anyParent = false;
     IgnoringFailure([&] {
-        NodeValues after = ValuesOf(node);
-        if (after != before) {
-            const NodePath path = PathOf(node);
-            // The name first: the arguments of one call may be made in any order.
-            const QString name = StepName(verb, after.text);
-            Push(NodeChangeStep(TV->Document(), name, path, before, std::move(after), path));
+        for (const Node& node : TV->SelectedNodes()) {
+            anyNode = true;
+            anyBefore |= node.Row() > 0;
+            anyAfter |= !node.Next().IsEmpty();
+            anyParent |= !node.Parent().IsEmpty();
         }
     });
+    MNnodeMoveUp->setEnabled(anyBefore);
+    MNnodeIndent->setEnabled(anyBefore);
+    MNnodeMoveDown->setEnabled(anyAfter);
+    MNnodeOutdent->setEnabled(anyParent);
+    for (QAction* action : {MNnodeDuplicate, MNnodeRename, MNeditCopySubtree})
+        action->setEnabled(anyNode);
+}
+
+bool Form1::Run(std::unique_ptr<OutlineCommand> command)
+{
+    FileError failure;
+    if (document_.Execute(std::move(command), &failure))
+        return true;
+    // A command that changed nothing (an Update to the values the node has) is no failure.
+    if (failure.number != 0)
+        toolkit_.Beep();
+    return false;
+}
+
+void Form1::UndoStep()
+{
+    document_.Undo();
+    if (!TV->SelectedItem().IsEmpty())
+        ShowSelectedNode();
+}
+
+void Form1::RedoStep()
+{
+    document_.Redo();
+    if (!TV->SelectedItem().IsEmpty())
+        ShowSelectedNode();
 }
 
 // At its first start the window has its controls where they have always been: the tree
@@ -190,11 +221,11 @@ void Form1::BuildControls()
     treeColumn->setObjectName("TreeColumn");
     auto* column = new QVBoxLayout(treeColumn);
     column->setContentsMargins(0, 0, 0, 0);
-    TV = new TreeView(ImageList1, treeColumn);
+    TV = new TreeView(document_.Tree(), ImageList1, treeColumn);
     column->addWidget(TV);
-    Find = new FindBar(*TV, UndoStack, treeColumn);
-    Find->hide();
-    column->addWidget(Find);
+    find_ = new FindBar(*TV, document_, treeColumn);
+    find_->hide();
+    column->addWidget(find_);
     Splitter->insertWidget(0, treeColumn);
     Splitter->setStretchFactor(0, 1);
     Splitter->setStretchFactor(1, 0);
@@ -244,21 +275,10 @@ void Form1::BuildMenus()
     // Edit holds what the outline's commands left to undo and redo, each named.
     MNedit = menuBar()->addMenu("Edit");
     MNedit->setObjectName("MNedit");
-    MNeditUndo = UndoStack.createUndoAction(MNedit, "Undo");
-    MNeditUndo->setObjectName("MNeditUndo");
+    MNeditUndo = entry(MNedit, "MNeditUndo", "Undo");
     MNeditUndo->setShortcuts(QKeySequence::Undo);
-    MNeditRedo = UndoStack.createRedoAction(MNedit, "Redo");
-    MNeditRedo->setObjectName("MNeditRedo");
+    MNeditRedo = entry(MNedit, "MNeditRedo", "Redo");
     MNeditRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
-    MNedit->addAction(MNeditUndo);
-    MNedit->addAction(MNeditRedo);
-    // After the stack has undone or redone its step, the fields show the node selected
-    // then, also where the selection stayed on the node the step changed.
-    for (QAction* entry : {MNeditUndo, MNeditRedo})
-        connect(entry, &QAction::triggered, this, [this] {
-            if (!TV->SelectedItem().IsEmpty())
-                ShowSelectedNode();
-        });
 
     MNnode = menuBar()->addMenu("Node");
     MNnode->setObjectName("MNnode");
@@ -320,6 +340,11 @@ void Form1::ConnectEvents()
     connect(MNnodeCopy, &QAction::triggered, this, &Form1::CopyNode);
     connect(MNnodePaste, &QAction::triggered, this, &Form1::PasteAsChild);
     connect(MNnodeOver, &QAction::triggered, this, &Form1::OverWrite);
+    connect(MNeditUndo, &QAction::triggered, this, &Form1::UndoStep);
+    connect(MNeditRedo, &QAction::triggered, this, &Form1::RedoStep);
+    document_.OnChange([this] { UpdateActions(); });
+    connect(TV->selectionModel(), &QItemSelectionModel::selectionChanged, this, &Form1::UpdateActions);
+    connect(TV, &TreeView::SelectedItemChanged, this, &Form1::UpdateActions);
     connect(MNnodeMoveUp, &QAction::triggered, this, &Form1::MoveUp);
     connect(MNnodeMoveDown, &QAction::triggered, this, &Form1::MoveDown);
     connect(MNnodeIndent, &QAction::triggered, this, &Form1::Indent);
@@ -335,13 +360,13 @@ void Form1::ConnectEvents()
     connect(MNeditCopySubtree, &QAction::triggered, this, &Form1::CopyWithSubtree);
     connect(MNeditPaste, &QAction::triggered, this, &Form1::PasteSubtrees);
     connect(ClearSelectionAction, &QAction::triggered, this, &Form1::ClearSelection);
-    connect(MNeditFind, &QAction::triggered, Find, &FindBar::ShowFind);
-    connect(MNeditFindNext, &QAction::triggered, Find, &FindBar::FindNext);
-    connect(MNeditReplace, &QAction::triggered, Find, &FindBar::ShowReplace);
-    Find->SetSelectionSource([this] { return TV->SelectedNodes(); });
-    connect(Find, &FindBar::Said, this, [this](const QString& said) { statusBar()->showMessage(said, 10000); });
-    connect(Find, &FindBar::Refused, this, [this] { toolkit_.Beep(); });
-    connect(Find, &FindBar::Replaced, this, [this] {
+    connect(MNeditFind, &QAction::triggered, find_, &FindBar::ShowFind);
+    connect(MNeditFindNext, &QAction::triggered, find_, &FindBar::FindNext);
+    connect(MNeditReplace, &QAction::triggered, find_, &FindBar::ShowReplace);
+    find_->SetSelectionSource([this] { return TV->SelectedNodes(); });
+    connect(find_, &FindBar::Said, this, [this](const QString& said) { statusBar()->showMessage(said, 10000); });
+    connect(find_, &FindBar::Refused, this, [this] { toolkit_.Beep(); });
+    connect(find_, &FindBar::Replaced, this, [this] {
         if (!TV->SelectedItem().IsEmpty())
             ShowSelectedNode();
     });
@@ -356,7 +381,7 @@ void Form1::ConnectEvents()
     // A session that ends asks as a close does, where it lets the window ask at all.
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& session) {
         if (!session.allowsInteraction())
-            Recovery->LeaveCopy();
+            recovery_->LeaveCopy();
         else if (!MaySetAsideChanges())
             session.cancel();
     });
@@ -377,12 +402,11 @@ void Form1::ConnectEvents()
         if (!TV->SelectedItem().IsEmpty())
             ShowSelectedNode();
     });
-    connect(&TimerOpenNode, &QTimer::timeout, this, &Form1::TimerOpenNode_Timer);
+    connect(&timerOpenNode_, &QTimer::timeout, this, &Form1::TimerOpenNode_Timer);
     // The tree opens so many levels and no deeper; the window says so when it stops there.
     connect(TV, &TreeView::DepthLimitReached, this, [this] {
         statusBar()->showMessage(QString("Nodes on level %1 stay collapsed").arg(TreeView::MaxLevels), 10000);
     });
-    connect(&UndoStack, &QUndoStack::cleanChanged, this, [this](bool clean) { setWindowModified(!clean); });
 }
 
 void Form1::showEvent(QShowEvent* event)
@@ -411,25 +435,9 @@ void Form1::ShowFailure(std::int32_t number, const std::string& description)
 void Form1::AddNode()
 {
     try {
-        const Node selected = TV->SelectedItem();
-        const std::string key = EncodeKey(S(TXTurl), S(TXTmessage), AddKeySpaces);
-        RequireKeyFitsFile(key);
-        const NodePath selectedPath = PathOf(selected);
-        std::optional<NodeValues> parentBefore, parentAfter;
-        Node added;
-        if (selected.IsEmpty()) {
-            added = TV->Nodes().Add({}, {}, key, S(TXTtext), 1, 2);
-        } else {
-            parentBefore = ValuesOf(selected);
-            added = TV->Nodes().Add(selected, RelationshipChild, key, S(TXTtext), 3);
-            selected.SetImage(1);
-            selected.SetSelectedImage(2);
-            // The parent opens, so the new node is in sight.
-            selected.SetExpanded(true);
-            parentAfter = ValuesOf(selected);
-        }
-        Push(NodeAddStep(TV->Document(), StepName("Add", added.Text()), PathOf(added), ValuesOf(added),
-                         std::move(parentBefore), std::move(parentAfter), selectedPath));
+        const std::string key = EncodeKey(FieldText(TXTurl), FieldText(TXTmessage), AddKeySpaces);
+        if (!Run(AddCommand(TV->SelectedItem(), key, FieldText(TXTtext))))
+            return;
         OfferNextNode();
     } catch (const Failure&) {
         toolkit_.Beep();
@@ -438,26 +446,12 @@ void Form1::AddNode()
 
 void Form1::UpdateNode()
 {
-    const Node selected = TV->SelectedItem();
-    std::optional<NodeValues> before;
-    IgnoringFailure([&] { before = ValuesOf(selected); });
     try {
-        selected.SetText(S(TXTtext));
-        const std::string key = EncodeKey(S(TXTurl), S(TXTmessage), UpdateKeySpaces);
-        RequireKeyFitsFile(key, selected);
-        selected.SetKey(key);
-        if (selected.Children() > 0) {
-            selected.SetImage(1);
-            selected.SetSelectedImage(2);
-        } else {
-            selected.SetImage(3);
-        }
+        const std::string key = EncodeKey(FieldText(TXTurl), FieldText(TXTmessage), UpdateKeySpaces);
+        Run(UpdateCommand(TV->SelectedItem(), FieldText(TXTtext), key));
     } catch (const Failure&) {
         toolkit_.Beep();
     }
-    // A refused key keeps the new text: that much is a change too.
-    if (before)
-        PushChange("Update", selected, *before);
 }
 
 void Form1::TV_KeyUp(KeyCode keyCode, int)
@@ -468,24 +462,14 @@ void Form1::TV_KeyUp(KeyCode keyCode, int)
         const std::vector<Node> nodes = TV->SelectedNodes();
         if (nodes.empty())
             return;
-        const NodePath selectedBefore = PathOf(TV->SelectedItem());
         const std::string firstText = nodes.front().Text();
-        const QString name = nodes.size() == 1 ? StepName("Delete", firstText)
-                                               : QString("Delete of %1 nodes").arg(nodes.size());
         qsizetype below = 0;
-        {
-            // Several nodes go as one step; each removal's path is read as the outline is then.
-            const CompoundStep step(*this, name);
-            for (const Node& node : nodes) {
-                SubtreeCopy subtree = CopySubtree(node);
-                below += static_cast<qsizetype>(subtree.size()) - 1;
-                const NodePath path = PathOf(node);
-                TV->Nodes().Remove(node.Index());
-                Push(SubtreeRemoveStep(TV->Document(), name, path, std::move(subtree), selectedBefore));
-            }
-        }
+        for (const Node& node : nodes)
+            below += static_cast<qsizetype>(CopySubtree(node).size()) - 1;
+        if (!document_.Execute(DeleteCommand(nodes)))
+            return;
         // Delete stays immediate; the status bar says what went and how to get it back.
-        QString said = nodes.size() == 1 ? "Deleted " + Q(firstText)
+        QString said = nodes.size() == 1 ? "Deleted " + FromUtf8(firstText)
                                          : QString("Deleted %1 nodes").arg(nodes.size());
         if (below > 0)
             said += QString(" and %1 node%2 below %3").arg(below).arg(below == 1 ? "" : "s").arg(nodes.size() == 1 ? "it" : "them");
@@ -493,13 +477,7 @@ void Form1::TV_KeyUp(KeyCode keyCode, int)
     });
 }
 
-void Form1::NewTree()
-{
-    TV->Nodes().Clear();
-    UndoStack.clear();
-    DocumentPath.clear();
-    ShowDocumentName();
-}
+void Form1::NewTree() { document_.New(); }
 
 void Form1::TV_MouseUp(int button, int, double x, double y)
 {
@@ -518,31 +496,25 @@ void Form1::TV_MouseUp(int button, int, double x, double y)
 
 void Form1::ShowSelectedNode()
 {
-    IgnoringFailure([&] { TXTtext->setText(Q(TV->SelectedItem().Text())); });
+    IgnoringFailure([&] { TXTtext->setText(FromUtf8(TV->SelectedItem().Text())); });
     IgnoringFailure([&] {
         const std::string key = TV->SelectedItem().Key();
         const KeyParts parts = SplitKey(key);
         if (!parts.hasUrl)
             Fail(FailureCode::KeyHasNoUrl);
-        TXTurl->setText(Q(parts.url));
+        TXTurl->setText(FromUtf8(parts.url));
     });
     IgnoringFailure([&] {
         const std::string key = TV->SelectedItem().Key();
-        TXTmessage->setText(Q(SplitKey(key).message));
+        TXTmessage->setText(FromUtf8(SplitKey(key).message));
     });
-}
-
-void Form1::RequireKeyFitsFile(const std::string& key, const Node& node) const
-{
-    if (const Node twin = TV->Document().Nodes().FileTwin(key, node); !twin.IsEmpty())
-        Fail(FailureCode::KeyInUse, Quote(twin.Key()) + " is the same key in a tree file");
 }
 
 // ---- Node clipboard ----------------------------------------------------------
 
 void Form1::CopyNode()
 {
-    IgnoringFailure([&] { CopiedNode = TV->SelectedItem(); });
+    IgnoringFailure([&] { copiedNode_ = TV->SelectedItem(); });
 }
 
 void Form1::PasteAsChild()
@@ -551,12 +523,7 @@ void Form1::PasteAsChild()
     if (selected.IsEmpty())
         return;
     try {
-        const std::string key = CopiedNode.Key() + std::string(PasteKeySpaces, ' ');
-        const std::string text = CopiedNode.Text();
-        RequireKeyFitsFile(key);
-        const Node added = TV->Nodes().Add(selected, RelationshipChild, key, text, 3);
-        Push(NodeAddStep(TV->Document(), StepName("Paste", text), PathOf(added), ValuesOf(added), std::nullopt,
-                         std::nullopt, PathOf(selected)));
+        Run(PasteAsChildCommand(selected, copiedNode_));
     } catch (const Failure&) {
         toolkit_.Beep();
     }
@@ -567,20 +534,11 @@ void Form1::OverWrite()
     const Node selected = TV->SelectedItem();
     if (selected.IsEmpty())
         return;
-    std::optional<NodeValues> before;
-    IgnoringFailure([&] { before = ValuesOf(selected); });
     try {
-        const std::string text = CopiedNode.Text();
-        const std::string key = CopiedNode.Key() + std::string(OverWriteKeySpaces, ' ');
-        RequireKeyFitsFile(key, selected);
-        // The key first: a refused key leaves the node's text as it was.
-        selected.SetKey(key);
-        selected.SetText(text);
+        Run(OverWriteCommand(selected, copiedNode_));
     } catch (const Failure&) {
         toolkit_.Beep();
     }
-    if (before)
-        PushChange("Over write", selected, *before);
 }
 
 } // namespace ramure

@@ -1,20 +1,24 @@
 #pragma once
-// Form1: the editor's one window. The tree TV on the left is the document; the
-// fields on the right edit a node's text, URL and message. Every command and
-// event handler is public so that tests drive the same entry points as the user.
+// Form1: the editor's one window. It shows the open document (OutlineDocument: the
+// outline, its file, its undo history) in the tree TV on the left, and on the right the
+// fields that edit a node's text, URL and message. Its menu entries, buttons, keys and
+// drags each make a command of the document; the window keeps only what it shows and the
+// gesture under way. The commands and event handlers are public, the entry points a user
+// reaches; the controls are found by their object names ("BTadd", "MNeditUndo"...).
 
+#include "document/outline_commands.h"
+#include "document/outline_document.h"
+#include "document/outline_paths.h"
 #include "editor/recovery.h"
-#include "editor/undo_steps.h"
 #include "outline/tree_control.h"
 #include "platform/common_dialog.h"
-#include "platform/qt/image_list.h"
-#include "platform/qt/qt_toolkit.h"
-#include "platform/qt/tree_view.h"
+#include "qt/image_list.h"
+#include "qt/qt_toolkit.h"
+#include "qt/tree_view.h"
 #include "platform/toolkit.h"
 
 #include <QMainWindow>
 #include <QTimer>
-#include <QUndoStack>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -31,6 +35,7 @@ class QToolBar;
 namespace ramure {
 
 class FindBar;
+class OutlineCommand;
 class TextStream;
 struct FileError;
 
@@ -42,82 +47,32 @@ public:
     Form1(Toolkit& toolkit, MenuPopup& popup, CommonDialog& dialog, QWidget* parent = nullptr);
     ~Form1() override;
 
-    // Controls, by the names the window has always had.
+    // The fields and the tree, by the names the window has always had.
     QLineEdit* TXTtext;
     QLineEdit* TXTurl;
     QLineEdit* TXTmessage;
-    QPushButton* BTadd;
-    QPushButton* BTupdate;
-    QPushButton* BTdelete;
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
     TreeView* TV;
-    FindBar* Find;           // below the tree while open
-    QSplitter* Splitter;     // the tree on the left, FieldsPanel on the right
-    QWidget* FieldsPanel;    // the fields and the buttons
-    QToolBar* ToolBar;       // the common commands
-    QLabel* NodeCountLabel;  // on the status bar: "12 nodes"
-    QLabel* NodePathLabel;   // on the status bar: the selected node's path, "Home > About"
-    QTimer TimerOpenNode;
-    ImageList ImageList1;
-    ImageList ILdrag;
-    CommonDialog& CommonDialog1;
 
-    QMenu* MNfile;
-    QAction* MNfileNew;
-    QAction* MNfileLoad;
-    QAction* MNfileSave;
-    QAction* MNfileOvrel;
-    QAction* MNfileSaveAs;
-    QMenu* MNfileRecent;
-    QAction* MNfileImport;
-    QAction* MNfileExportAs;
-    QAction* SaveInPlaceAction; // Ctrl+S, on the window rather than in a menu
-    QMenu* MNedit;
-    QAction* MNeditUndo;
-    QAction* MNeditRedo;
-    QMenu* MNnode;
-    QAction* MNnodeAdd;
-    QAction* MNnodeUpdate;
-    QAction* MNnodeDelete;
-    QAction* MNnodeCopy;
-    QAction* MNnodePaste;
-    QAction* MNnodeOver;
-    QAction* MNnodeMoveUp;
-    QAction* MNnodeMoveDown;
-    QAction* MNnodeIndent;
-    QAction* MNnodeOutdent;
-    QAction* MNnodeAddSibling;
-    QAction* MNnodeAddRoot;
-    QAction* MNnodeDuplicate;
-    QAction* MNnodeRename;
-    QAction* MNeditFind;     // Ctrl+F: the find bar filters the tree
-    QAction* MNeditFindNext; // F3
-    QAction* MNeditReplace;  // Ctrl+H
-    QAction* MNeditCopySubtree;
-    QAction* MNeditPaste;
-    QAction* ClearSelectionAction; // Escape, on the tree rather than in a menu
-    QMenu* MNview;
-    QAction* MNviewExpandAll;
-    QAction* MNviewCollapseAll;
-    QMenu* MNhelp;
-    QAction* MNhelpKeys;
-    QAction* MNhelpAbout;
-
-    // Window state that outlives one event.
-    std::int32_t NodeCount = 0; // nodes AddNode has added, which number its next fields
-    Node CopiedNode;            // what Copy took, read at each paste
-    std::vector<SubtreeCopy> CopiedSubtrees; // what Copy with subtree took, apart from the tree
-    Node DragNode;              // the node of the last press, empty for blank space
-    Node DropNode;              // the node of the last drop, empty for blank space
-    std::unique_ptr<TextStream> ExportStream; // the last export's stream, closed by then
-    // Every change to the outline since the window started or last loaded or emptied it,
-    // as undo steps; clean where the outline is as the file was last saved or loaded.
-    QUndoStack UndoStack;
-    std::string DocumentPath; // the file last saved or loaded, empty before
-    // The recovery copy of the unsaved changes; made once the tree view is.
-    std::optional<RecoveryKeeper> Recovery;
+    // The document the window shows.
+    OutlineDocument& Document() { return document_; }
+    const OutlineDocument& Document() const { return document_; }
+    // Nodes Add has added, which number its next fields; never reset.
+    std::int32_t NodeCount() const { return nodeCount_; }
+    // Sets the count, as a long session would leave it (a test of the largest count).
+    void SetNodeCount(std::int32_t count) { nodeCount_ = count; }
+    // What Copy took, read at each paste; an empty handle before.
+    const Node& CopiedNode() const { return copiedNode_; }
+    // The node of the last press, empty for blank space; the node of the last drop.
+    const Node& DragNode() const { return dragNode_; }
+    const Node& DropNode() const { return dropNode_; }
+    // The last export's stream, closed by then; null before the first.
+    const TextStream* ExportStream() const { return exportStream_.get(); }
+    // The hover timer of a drag, which opens a collapsed node after a second.
+    QTimer& TimerOpenNode() { return timerOpenNode_; }
+    // The recovery copy of the unsaved changes.
+    RecoveryKeeper& Recovery() { return *recovery_; }
+    // The find bar below the tree.
+    FindBar& Find() { return *find_; }
 
     // Commands. The node commands beep on a failure and show no box.
     //
@@ -126,6 +81,7 @@ public:
     // parent then drawn as a folder (1 and 2). Then the fields offer the next node:
     // "New NodeN", "fileN.html", "Message". A key in use, or one that would meet another
     // key in a tree file, adds nothing; NodeCount at its maximum beeps once the node is in.
+    // The parent stays open or closed as it was.
     void AddNode();
     // Gives the selected node TXTtext's text, then the fields' key, and the folder images
     // (1, 2) when it has children or else image 3. Nothing selected changes nothing; a
@@ -145,7 +101,8 @@ public:
     // The shaping commands. Each is one undo step, keeps the moved nodes' subtree, expanded
     // state and selection, and draws a node that gains its first child as a folder (1, 2),
     // one that loses its last child as a page (3), where it had the other of those
-    // pictures; a command that cannot apply (nothing selected, no sibling there) beeps.
+    // pictures; a command that cannot apply (nothing selected, no sibling there) beeps. Its
+    // menu entry and key are disabled meanwhile (UpdateActions), so only a direct call beeps.
     //
     // Move Up, Move Down, Indent, Outdent, Duplicate, Copy with subtree and Delete act on
     // every selected node (TreeView::SelectedNodes) in the outline's order, as one step.
@@ -258,9 +215,6 @@ public:
     // The nodes a drag takes: every selected node when the pressed one is among them,
     // else the pressed one.
     std::vector<Node> DraggedNodes() const;
-    // A drop onto target of several nodes: each moves as a drop of it alone would, in the
-    // outline's order, as one step; nothing moves when target lies in one of them.
-    void DropManyOnto(const std::vector<Node>& nodes, const Node& target);
     // Expands the drop target, if any, and stops the timer.
     void TimerOpenNode_Timer();
 
@@ -282,16 +236,19 @@ private:
     void ShowNodeCount();
     void ShowNodePath();
     void ConnectEvents();
+    // Undo and Redo, named after their steps and enabled while there is one, the shaping
+    // commands enabled where the selection can move, and the title, as the document is now.
+    void UpdateActions();
     void ShowFailure(std::int32_t number, const std::string& description);
     void ShowFailure(const FileError& error);
     // Fills the three fields from the selected node; a step that fails leaves its field.
     void ShowSelectedNode();
-    // Fails when key would meet the key of a node other than node once saved.
-    void RequireKeyFitsFile(const std::string& key, const Node& node = {}) const;
-    // Puts a change that is done on the undo stack.
-    void Push(std::unique_ptr<QUndoCommand> step);
-    // A step for node's change of text, key or images since before, if it changed.
-    void PushChange(const QString& verb, const Node& node, const NodeValues& before);
+    // Runs command on the document; a failed one beeps, one that changed nothing is quiet.
+    // True when it ran whole.
+    bool Run(std::unique_ptr<OutlineCommand> command);
+    // Runs a shaping command over the selected nodes and selects them after it; beeps when
+    // nothing moved.
+    void RunShape(Shape shape);
     // The window title: the file's name, or "Untitled", and the modified marker.
     void ShowDocumentName();
     // The folder for a file dialog: the current file's, else the one last used, else "".
@@ -300,32 +257,88 @@ private:
     void RememberFile(const std::string& path, bool recent);
     // Fills Open Recent from the settings.
     void ShowRecentFiles();
-
-    // One undo step of many changes; see form1_outline.cpp.
-    class CompoundStep;
-    // Moves top to row among parent's children as NodeCollection::Move does, then gives the
-    // moved nodes their expanded state and missing selected images back, keeps the
-    // selection on top, and pushes the step. Returns the moved top.
-    Node MoveKeepingState(const QString& verb, const Node& top, const Node& parent, std::int32_t row);
-    // Runs a shaping command over the selected nodes as one step; see form1_outline.cpp.
-    template <typename Move>
-    void ShapeSelection(const QString& verb, bool fromTheLast, Move move);
     // Adds a node from the fields at row among parent's children (a root for an empty one).
     void AddNodeAt(const Node& parent, std::int32_t row);
-    // Runs add on the selected node (empty for the roots) and makes one undo step, named
-    // after verb, of the subtrees it added; a failure it tells shows its box, nothing added
-    // beeps.
-    void AddOutlineFrom(const QString& verb, const std::function<std::vector<Node>(const Node&, FileError&)>& add);
-    // Adds a copy of subtree at row among parent's children, keys made free; returns its top.
-    Node AddCopy(const SubtreeCopy& subtree, const Node& parent, std::int32_t row);
+    // Adds outline under the selected node as one step named verb; a failure shows its
+    // box, nothing added beeps.
+    void AddOutline(const std::string& verb, Outline outline);
     // The fields offer "New NodeN", "fileN.html" and "Message", the focus in TXTtext.
     void OfferNextNode();
+    // Undoes or redoes the newest step, then shows the selected node in the fields.
+    void UndoStep();
+    void RedoStep();
+
+    // The document first: the view shows it from its first to its last moment.
+    OutlineDocument document_;
+    QPushButton* BTadd;
+    QPushButton* BTupdate;
+    QPushButton* BTdelete;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    FindBar* find_;           // below the tree while open
+    QSplitter* Splitter;      // the tree on the left, FieldsPanel on the right
+    QWidget* FieldsPanel;     // the fields and the buttons
+    QToolBar* ToolBar;        // the common commands
+    QLabel* NodeCountLabel;   // on the status bar: "12 nodes"
+    QLabel* NodePathLabel;    // on the status bar: the selected node's path, "Home > About"
+    QTimer timerOpenNode_;
+    ImageList ImageList1;
+    ImageList ILdrag;
+    CommonDialog& CommonDialog1;
+
+    QMenu* MNfile;
+    QAction* MNfileNew;
+    QAction* MNfileLoad;
+    QAction* MNfileSave;
+    QAction* MNfileOvrel;
+    QAction* MNfileSaveAs;
+    QMenu* MNfileRecent;
+    QAction* MNfileImport;
+    QAction* MNfileExportAs;
+    QAction* SaveInPlaceAction; // Ctrl+S, on the window rather than in a menu
+    QMenu* MNedit;
+    QAction* MNeditUndo;
+    QAction* MNeditRedo;
+    QMenu* MNnode;
+    QAction* MNnodeAdd;
+    QAction* MNnodeUpdate;
+    QAction* MNnodeDelete;
+    QAction* MNnodeCopy;
+    QAction* MNnodePaste;
+    QAction* MNnodeOver;
+    QAction* MNnodeMoveUp;
+    QAction* MNnodeMoveDown;
+    QAction* MNnodeIndent;
+    QAction* MNnodeOutdent;
+    QAction* MNnodeAddSibling;
+    QAction* MNnodeAddRoot;
+    QAction* MNnodeDuplicate;
+    QAction* MNnodeRename;
+    QAction* MNeditFind;     // Ctrl+F: the find bar filters the tree
+    QAction* MNeditFindNext; // F3
+    QAction* MNeditReplace;  // Ctrl+H
+    QAction* MNeditCopySubtree;
+    QAction* MNeditPaste;
+    QAction* ClearSelectionAction; // Escape, on the tree rather than in a menu
+    QMenu* MNview;
+    QAction* MNviewExpandAll;
+    QAction* MNviewCollapseAll;
+    QMenu* MNhelp;
+    QAction* MNhelpKeys;
+    QAction* MNhelpAbout;
+
+    // Window state that outlives one event.
+    std::int32_t nodeCount_ = 0;
+    Node copiedNode_;
+    std::vector<SubtreeCopy> copiedSubtrees_; // what Copy with subtree took, apart from the tree
+    Node dragNode_;
+    Node dropNode_;
+    std::unique_ptr<TextStream> exportStream_;
+    std::optional<RecoveryKeeper> recovery_;
 
     Toolkit& toolkit_;
     MenuPopup& popup_;
-    // The name of the compound step that the next Push begins, and whether one is open.
-    std::optional<QString> pendingMacro_;
-    bool macroOpen_ = false;
     bool centred_ = false;
     bool placeRestored_ = false;
 };

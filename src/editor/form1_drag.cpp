@@ -2,7 +2,7 @@
 // another node begins the drag, drag-over moves the drop highlight and opens a
 // collapsed node after a second, and the drop moves the subtree.
 
-#include "dragdrop/mod_dragdroptv.h"
+#include "document/outline_commands.h"
 #include "editor/form1.h"
 #include "platform/failures.h"
 
@@ -12,17 +12,17 @@ void Form1::TV_MouseDown(int, int, double x, double y)
 {
     // A press outside every node ends the gesture: no earlier node can be dragged by it.
     const Node pressed = TV->HitTest(x, y);
-    DragNode = pressed;
+    dragNode_ = pressed;
     if (!pressed.IsEmpty())
         TV->SetDropHighlight(pressed);
 }
 
 void Form1::TV_MouseMove(int button, int, double x, double y)
 {
-    if (button != ButtonLeft || !DragNode.IsInTree())
+    if (button != ButtonLeft || !dragNode_.IsInTree())
         return;
     const Node over = TV->HitTest(x, y);
-    if (over.IsEmpty() || over == DragNode)
+    if (over.IsEmpty() || over == dragNode_)
         return;
     TV->SetDragIcon(ILdrag.Picture("BOOK"));
     TV->Drag(1);
@@ -36,7 +36,7 @@ void Form1::TV_DragOver(QObject* source, double x, double y, int)
     if (const DropSpot spot = TV->DropSpotAt(x, y); spot.place != DropPlace::Onto && spot.place != DropPlace::Nowhere) {
         TV->SetDropHighlight(Node());
         TV->ShowDropLine(spot);
-        TimerOpenNode.stop();
+        timerOpenNode_.stop();
         return;
     }
     TV->ShowDropLine({});
@@ -44,9 +44,9 @@ void Form1::TV_DragOver(QObject* source, double x, double y, int)
     const Node highlighted = TV->DropHighlight();
     if (highlighted.IsEmpty())
         return;
-    TimerOpenNode.stop();
+    timerOpenNode_.stop();
     if (!highlighted.Expanded())
-        TimerOpenNode.start();
+        timerOpenNode_.start();
 }
 
 void Form1::TimerOpenNode_Timer()
@@ -57,7 +57,7 @@ void Form1::TimerOpenNode_Timer()
             highlighted.SetExpanded(true);
     } catch (const Failure&) {
     }
-    TimerOpenNode.stop();
+    timerOpenNode_.stop();
 }
 
 void Form1::TV_DragDrop(QObject* source, double x, double y)
@@ -68,26 +68,15 @@ void Form1::TV_DragDrop(QObject* source, double x, double y)
     }
     StartWork();
     // A drop outside every node moves nothing: an earlier drop target is never reused.
-    DropNode = TV->HitTest(x, y);
+    dropNode_ = TV->HitTest(x, y);
     // Nodes that have left the tree since the press are not moved.
-    if (DragNode.IsInTree() && DropNode.IsInTree() && DraggedNodes().size() > 1) {
-        DropManyOnto(DraggedNodes(), DropNode);
-    } else if (DragNode.IsInTree() && DropNode.IsInTree()) {
-        const NodePath from = PathOf(DragNode);
-        const NodePath toParent = PathOf(DropNode);
-        const NodePath selectedBefore = PathOf(TV->SelectedItem());
-        std::vector<MovedNode> before = MovedNodesOf(DragNode);
-        const std::string text = DragNode.Text();
-        if (MoveNode(TV->Document(), DragNode, DropNode, toolkit_)) {
-            // The drop target's own place may have moved up with the subtree gone.
-            NodePath to = PathOf(DropNode);
-            to.push_back(DropNode.Children() - 1);
-            Push(SubtreeMoveStep(TV->Document(), StepName("Move", text), from, toParent, std::move(to),
-                                 std::move(before), selectedBefore));
-        }
+    if (dragNode_.IsInTree() && dropNode_.IsInTree()) {
+        FileError failure;
+        if (!document_.Execute(DropOntoCommand(DraggedNodes(), dropNode_), &failure) && failure.number != 0)
+            ShowFailure(failure.number, failure.description);
     }
     TV->SetDropHighlight(Node());
-    TimerOpenNode.stop();
+    timerOpenNode_.stop();
     StopWork();
 }
 
@@ -95,7 +84,7 @@ void Form1::TV_DragDrop(QObject* source, double x, double y)
 // after it. The next gesture starts with a press, which names its own node.
 void Form1::TV_DragEnded()
 {
-    TimerOpenNode.stop();
+    timerOpenNode_.stop();
     TV->SetDropHighlight(Node());
 }
 

@@ -6,7 +6,7 @@
 #include "export/menu_script.h"
 #include "files/fichiers.h"
 #include "platform/text_stream.h"
-#include "treefile/mod_tv.h"
+#include "qt/utf8_text.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -23,21 +23,19 @@ constexpr qsizetype kRecentFiles = 8;
 constexpr const char* kFolderSetting = "dialogs/folder";
 constexpr const char* kRecentSetting = "files/recent";
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-
 } // namespace
 
 std::string Form1::DialogFolder() const
 {
-    if (!DocumentPath.empty())
-        return QFileInfo(Q(DocumentPath)).absolutePath().toStdString();
+    if (!document_.Path().empty())
+        return QFileInfo(FromUtf8(document_.Path())).absolutePath().toStdString();
     return QSettings().value(kFolderSetting).toString().toStdString();
 }
 
 void Form1::RememberFile(const std::string& path, bool recent)
 {
     QSettings settings;
-    const QFileInfo file(Q(path));
+    const QFileInfo file(FromUtf8(path));
     settings.setValue(kFolderSetting, file.absolutePath());
     if (!recent)
         return;
@@ -68,9 +66,9 @@ void Form1::ShowRecentFiles()
 
 bool Form1::MaySetAsideChanges()
 {
-    if (UndoStack.isClean())
+    if (!document_.IsModified())
         return true;
-    const std::string name = DocumentPath.empty() ? "Untitled" : QFileInfo(Q(DocumentPath)).fileName().toStdString();
+    const std::string name = document_.Path().empty() ? "Untitled" : QFileInfo(FromUtf8(document_.Path())).fileName().toStdString();
     switch (toolkit_.AskAboutUnsavedChanges(name)) {
     case UnsavedChoice::Save:
         return SaveInPlace();
@@ -84,12 +82,8 @@ bool Form1::MaySetAsideChanges()
 
 bool Form1::OfferRecovery(const RecoveryQuestion& ask)
 {
-    const std::optional<std::string> restored = Recovery->OfferAbandonedCopies(ask);
-    if (!restored)
-        return false;
-    DocumentPath = *restored;
-    ShowDocumentName();
-    return true;
+    // The document takes the restored outline under its file's name.
+    return recovery_->OfferAbandonedCopies(ask).has_value();
 }
 
 void Form1::closeEvent(QCloseEvent* event)
@@ -114,7 +108,7 @@ bool Form1::SaveDocument()
 {
     if (const std::string folder = DialogFolder(); !folder.empty())
         CommonDialog1.InitDir = folder;
-    CommonDialog1.FileName = DocumentPath.empty() ? "" : QFileInfo(Q(DocumentPath)).fileName().toStdString();
+    CommonDialog1.FileName = document_.Path().empty() ? "" : QFileInfo(FromUtf8(document_.Path())).fileName().toStdString();
     CommonDialog1.DefaultExt = "tv";
     std::string bareFileName;
     std::string path;
@@ -125,18 +119,16 @@ bool Form1::SaveDocument()
     return SaveDocumentTo(path);
 }
 
-bool Form1::SaveInPlace() { return DocumentPath.empty() ? SaveDocument() : SaveDocumentTo(DocumentPath); }
+bool Form1::SaveInPlace() { return document_.Path().empty() ? SaveDocument() : SaveDocumentTo(document_.Path()); }
 
 bool Form1::SaveDocumentTo(const std::string& path)
 {
     FileError error;
-    if (MOD_tv::SaveTree(TV->Document(), path, &error) != 0) {
+    // A copy: the path may be the document's own, which the save sets anew.
+    if (document_.Save(std::string(path), error) != 0) {
         ShowFailure(error);
         return false;
     }
-    DocumentPath = path;
-    UndoStack.setClean();
-    ShowDocumentName();
     RememberFile(path, true);
     return true;
 }
@@ -158,21 +150,14 @@ void Form1::LoadDocument()
 
 bool Form1::LoadDocumentFrom(const std::string& path)
 {
-    // Into a tree of its own: only a complete load replaces the window's, so a bad line
-    // never leaves half a file where the author's outline was.
-    TreeControl loaded;
     FileError error;
-    if (MOD_tv::LoadTree(loaded, path, &error) != 0) {
+    if (document_.Load(path, error) != 0) {
         if (error.line > 0)
-            error.description = QFileInfo(QString::fromStdString(path)).fileName().toStdString() + ": Line "
+            error.description = QFileInfo(FromUtf8(path)).fileName().toStdString() + ": Line "
                               + std::to_string(std::exchange(error.line, 0)) + ": " + error.description;
         ShowFailure(error);
         return false;
     }
-    TV->Document().SwapNodes(loaded);
-    UndoStack.clear();
-    DocumentPath = path;
-    ShowDocumentName();
     RememberFile(path, true);
     return true;
 }
@@ -190,7 +175,7 @@ void Form1::ExportMenuScript()
     std::string bareFileName;
     std::string path;
     FileError dialogError;
-    // The Part's single-byte script first; the same script in UTF-8 for pages served so.
+    // The single-byte script first, as every page reads it; the same script in UTF-8 for pages served so.
     Fichiers::AskSaveFile(CommonDialog1, "TXT", path, bareFileName, "", dialogError, "Fichiers TXT en UTF-8|*.TXT");
     if (path.empty())
         return;
@@ -202,12 +187,12 @@ void Form1::ExportMenuScript()
         ShowFailure(error);
         return;
     }
-    ExportStream = std::move(stream);
-    if (WriteMenuScript(TV->Document(), *ExportStream, &error, encoding) != 0) {
+    exportStream_ = std::move(stream);
+    if (WriteMenuScript(document_.Tree(), *exportStream_, &error, encoding) != 0) {
         // Closing a stream whose write failed keeps the file that was there.
-        Fichiers::CloseTextStream(*ExportStream);
+        Fichiers::CloseTextStream(*exportStream_);
         ShowFailure(error);
-    } else if (Fichiers::CloseTextStream(*ExportStream, error) != 0) {
+    } else if (Fichiers::CloseTextStream(*exportStream_, error) != 0) {
         ShowFailure(error);
     }
 }

@@ -83,18 +83,20 @@ void Form1::BuildWindowTools()
     connect(model, &QAbstractItemModel::dataChanged, this, &Form1::ShowNodePath);
     connect(TV, &TreeView::SelectedItemChanged, this, &Form1::ShowNodePath);
     // The last action, named as the Edit menu names it.
-    connect(&UndoStack, &QUndoStack::indexChanged, this, [this, done = UndoStack.index()](int index) mutable {
-        if (index > done && index > 0)
-            statusBar()->showMessage(UndoStack.text(index - 1), 5000);
-        else if (index < done)
-            statusBar()->showMessage("Undone: " + UndoStack.text(index), 5000);
+    document_.OnChange([this, done = document_.History().Index()]() mutable {
+        const UndoHistory& history = document_.History();
+        const std::int32_t index = history.Index();
+        if (index > done && index > 0 && index <= history.Count())
+            statusBar()->showMessage(QString::fromStdString(history.Command(index - 1).Text()), 5000);
+        else if (index < done && index < history.Count())
+            statusBar()->showMessage("Undone: " + QString::fromStdString(history.Command(index).Text()), 5000);
         done = index;
     });
 }
 
 void Form1::ShowNodeCount()
 {
-    const std::int32_t count = TV->Nodes().Count();
+    const std::int32_t count = document_.Tree().Nodes().Count();
     NodeCountLabel->setText(QString("%1 node%2").arg(count).arg(count == 1 ? "" : "s"));
 }
 

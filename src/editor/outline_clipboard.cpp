@@ -4,6 +4,7 @@
 #include "interchange/html_list.h"
 #include "interchange/outline_formats.h"
 #include "outline/node_key.h"
+#include "platform/failure_box.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -74,8 +75,10 @@ bool OutlineClipboard::CopySubtrees(const std::vector<Node>& tops, Toolkit& tool
 {
     CLS_Nodes captured;
     for (const Node& top : tops)
-        if (!ramure::CaptureSubtree(top, {}, captured, toolkit))
+        if (FileError error; !ramure::CaptureSubtree(top, {}, captured, error)) {
+            ShowFailureBox(toolkit, error.number, error.description);
             return false;
+        }
     clipboard_.setMimeData(OutlineMimeData(OutlineOfCaptured(captured)).release());
     return true;
 }
@@ -86,16 +89,24 @@ bool OutlineClipboard::CanPaste() const
     return mime && (mime->hasFormat(kOutlineMimeType) || mime->hasHtml() || mime->hasText());
 }
 
+std::int32_t OutlineClipboard::Read(Outline& outline, FileError* error, bool lossy, OutlineReport* report) const
+{
+    if (const QMimeData* mime = clipboard_.mimeData())
+        return ReadOutlineMimeData(*mime, outline, error, lossy, report);
+    outline.clear();
+    const FileError none{static_cast<std::int32_t>(FailureCode::OutlineHoldsNoList),
+                         DescribeFailure(FailureCode::OutlineHoldsNoList), 0};
+    if (error)
+        *error = none;
+    return none.number;
+}
+
 std::vector<Node> OutlineClipboard::Paste(TreeControl& tree, const Node& parent, FileError* error, bool lossy,
                                           OutlineReport* report) const
 {
-    const QMimeData* mime = clipboard_.mimeData();
     Outline outline;
     FileError failure;
-    if (!mime) {
-        failure = {static_cast<std::int32_t>(FailureCode::OutlineHoldsNoList),
-                   DescribeFailure(FailureCode::OutlineHoldsNoList), 0};
-    } else if (ReadOutlineMimeData(*mime, outline, &failure, lossy, report) == 0) {
+    if (Read(outline, &failure, lossy, report) == 0) {
         try {
             std::vector<Node> added = BuildOutline(tree, parent, outline);
             if (error)

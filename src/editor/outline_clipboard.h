@@ -47,6 +47,10 @@ public:
     bool CopySubtrees(const std::vector<Node>& tops, Toolkit& toolkit) const;
     // Whether the clipboard holds any of the three forms.
     bool CanPaste() const;
+    // The clipboard's outline, read as ReadOutlineMimeData does; OutlineHoldsNoList when the
+    // clipboard holds nothing.
+    std::int32_t Read(Outline& outline, FileError* error = nullptr, bool lossy = false,
+                      OutlineReport* report = nullptr) const;
     // Adds the clipboard's outline as the last children of parent, or as the last roots
     // with an empty parent (see BuildOutline for keys and images). Gives the nodes added at
     // the top; none on a failure, which error tells, with the tree as it was.

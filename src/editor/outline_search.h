@@ -3,9 +3,8 @@
 // message (case-insensitive), what a filter on it shows, the next match in pre-order, and
 // a replacement that changes many nodes as one undoable step, or none when keys would meet.
 
+#include "document/outline_replacement.h"
 #include "outline/tree_control.h"
-
-#include <QUndoCommand>
 
 #include <cstdint>
 #include <memory>
@@ -68,24 +67,6 @@ OutlineFilter FilterOutline(const TreeControl& tree, const SearchText& search, S
 // root. Empty when no node holds it.
 Node NextMatch(const TreeControl& tree, const Node& after, const SearchText& search, SearchFields fields = {});
 
-// One node's change in a replacement.
-struct NodeReplacement {
-    Node node;
-    std::string textBefore, textAfter;
-    std::string keyBefore, keyAfter;
-};
-
-// Every change a replacement makes, in pre-order, ready to apply.
-struct ReplacementPlan {
-    std::vector<NodeReplacement> changes;
-    std::vector<std::int32_t> positions; // each changed node's place in the pre-order walk, from 0
-};
-
-// Gives each node of nodes the key at its place in keys as if all at once: a key may pass
-// from one of them to another, in a chain or a ring, but must not be held by any other
-// node (KeyInUse, with the keys set so far kept).
-void SetKeysAtOnce(const std::vector<Node>& nodes, const std::vector<std::string>& keys);
-
 // Where a replacement reaches: the subtrees of the given nodes (a node inside another's
 // subtree counts once), or with none, the whole outline.
 //
@@ -95,12 +76,5 @@ void SetKeysAtOnce(const std::vector<Node>& nodes, const std::vector<std::string
 // would change and the first such key in pre-order with both nodes' texts.
 ReplacementPlan PlanReplacement(const TreeControl& tree, const std::vector<Node>& tops, const SearchText& search,
                                 std::string_view replacement, SearchFields fields);
-
-// Applies plan to the tree and returns its undo step, to push on the stack: one step for
-// every node changed, named "Replace of N nodes". A key may pass from one changed node to
-// another: the keys are set in an order in which no two nodes ever hold the same one. Undo
-// and redo put back the selection the replacement found, and do nothing but mark the step
-// obsolete when the changed nodes no longer hold what the step left them.
-std::unique_ptr<QUndoCommand> ApplyReplacement(TreeControl& tree, ReplacementPlan plan);
 
 } // namespace ramure

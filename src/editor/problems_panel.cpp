@@ -1,7 +1,5 @@
 #include "editor/problems_panel.h"
 
-#include "treefile/mod_tv.h"
-
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -92,12 +90,9 @@ void ProblemsPanel::Check(TreeControl& tree, const QString& siteFolder, bool onl
                                             : "Site folder: " + siteFolder);
     OnlineBox->setChecked(online);
     lineNodes_.clear();
-    Node current = tree.Nodes().First();
-    while (!current.IsEmpty()) {
+    std::int32_t depth = 0;
+    for (Node current = tree.Nodes().First(); !current.IsEmpty(); current = NextInPreOrder(current, depth))
         lineNodes_.push_back(current.Id());
-        std::int32_t depth = 0;
-        current = MOD_tv::NextNode(current, depth);
-    }
     Show(CheckOutline(tree, {siteFolder.toStdString()}));
     ShowSummary();
     if (!online)

@@ -2,7 +2,7 @@
 
 #include "platform/failure_box.h"
 #include "platform/failures.h"
-#include "platform/qt/tree_view.h"
+#include "qt/tree_view.h"
 
 #include <QCheckBox>
 #include <QDockWidget>

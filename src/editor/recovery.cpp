@@ -1,5 +1,6 @@
 #include "editor/recovery.h"
 
+#include "document/outline_document.h"
 #include "outline/tree_control.h"
 #include "platform/failures.h"
 #include "platform/text_stream.h"
@@ -13,7 +14,6 @@
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QUndoStack>
 #include <QUuid>
 
 #include <exception>
@@ -65,12 +65,9 @@ RecoveryAnswer AskToRestore(QWidget* parent, const RecoveredCopy& copy)
                                                                    : RecoveryAnswer::Restore;
 }
 
-RecoveryKeeper::RecoveryKeeper(TreeControl& tree, QUndoStack& undoStack, std::function<std::string()> documentPath,
-                               QObject* parent)
+RecoveryKeeper::RecoveryKeeper(OutlineDocument& document, QObject* parent)
     : QObject(parent),
-      tree_(tree),
-      undoStack_(undoStack),
-      documentPath_(std::move(documentPath)),
+      document_(document),
       basePath_(Folder() + '/' + QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
     pause_.setSingleShot(true);
@@ -78,14 +75,14 @@ RecoveryKeeper::RecoveryKeeper(TreeControl& tree, QUndoStack& undoStack, std::fu
     SetPauses(DefaultPause, DefaultLimit);
     connect(&pause_, &QTimer::timeout, this, &RecoveryKeeper::WriteCopy);
     connect(&limit_, &QTimer::timeout, this, &RecoveryKeeper::WriteCopy);
-    connect(&undoStack_, &QUndoStack::indexChanged, this, &RecoveryKeeper::FollowUndoStack);
-    connect(&undoStack_, &QUndoStack::cleanChanged, this, &RecoveryKeeper::FollowUndoStack);
+    listener_ = document_.OnChange([this] { FollowDocument(); });
     disk_.setMaxThreadCount(1);
-    FollowUndoStack();
+    FollowDocument();
 }
 
 RecoveryKeeper::~RecoveryKeeper()
 {
+    document_.StopTelling(listener_);
     if (!leaveCopy_)
         RemoveCopy();
     disk_.waitForDone();
@@ -105,9 +102,9 @@ QString RecoveryKeeper::Folder()
     return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/recovery");
 }
 
-void RecoveryKeeper::FollowUndoStack()
+void RecoveryKeeper::FollowDocument()
 {
-    if (undoStack_.isClean()) {
+    if (!document_.IsModified()) {
         pause_.stop();
         limit_.stop();
         RemoveCopy();
@@ -134,16 +131,16 @@ void RecoveryKeeper::WriteCopy()
 {
     pause_.stop();
     limit_.stop();
-    if (undoStack_.isClean() || !TakeLock())
+    if (!document_.IsModified() || !TakeLock())
         return;
     // Into memory here, where the tree lives; the slow part, the disk, on the disk thread.
     std::string bytes;
     try {
         const auto writer = MemoryWriter(bytes);
-        const QByteArray documentPath = QByteArray::fromStdString(documentPath_()).toPercentEncoding();
+        const QByteArray documentPath = QByteArray::fromStdString(document_.Path()).toPercentEncoding();
         writer->WriteLine(std::string(CopyHeader) + '\t' + documentPath.toStdString());
         FileError error;
-        if (MOD_tv::SaveTreeTo(tree_, *writer, &error) != 0) {
+        if (MOD_tv::SaveTreeTo(document_.Tree(), *writer, &error) != 0) {
             qWarning("The recovery copy was not written: %s", error.description.c_str());
             return;
         }
@@ -226,9 +223,7 @@ std::optional<std::string> RecoveryKeeper::OfferAbandonedCopies(const RecoveryQu
                 return std::nullopt;
             }
         }
-        tree_.SwapNodes(restored);
-        undoStack_.clear();
-        undoStack_.resetClean();
+        document_.Adopt(restored, copy.documentPath);
         Adopt(copy);
         return std::move(copy.documentPath);
     }

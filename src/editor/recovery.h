@@ -22,12 +22,11 @@
 #include <vector>
 
 class QLockFile;
-class QUndoStack;
 class QWidget;
 
 namespace ramure {
 
-class TreeControl;
+class OutlineDocument;
 
 // A copy left by an editor that did not end normally.
 struct RecoveredCopy {
@@ -54,11 +53,10 @@ public:
     static constexpr std::chrono::milliseconds DefaultPause{2000};
     static constexpr std::chrono::milliseconds DefaultLimit{5000};
 
-    // Keeps the copy of tree for as long as undoStack is not clean; documentPath gives the
-    // name of the document at each write. The three must outlive the keeper. Nothing is
+    // Keeps the copy of document's outline for as long as it holds unsaved changes, under
+    // the name of its file at each write. The document must outlive the keeper. Nothing is
     // written, nor locked, before the first unsaved change.
-    RecoveryKeeper(TreeControl& tree, QUndoStack& undoStack, std::function<std::string()> documentPath,
-                   QObject* parent = nullptr);
+    explicit RecoveryKeeper(OutlineDocument& document, QObject* parent = nullptr);
     // The normal end: removes the copy and its lock, once any write under way is done.
     ~RecoveryKeeper() override;
 
@@ -74,8 +72,8 @@ public:
     QString CopyPath() const;
 
     // Offers the copies of editors that died, newest first, until the user restores one. A
-    // discarded copy is removed; a restored one replaces the tree, which is then marked
-    // modified on a fresh undo stack, and its file becomes this keeper's copy. Copies not
+    // discarded copy is removed; a restored one becomes the document's outline, with
+    // unsaved changes and a new history, and its file becomes this keeper's copy. Copies not
     // asked about stay for a later start. Gives the document path of the restored outline
     // ("" for an untitled one), or nothing when none was restored; then the tree is as it was.
     std::optional<std::string> OfferAbandonedCopies(const RecoveryQuestion& ask);
@@ -94,16 +92,15 @@ signals:
     void CopyRemoved();
 
 private:
-    void FollowUndoStack();
+    void FollowDocument();
     // Takes the copy in memory and hands it to the disk thread.
     void WriteCopy();
     bool TakeLock();
     void RemoveCopy();
     void Adopt(RecoveredCopy& copy);
 
-    TreeControl& tree_;
-    QUndoStack& undoStack_;
-    std::function<std::string()> documentPath_;
+    OutlineDocument& document_;
+    std::int32_t listener_ = 0;
     QString basePath_; // the copy's path without ".tv"
     QTimer pause_;     // restarted by every change
     QTimer limit_;     // started by the first change the copy does not hold

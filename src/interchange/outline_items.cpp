@@ -208,8 +208,8 @@ std::vector<Node> BuildOutline(TreeControl& tree, const Node& parent, const Outl
             std::optional<std::int32_t> selectedImage = item.selectedImage;
             if (!item.hasImages) {
                 const bool folder = (item.depth == 0 && parent.IsEmpty()) || HasChildren(outline, at);
-                image = folder ? 1 : 3;
-                selectedImage = folder ? std::optional<std::int32_t>(2) : std::nullopt;
+                image = folder ? FolderImage : PageImage;
+                selectedImage = folder ? std::optional<std::int32_t>(FolderSelectedImage) : std::nullopt;
             }
             auto add = [&](const std::string& key) {
                 return above.IsEmpty() ? nodes.Add({}, {}, key, item.text, image, selectedImage)

@@ -1,6 +1,6 @@
 #pragma once
 // What the editor needs from the window toolkit beyond its widgets. The Qt side
-// lives in platform/qt; tests hand in recording fakes.
+// lives in qt/; tests hand in recording fakes.
 
 #include <cstdint>
 #include <string>

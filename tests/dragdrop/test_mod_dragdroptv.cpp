@@ -1,6 +1,5 @@
 #include "dragdrop/mod_dragdroptv.h"
 #include "platform/failures.h"
-#include "support/fakes.h"
 #include "support/tree_text.h"
 
 #include <QtTest>
@@ -29,9 +28,17 @@ QString Records(const CLS_Nodes& list)
     return out.join(' ');
 }
 
-QString Box(std::int32_t number, const std::string& text)
+// What error tells: "number|description", "" while it tells nothing.
+QString Told(const FileError& error)
 {
-    return QString("ERREUR n\u00B0%1|16|%2").arg(number).arg(QString::fromStdString(text));
+    if (error.number == 0 && error.description.empty())
+        return {};
+    return QString("%1|%2").arg(error.number).arg(QString::fromStdString(error.description));
+}
+
+QString Failed(std::int32_t number, const std::string& text)
+{
+    return QString("%1|%2").arg(number).arg(QString::fromStdString(text));
 }
 
 // An observer that fails at one notification of the move: the way a view that runs
@@ -109,12 +116,12 @@ private slots:
         BuildTree(tree, shape.toStdString());
         const std::int32_t count = tree.Nodes().Count();
         const Node draggedNode = Named(tree, dragged);
-        FakeToolkit toolkit;
+        FileError error;
 
-        QCOMPARE(MoveNode(tree, draggedNode, Named(tree, target), toolkit), moved);
+        QCOMPARE(MoveNode(tree, draggedNode, Named(tree, target), error), moved);
         QCOMPARE(QString::fromStdString(TreeText(tree)), after);
         QCOMPARE(tree.Nodes().Count(), count);
-        QCOMPARE(toolkit.BoxLines(), QStringList());
+        QCOMPARE(Told(error), QString());
         // A moved node is a new node; the old handle names the removed one.
         QCOMPARE(draggedNode.IsInTree(), !moved);
     }
@@ -130,14 +137,14 @@ private slots:
         tree.Nodes().Item("y_").SetText("T");
         tree.Nodes().Item("t_").SetText("T");
         tree.Nodes().Item("z_").SetSelectedImage(2);
-        FakeToolkit toolkit;
+        FileError error;
 
-        QVERIFY(MoveNode(tree, tree.Nodes().Item("d_"), tree.Nodes().Item("t_"), toolkit));
+        QVERIFY(MoveNode(tree, tree.Nodes().Item("d_"), tree.Nodes().Item("t_"), error));
         // A node that had no selected image comes back with 0; the target and the old
         // parent keep their images.
         QCOMPARE(QString::fromStdString(TreeDetail(tree)),
                  QString("r[r_ 1/2](A[s_ 3/-] T[t_ 3/-](A[d_ 3/0](A[x_ 3/0](T[y_ 3/0]) A[z_ 3/2])))"));
-        QCOMPARE(toolkit.BoxLines(), QStringList());
+        QCOMPARE(Told(error), QString());
     }
 
     void keylessNodesInsideTheSubtreeMoveWithoutLoss()
@@ -152,13 +159,13 @@ private slots:
         Node inner = nodes.Add(keyless, RelationshipChild, "", "K2", 3, 2);
         nodes.Add(inner, RelationshipChild, "k21_", "K21", 3);
         nodes.Add(nodes.Item("A_"), RelationshipChild, "", "L", 3);
-        FakeToolkit toolkit;
+        FileError error;
 
-        QVERIFY(MoveNode(tree, nodes.Item("A_"), nodes.Item("T_"), toolkit));
+        QVERIFY(MoveNode(tree, nodes.Item("A_"), nodes.Item("T_"), error));
         QCOMPARE(QString::fromStdString(TreeDetail(tree)),
                  QString("R[R_ 1/2] T[T_ 1/2](A[A_ 3/0](K[ 3/0](K1[k1_ 3/0] K2[ 3/2](K21[k21_ 3/0])) L[ 3/0]))"));
         QCOMPARE(nodes.Count(), 8);
-        QCOMPARE(toolkit.BoxLines(), QStringList());
+        QCOMPARE(Told(error), QString());
     }
 
     void captureRecordsTheSubtreeInPreOrder()
@@ -168,15 +175,15 @@ private slots:
         NodeCollection& nodes = tree.Nodes();
         nodes.Add(nodes.Item("A1_"), RelationshipChild, "", "K", 3, 2);
         nodes.Add(nodes.Item("A2_"), RelationshipChild, "", "L", 3);
-        FakeToolkit toolkit;
+        FileError error;
         CLS_Nodes list;
 
-        QVERIFY(CaptureSubtree(nodes.Item("A_"), nodes.Item("B_"), list, toolkit));
+        QVERIFY(CaptureSubtree(nodes.Item("A_"), nodes.Item("B_"), list, error));
         QCOMPARE(Records(list), QString("A<>2:3/0 A1<A_>3:3/0 A11<A1_>4:3/0 K<A1_>7:3/2 A2<A_>5:3/0 L<A2_>8:3/0"));
         // Each record is under its node's key; keyless ones are reached by position only.
         QVERIFY(list.Item("A11_") == list.Item(3));
         QCOMPARE(list.Count(), 6);
-        QCOMPARE(toolkit.BoxLines(), QStringList());
+        QCOMPARE(Told(error), QString());
     }
 
     void captureStopsAtTheTarget_data()
@@ -196,29 +203,29 @@ private slots:
 
         TreeControl tree;
         BuildTree(tree, "R(A(A1(A11) A2))");
-        FakeToolkit toolkit;
+        FileError error;
         CLS_Nodes list;
 
-        QVERIFY(!CaptureSubtree(Named(tree, "A"), Named(tree, target), list, toolkit));
+        QVERIFY(!CaptureSubtree(Named(tree, "A"), Named(tree, target), list, error));
         QCOMPARE(Records(list), records);
-        QCOMPARE(toolkit.BoxLines(), QStringList());
+        QCOMPARE(Told(error), QString());
     }
 
-    void captureFailureShowsTheBox()
+    void captureFailureTellsTheError()
     {
         TreeControl tree;
         BuildTree(tree, "R(A B)");
         const Node gone = Named(tree, "A");
         tree.Nodes().Remove(gone.Index());
-        FakeToolkit toolkit;
+        FileError error;
         CLS_Nodes list;
 
-        QVERIFY(!CaptureSubtree(gone, Named(tree, "B"), list, toolkit));
-        QCOMPARE(toolkit.BoxLines(), QStringList{Box(1002, DescribeFailure(FailureCode::NodeRemoved))});
+        QVERIFY(!CaptureSubtree(gone, Named(tree, "B"), list, error));
+        QCOMPARE(Told(error), Failed(1002, DescribeFailure(FailureCode::NodeRemoved)));
         QCOMPARE(list.Count(), 0);
     }
 
-    void failureShowsTheBoxAndLeavesTheTree_data()
+    void failureTellsTheErrorAndLeavesTheTree_data()
     {
         QTest::addColumn<QString>("dragged");
         QTest::addColumn<QString>("target");
@@ -233,7 +240,7 @@ private slots:
         QTest::newRow("dragged node of another tree") << "other" << "B" << 6003;
     }
 
-    void failureShowsTheBoxAndLeavesTheTree()
+    void failureTellsTheErrorAndLeavesTheTree()
     {
         QFETCH(QString, dragged);
         QFETCH(QString, target);
@@ -248,10 +255,10 @@ private slots:
         auto pick = [&](const QString& name) {
             return name == "gone" ? gone : name == "other" ? Named(other, "X") : Named(tree, name);
         };
-        FakeToolkit toolkit;
+        FileError error;
 
-        QVERIFY(!MoveNode(tree, pick(dragged), pick(target), toolkit));
-        QCOMPARE(toolkit.BoxLines(), QStringList{Box(failure, DescribeFailure(static_cast<FailureCode>(failure)))});
+        QVERIFY(!MoveNode(tree, pick(dragged), pick(target), error));
+        QCOMPARE(Told(error), Failed(failure, DescribeFailure(static_cast<FailureCode>(failure))));
         QCOMPARE(QString::fromStdString(TreeText(tree)), QString("R(A(A1) B)"));
         QCOMPARE(QString::fromStdString(TreeText(other)), QString("O(P X(X1))"));
     }
@@ -277,12 +284,12 @@ private slots:
         BuildTree(tree, "R(A(A1 A2(A21)) B) T");
         FailingObserver fault(failAt);
         tree.AddObserver(&fault);
-        FakeToolkit toolkit;
+        FileError error;
 
-        QVERIFY(!MoveNode(tree, Named(tree, "A"), Named(tree, "T"), toolkit));
+        QVERIFY(!MoveNode(tree, Named(tree, "A"), Named(tree, "T"), error));
         tree.RemoveObserver(&fault);
         QVERIFY(fault.fired);
-        QCOMPARE(toolkit.BoxLines(), QStringList{Box(7001, "Injected failure")});
+        QCOMPARE(Told(error), Failed(7001, "Injected failure"));
         QCOMPARE(QString::fromStdString(TreeText(tree)), after);
         QCOMPARE(tree.Nodes().Count(), 7);
         for (std::int32_t i = 1; i <= tree.Nodes().Count(); ++i)

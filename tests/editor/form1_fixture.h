@@ -55,9 +55,21 @@ struct Form1Fixture {
     {
         return form->TXTtext->text() + "|" + form->TXTurl->text() + "|" + form->TXTmessage->text();
     }
-    void ClickAdd() { QTest::mouseClick(form->BTadd, Qt::LeftButton); }
-    void ClickUpdate() { QTest::mouseClick(form->BTupdate, Qt::LeftButton); }
-    void ClickDelete() { QTest::mouseClick(form->BTdelete, Qt::LeftButton); }
+    // A control of the window by its object name ("BTadd", "MNeditUndo", "Splitter"...).
+    template <typename Control = QAction>
+    Control* Find(const char* name) const
+    {
+        Control* control = form->findChild<Control*>(name);
+        if (!control)
+            qFatal("the window has no %s", name);
+        return control;
+    }
+    QAction* Action(const char* name) const { return Find<QAction>(name); }
+    QPushButton* Button(const char* name) const { return Find<QPushButton>(name); }
+    void ClickAdd() { QTest::mouseClick(Button("BTadd"), Qt::LeftButton); }
+    void ClickUpdate() { QTest::mouseClick(Button("BTupdate"), Qt::LeftButton); }
+    void ClickDelete() { QTest::mouseClick(Button("BTdelete"), Qt::LeftButton); }
+    UndoHistory& History() { return form->Document().History(); }
 
     QPoint PointOf(const Node& node)
     {

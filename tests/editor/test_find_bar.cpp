@@ -1,9 +1,10 @@
 // The find bar over a real tree view, offscreen: typing filters the rows and only the
 // rows, Next walks the matches, Replace All makes one step or refuses with its reason.
 
+#include "document/outline_document.h"
 #include "editor/find_bar.h"
-#include "platform/qt/image_list.h"
-#include "platform/qt/tree_view.h"
+#include "qt/image_list.h"
+#include "qt/tree_view.h"
 #include "platform/text_stream.h"
 #include "support/tree_text.h"
 #include "treefile/mod_tv.h"
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QUndoStack>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -43,7 +43,7 @@ const char* const kSite = "Home[index.html_Welcome ](News[news.html_Latest news 
 
 struct Window {
     ImageList images = MakeNodeImages();
-    QUndoStack stack;
+    OutlineDocument document; // outlives the view and the bar
     QWidget window;
     TreeView* view;
     FindBar* bar;
@@ -51,8 +51,8 @@ struct Window {
     explicit Window(const std::string& shape = kSite)
     {
         auto* layout = new QVBoxLayout(&window);
-        view = new TreeView(images, &window);
-        bar = new FindBar(*view, stack, &window);
+        view = new TreeView(document.Tree(), images, &window);
+        bar = new FindBar(*view, document, &window);
         layout->addWidget(bar);
         layout->addWidget(view);
         window.resize(500, 400);
@@ -157,7 +157,7 @@ void TestFindBar::filterLeavesTheDocumentAlone()
     w.Type("news");
     w.bar->Close();
     QCOMPARE(Document(w.Tree()), before);
-    QCOMPARE(w.stack.count(), 0);
+    QCOMPARE(w.document.History().Count(), 0);
 }
 
 void TestFindBar::rowsHideAsTheirParentsOpen()
@@ -276,17 +276,17 @@ void TestFindBar::replaceAllIsOneStep()
 
     QCOMPARE(replaced.count(), 1);
     QCOMPARE(replaced.at(0).at(0).toInt(), 2);
-    QCOMPARE(w.stack.count(), 1);
-    QCOMPARE(w.stack.undoText(), QString("Replace of 2 nodes"));
+    QCOMPARE(w.document.History().Count(), 1);
+    QCOMPARE(w.document.History().UndoText(), std::string("Replace of 2 nodes"));
     QCOMPARE(w.bar->Status->text(), QString("Replaced in 2 nodes - Ctrl+Z to undo"));
     QCOMPARE(QString::fromStdString(TreeDetail(w.Tree())),
              QString("Home[index.html_Welcome  1/2](press[press.html_Latest press  3/-](Archive[old/press.html_Old "
                      "press  3/-]) Contact[contact.html_Write to us  3/-]) Shop[shop.html_Buy 1/2](Cart[cart.html_Your "
                      "cart 3/-])"));
     const std::string after = Document(w.Tree());
-    w.stack.undo();
+    QVERIFY(w.document.Undo());
     QCOMPARE(Document(w.Tree()), before);
-    w.stack.redo();
+    QVERIFY(w.document.Redo());
     QCOMPARE(Document(w.Tree()), after);
 }
 
@@ -301,11 +301,11 @@ void TestFindBar::replaceAllInTheSelectionOnly()
     QSignalSpy said(w.bar, &FindBar::Said);
     w.bar->ReplaceAll();
     QCOMPARE(said.last().at(0).toString(), QString("Select the nodes to replace in, or uncheck Selection only"));
-    QCOMPARE(w.stack.count(), 0);
+    QCOMPARE(w.document.History().Count(), 0);
 
     w.view->SetSelectedItem(w.NodeNamed("News"));
     w.bar->ReplaceAll();
-    QCOMPARE(w.stack.count(), 1);
+    QCOMPARE(w.document.History().Count(), 1);
     QCOMPARE(w.NodeNamed("News").Key(), std::string("news.htm_Latest news "));
     QCOMPARE(w.NodeNamed("Archive").Key(), std::string("old/news.htm_Old news "));
     QCOMPARE(w.NodeNamed("Contact").Key(), std::string("contact.html_Write to us "));
@@ -314,12 +314,12 @@ void TestFindBar::replaceAllInTheSelectionOnly()
 
     w.bar->ReplaceAll();
     QCOMPARE(said.last().at(0).toString(), QString("Nothing to replace: no node holds \".html\" there"));
-    QCOMPARE(w.stack.count(), 1);
+    QCOMPARE(w.document.History().Count(), 1);
 
     // The window may tell what is selected, several nodes at once.
     w.bar->SetSelectionSource([&w] { return std::vector<Node>{w.NodeNamed("Contact"), w.NodeNamed("Cart")}; });
     w.bar->ReplaceAll();
-    QCOMPARE(w.stack.count(), 2);
+    QCOMPARE(w.document.History().Count(), 2);
     QCOMPARE(w.NodeNamed("Contact").Key(), std::string("contact.htm_Write to us "));
     QCOMPARE(w.NodeNamed("Cart").Key(), std::string("cart.htm_Your cart"));
     QCOMPARE(w.NodeNamed("Home").Key(), std::string("index.html_Welcome "));
@@ -342,7 +342,7 @@ void TestFindBar::refusalIsSaidAndChangesNothing()
     QCOMPARE(refused.at(0).at(0).toString(), reason);
     QCOMPARE(w.bar->Status->text(), reason);
     QCOMPARE(Document(w.Tree()), before);
-    QCOMPARE(w.stack.count(), 0);
+    QCOMPARE(w.document.History().Count(), 0);
 }
 
 void TestFindBar::filterComesBackAfterALoad()

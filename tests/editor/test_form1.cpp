@@ -60,19 +60,19 @@ private slots:
         QCOMPARE(f.form->centralWidget()->size(), QSize(612, 479));
         // The window grows: the tree takes the space, the panel of fields keeps its width.
         QVERIFY(f.form->minimumSize() != f.form->maximumSize());
-        const int panelWidth = f.form->FieldsPanel->width();
+        const int panelWidth = f.Find<QWidget>("FieldsPanel")->width();
         const int treeWidth = f.form->TV->width();
         f.form->resize(f.form->size() + QSize(300, 200));
         QCoreApplication::processEvents();
-        QCOMPARE(f.form->FieldsPanel->width(), panelWidth);
+        QCOMPARE(f.Find<QWidget>("FieldsPanel")->width(), panelWidth);
         QCOMPARE(f.form->TV->width(), treeWidth + 300);
         QCOMPARE(f.form->TV->height(), 469 + 200);
         f.form->resize(f.form->size() - QSize(300, 200));
         QCoreApplication::processEvents();
         QCOMPARE(f.form->TV->property("Tag").toString(), QString("TV"));
-        QVERIFY(!f.form->TimerOpenNode.isActive());
-        QCOMPARE(f.form->TimerOpenNode.interval(), 1000);
-        QCOMPARE(f.form->NodeCount, 0);
+        QVERIFY(!f.form->TimerOpenNode().isActive());
+        QCOMPARE(f.form->TimerOpenNode().interval(), 1000);
+        QCOMPARE(f.form->NodeCount(), 0);
         QCOMPARE(f.Tree().Nodes().Count(), 0);
 
         auto captions = [](QMenu* menu) {
@@ -82,14 +82,14 @@ private slots:
             return list.join(",");
         };
         QCOMPARE(f.form->menuBar()->actions().size(), 5);
-        QCOMPARE(f.form->MNfile->title(), QString("File"));
+        QCOMPARE(f.Find<QMenu>("MNfile")->title(), QString("File"));
         // The entries of old first, the new ones after them.
-        QCOMPARE(captions(f.form->MNfile), QString("New!,Load!,Save,-,Save for Ovrel use,-,Save As...!,Open Recent,Import...,Export As..."));
-        QCOMPARE(f.form->MNedit->title(), QString("Edit"));
-        QCOMPARE(captions(f.form->MNedit), QString("Undo!,Redo!,-,Find...!,Find Next!,Replace...!,-,Copy with subtree!,Paste!"));
-        QVERIFY(!f.form->MNeditUndo->isEnabled() && !f.form->MNeditRedo->isEnabled());
-        QCOMPARE(f.form->MNnode->title(), QString("Node"));
-        QCOMPARE(captions(f.form->MNnode), QString("Add,Update,Delete,-,Copy,paste as child,Over write,-,Move Up!,Move Down!,Indent!,Outdent!,"
+        QCOMPARE(captions(f.Find<QMenu>("MNfile")), QString("New!,Load!,Save,-,Save for Ovrel use,-,Save As...!,Open Recent,Import...,Export As..."));
+        QCOMPARE(f.Find<QMenu>("MNedit")->title(), QString("Edit"));
+        QCOMPARE(captions(f.Find<QMenu>("MNedit")), QString("Undo!,Redo!,-,Find...!,Find Next!,Replace...!,-,Copy with subtree!,Paste!"));
+        QVERIFY(!f.Action("MNeditUndo")->isEnabled() && !f.Action("MNeditRedo")->isEnabled());
+        QCOMPARE(f.Find<QMenu>("MNnode")->title(), QString("Node"));
+        QCOMPARE(captions(f.Find<QMenu>("MNnode")), QString("Add,Update,Delete,-,Copy,paste as child,Over write,-,Move Up!,Move Down!,Indent!,Outdent!,"
                                                              "Add Sibling!,Add Root!,Duplicate!,Rename!"));
 
         // Tab order from the text field through the tree to the last button.
@@ -112,7 +112,7 @@ private slots:
         f.ClickAdd();
         QCOMPARE(f.Detail().c_str(), "New Node[_  1/2]");
         QCOMPARE(f.FieldsShown(), QString("New Node1|file1.html|Message"));
-        QCOMPARE(f.form->NodeCount, 1);
+        QCOMPARE(f.form->NodeCount(), 1);
 
         f.ClickNode(f.Tree().Nodes().Item(1));
         QCOMPARE(f.FieldsShown(), QString("New Node|| "));
@@ -121,16 +121,25 @@ private slots:
         f.ClickAdd(); // the selection stays on the parent: a sibling
         QCOMPARE(f.Detail().c_str(),
                  "New Node[_  1/2](New Node1[file1.html_Message  3/-] New Node2[file2.html_Message  3/-])");
-        // The parent opens, so the new nodes are in sight.
-        QVERIFY(f.Tree().Nodes().Item(1).Expanded());
+        // The parent stays closed, as it was.
+        QVERIFY(!f.Tree().Nodes().Item(1).Expanded());
+        QVERIFY(!f.form->TV->isExpanded(f.form->TV->Model().IndexOf(f.Tree().Nodes().Item(1))));
         QCOMPARE(f.FieldsShown(), QString("New Node3|file3.html|Message"));
 
-        // A leaf that receives a child becomes a folder.
+        // A leaf that receives a child becomes a folder, still closed.
+        f.NodeNamed("New Node").SetExpanded(true);
         f.ClickNode(f.NodeNamed("New Node2"));
         f.form->AddNode();
         QCOMPARE(f.NodeNamed("New Node2").Image(), 1);
         QCOMPARE(f.NodeNamed("New Node2").SelectedImage().value(), 2);
-        QCOMPARE(f.form->NodeCount, 4);
+        QVERIFY(!f.NodeNamed("New Node2").Expanded());
+        QCOMPARE(f.form->NodeCount(), 4);
+        // An open parent stays open.
+        f.ClickNode(f.NodeNamed("New Node"));
+        f.Fields("New Node5", "file5.html", "Message");
+        f.form->AddNode();
+        QCOMPARE(f.NodeNamed("New Node").Children(), 3);
+        QVERIFY(f.NodeNamed("New Node").Expanded());
         QCOMPARE(f.toolkit.beeps, 0);
     }
 
@@ -144,15 +153,15 @@ private slots:
         QCOMPARE(f.toolkit.beeps, 1);
         QCOMPARE(f.Tree().Nodes().Count(), 1);
         QCOMPARE(f.FieldsShown(), QString("B|a.html|M"));
-        QCOMPARE(f.form->NodeCount, 1);
+        QCOMPARE(f.form->NodeCount(), 1);
 
         // The counter never goes past its largest value; the add itself stands.
-        f.form->NodeCount = std::numeric_limits<std::int32_t>::max();
+        f.form->SetNodeCount(std::numeric_limits<std::int32_t>::max());
         f.Fields("C", "c.html", "M");
         f.form->AddNode();
         QCOMPARE(f.toolkit.beeps, 2);
         QCOMPARE(f.Tree().Nodes().Count(), 2);
-        QCOMPARE(f.form->NodeCount, std::numeric_limits<std::int32_t>::max());
+        QCOMPARE(f.form->NodeCount(), std::numeric_limits<std::int32_t>::max());
     }
 
     void updateRewritesTheSelectedNode()
@@ -212,7 +221,7 @@ private slots:
         QCOMPARE(f.Text().c_str(), "R(A)");
 
         f.form->TV->SetSelectedItem(f.NodeNamed("R"));
-        f.form->MNnodeDelete->trigger();
+        f.Action("MNnodeDelete")->trigger();
         QCOMPARE(f.Text().c_str(), "");
         QCOMPARE(f.toolkit.beeps, 0);
     }
@@ -222,9 +231,9 @@ private slots:
         Form1Fixture f;
         f.ClickAdd();
         f.form->CopyNode();
-        f.form->MNfileNew->trigger();
+        f.Action("MNfileNew")->trigger();
         QCOMPARE(f.Tree().Nodes().Count(), 0);
-        QCOMPARE(f.form->NodeCount, 1);
+        QCOMPARE(f.form->NodeCount(), 1);
         QCOMPARE(f.FieldsShown(), QString("New Node1|file1.html|Message"));
         f.ClickAdd();
         QCOMPARE(f.FieldsShown(), QString("New Node2|file2.html|Message"));

@@ -14,12 +14,12 @@ private slots:
         Form1Fixture f;
         BuildTree(f.Tree(), "R(A(A1)) S");
         f.form->TV->SetSelectedItem(f.NodeNamed("A"));
-        f.form->MNnodeCopy->trigger();
+        f.Action("MNnodeCopy")->trigger();
         f.form->TV->SetSelectedItem(f.NodeNamed("S"));
-        f.form->MNnodePaste->trigger();
+        f.Action("MNnodePaste")->trigger();
         // Only the node: no children, page image, the parent's images untouched.
         QCOMPARE(f.Detail().c_str(), "R[R_ 1/2](A[A_ 3/-](A1[A1_ 3/-])) S[S_ 1/2](A[A_  3/-])");
-        f.form->MNnodePaste->trigger(); // copied key + one space is taken now
+        f.Action("MNnodePaste")->trigger(); // copied key + one space is taken now
         QCOMPARE(f.toolkit.beeps, 1);
         QCOMPARE(f.Tree().Nodes().Count(), 5);
         QVERIFY(f.form->TV->SelectedItem() == f.NodeNamed("S"));
@@ -66,7 +66,7 @@ private slots:
         f.form->CopyNode();
         f.form->PasteAsChild();
         f.form->TV->SetSelectedItem(f.NodeNamed("B"));
-        f.form->MNnodeOver->trigger();
+        f.Action("MNnodeOver")->trigger();
         QCOMPARE(f.Detail().c_str(), "R[R_ 1/2](A[A_ 3/-](A[A_  3/-]) A[A_   3/-]) S[S_ 1/2]");
         QCOMPARE(f.toolkit.beeps, 0);
 
@@ -97,7 +97,7 @@ private slots:
         f.form->CopyNode();
         f.form->TV->SetSelectedItem(Node());
         f.form->CopyNode();
-        QVERIFY(f.form->CopiedNode.IsEmpty());
+        QVERIFY(f.form->CopiedNode().IsEmpty());
         // Nothing selected: paste and over write do nothing, silently.
         f.form->PasteAsChild();
         f.form->OverWrite();

@@ -56,7 +56,7 @@ private slots:
         const QPointF from = rowOf(deepest);
         f.form->TV_MouseDown(ButtonLeft, 0, from.x(), from.y());
         f.form->TV_DragOver(f.form->TV, from.x(), from.y(), 2);
-        QVERIFY(f.form->TimerOpenNode.isActive());
+        QVERIFY(f.form->TimerOpenNode().isActive());
         f.form->TimerOpenNode_Timer();
         QVERIFY(!deepest.Expanded());
         QCOMPARE(status->currentMessage(), stopped);

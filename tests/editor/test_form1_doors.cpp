@@ -49,9 +49,9 @@ private slots:
         f.ClickAdd();
         QCOMPARE(f.toolkit.beeps, 0);
         f.dialog.answers = {path.toStdString(), path.toStdString()};
-        f.form->MNfileSave->trigger();
+        f.Action("MNfileSave")->trigger();
         QVERIFY(QFile(path).size() > 2 * (1 << 20));
-        f.form->MNfileLoad->trigger();
+        f.Action("MNfileLoad")->trigger();
         QVERIFY(f.toolkit.boxes.empty());
         QCOMPARE(f.Tree().Nodes().Count(), 1);
         const Node node = f.Tree().Nodes().Item(1);
@@ -99,7 +99,7 @@ private slots:
         BuildTree(f.Tree(), "R(A B(B1)) S");
         const std::string tree = f.Detail();
         f.dialog.answers = {dir.filePath(path).toStdString()};
-        QAction* entry = command == "Save" ? f.form->MNfileSave : command == "Load" ? f.form->MNfileLoad : f.form->MNfileOvrel;
+        QAction* entry = command == "Save" ? f.Action("MNfileSave") : command == "Load" ? f.Action("MNfileLoad") : f.Action("MNfileOvrel");
         if (unprivileged) {
             WithoutPrivilege user;
             if (!user.Binds())

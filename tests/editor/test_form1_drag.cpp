@@ -53,12 +53,12 @@ private slots:
         QFETCH(QString, moveTo);
         DragFixture f("R(A B)");
         f.Press(f.At("A"), buttons & ButtonLeft ? ButtonLeft : ButtonRight);
-        QVERIFY(f.form->DragNode == f.NodeNamed("A"));
+        QVERIFY(f.form->DragNode() == f.NodeNamed("A"));
         QCOMPARE(f.Highlight(), QString("A"));
         f.Move(moveTo.isEmpty() ? QPointF(f.BlankSpace()) : f.At(moveTo.toStdString()), buttons);
         QTEST(int(f.drags.count()), "drags");
         if (f.drags.count() > 0)
-            QVERIFY(f.form->TV->DragIcon().toImage() == f.form->ILdrag.Picture("BOOK").toImage());
+            QVERIFY(f.form->TV->DragIcon().toImage() == MakeDragImages().Picture("BOOK").toImage());
     }
 
     void pressOutsideEveryNodeEndsTheGesture()
@@ -66,7 +66,7 @@ private slots:
         DragFixture f("R(A B)");
         f.Press(f.At("A"));
         f.Press(QPointF(f.BlankSpace()));
-        QVERIFY(f.form->DragNode.IsEmpty());
+        QVERIFY(f.form->DragNode().IsEmpty());
         QCOMPARE(f.Highlight(), QString("A")); // a plain click keeps the highlight
         f.Move(f.At("B"));
         QCOMPARE(f.drags.count(), 0);
@@ -86,7 +86,7 @@ private slots:
         f.Over(f.At("R"));
         QCOMPARE(f.drags.count(), 0);
         QCOMPARE(f.Highlight(), QString("-"));
-        QVERIFY(!f.form->TimerOpenNode.isActive());
+        QVERIFY(!f.form->TimerOpenNode().isActive());
     }
 
     void hoverOpensACollapsedNodeAfterASecond()
@@ -95,7 +95,7 @@ private slots:
         f.NodeNamed("A").SetExpanded(false);
         f.form->TV->collapse(f.form->TV->Model().IndexOf(f.NodeNamed("B")));
         QVERIFY(!f.NodeNamed("B").Expanded());
-        QTimer& timer = f.form->TimerOpenNode;
+        QTimer& timer = f.form->TimerOpenNode();
 
         f.Over(f.At("R")); // expanded: the timer stays stopped
         QCOMPARE(f.Highlight(), QString("R"));
@@ -132,9 +132,9 @@ private slots:
         f.form->TV->collapse(f.form->TV->Model().IndexOf(f.NodeNamed("B")));
         f.Press(f.At("A"));
         f.Over(f.At("B"));
-        QVERIFY(f.form->TimerOpenNode.isActive());
+        QVERIFY(f.form->TimerOpenNode().isActive());
         emit f.form->TV->DragEnded();
-        QVERIFY(!f.form->TimerOpenNode.isActive());
+        QVERIFY(!f.form->TimerOpenNode().isActive());
         QCOMPARE(f.Highlight(), QString("-"));
         QTest::qWait(1200);
         QVERIFY(!f.NodeNamed("B").Expanded());
@@ -146,11 +146,11 @@ private slots:
         DragFixture f("R(A(A1 A2) B) S");
         f.Press(f.At("A"));
         f.Over(f.At("S"));
-        QVERIFY(f.form->TimerOpenNode.isActive());
+        QVERIFY(f.form->TimerOpenNode().isActive());
         f.Drop(f.At("S"));
         QCOMPARE(f.Text().c_str(), "R(B) S(A(A1 A2))");
         QCOMPARE(f.Highlight(), QString("-"));
-        QVERIFY(!f.form->TimerOpenNode.isActive());
+        QVERIFY(!f.form->TimerOpenNode().isActive());
         QCOMPARE(f.toolkit.pointers, (std::vector<MousePointer>{MousePointerHourglass, MousePointerDefault}));
         QCOMPARE(f.toolkit.pendingEventRuns, 1);
         QVERIFY(f.toolkit.boxes.empty());
@@ -192,7 +192,7 @@ private slots:
         }
         f.Over(at);
         QCOMPARE(f.Highlight(), QString(dropOn.isEmpty() || dropOn.endsWith('^') || dropOn.endsWith('_') ? "-" : dropOn));
-        QCOMPARE(f.form->TimerOpenNode.isActive(), f.Highlight() != "-");
+        QCOMPARE(f.form->TimerOpenNode().isActive(), f.Highlight() != "-");
         f.Drop(at);
         QTEST(QString::fromStdString(f.Text()), "after");
         if (dropOn != "S") {
@@ -228,9 +228,9 @@ private slots:
         f.Over(at);
         f.Drop(at);
         QTEST(QString::fromStdString(f.Text()), "after");
-        QVERIFY(f.form->UndoStack.count() <= 1);
-        if (f.form->UndoStack.count() == 1) {
-            f.form->MNeditUndo->trigger();
+        QVERIFY(f.History().Count() <= 1);
+        if (f.History().Count() == 1) {
+            f.Action("MNeditUndo")->trigger();
             QCOMPARE(f.Text(), std::string("R(A(A1 A2(A2x)) B) S"));
         }
     }

@@ -50,20 +50,20 @@ void Run(Form1Fixture& f, const QString& steps, const QString& folder)
             f.form->TV_DragDrop(f.form->TV, drop.x(), drop.y());
         } else if (verb == "copy") {
             select(words[1]);
-            f.form->MNnodeCopy->trigger();
+            f.Action("MNnodeCopy")->trigger();
         } else if (verb == "paste") {
             select(words[2]);
-            f.form->MNnodePaste->trigger();
+            f.Action("MNnodePaste")->trigger();
         } else if (verb == "over") {
             select(words[1]);
-            f.form->MNnodeOver->trigger();
+            f.Action("MNnodeOver")->trigger();
         } else if (verb == "load") {
             TreeControl shaped;
             BuildTree(shaped, step.trimmed().mid(5).toStdString());
             const std::string path = (folder + "/shaped.tv").toStdString();
             QCOMPARE(MOD_tv::SaveTree(shaped, path), 0);
             f.dialog.answers = {path};
-            f.form->MNfileLoad->trigger();
+            f.Action("MNfileLoad")->trigger();
         } else {
             QFAIL(qPrintable("no such step: " + step));
         }
@@ -105,7 +105,7 @@ private slots:
 
         const QString path = dir.filePath("menu.txt");
         f.dialog.answers = {path.toStdString()};
-        f.form->MNfileOvrel->trigger();
+        f.Action("MNfileOvrel")->trigger();
         const MenuRun run = RunMenuScript(ReadBytes(path));
         QVERIFY2(run.ran, qPrintable(run.problem));
         QCOMPARE(run.menu, MenuOf(f.Tree()));

@@ -37,7 +37,7 @@ private slots:
         f.Tree().Nodes().Item(1).SetExpanded(true);
         const std::string before = f.Detail();
         f.dialog.answers = {path.toStdString()};
-        f.form->MNfileSave->trigger();
+        f.Action("MNfileSave")->trigger();
         QCOMPARE(ReadBytes(path),
                  QByteArray("New Node\t\t_ \t1\t2\r\n"
                             "New Node1\t_ \tfile1.html_Message \t1\t2\r\n"
@@ -46,14 +46,14 @@ private slots:
         f.form->CopyNode();
         const QString fields = f.FieldsShown();
         f.dialog.answers = {path.toStdString()};
-        f.form->MNfileLoad->trigger();
+        f.Action("MNfileLoad")->trigger();
         // The node without a selected image comes back with its image as selected image.
         QCOMPARE(f.Detail(), std::string("New Node[_  1/2](New Node1[file1.html_Message  1/2](New Node2"
                                          "[file2.html_Message  3/3]))"));
         QVERIFY(before != f.Detail());
         QVERIFY(!f.Tree().Nodes().Item(1).Expanded());
         QCOMPARE(f.FieldsShown(), fields);
-        QCOMPARE(f.form->NodeCount, 3);
+        QCOMPARE(f.form->NodeCount(), 3);
         QVERIFY(f.toolkit.boxes.empty());
 
         // Both dialogs show the TV filter. The first save proposes no name and adds ".tv" to
@@ -97,7 +97,7 @@ private slots:
         QCOMPARE(f.Text().c_str(), "R(A)");
         QVERIFY(f.toolkit.boxes.empty());
         QCOMPARE(f.dialog.showings.size(), std::size_t{3});
-        QVERIFY(f.form->ExportStream == nullptr);
+        QVERIFY(f.form->ExportStream() == nullptr);
     }
 
     void failuresShowTheFailureBox()
@@ -120,7 +120,7 @@ private slots:
         // half a file over the author's; the box names the file, the line and the parent key.
         const QString bad = dir.filePath("bad.tv");
         WriteBytes(bad, "A\t\ta_\t1\t2\r\nB\tnobody_\tb_\t3\t\r\n");
-        f.form->UndoStack.resetClean(); // unsaved work, which the failed load must keep so
+        f.History().ForgetClean(); // unsaved work, which the failed load must keep so
         f.dialog.answers = {bad.toStdString()};
         f.form->LoadDocument();
         QCOMPARE(f.Text().c_str(), "R(A)");
@@ -163,14 +163,14 @@ private slots:
         Form1Fixture f;
         BuildWorkedExample(f);
         f.dialog.answers = {path.toStdString()};
-        f.form->MNfileOvrel->trigger();
+        f.Action("MNfileOvrel")->trigger();
         QCOMPARE(ReadBytes(path),
                  QByteArray("var PageID=-1;\r\n"
                             "var LastID=-1;\r\n"
                             "PageID = theMenu.addEntry(-1, \"Folder\", \"New Node\", \"\", \"\");\r\n"
                             "LastID = theMenu.addChild(0, \"Folder\", \"New Node1\", \"file1.html\", \"Message\");\r\n"
                             "PageID = theMenu.addChild(1, \"Document\", \"New Node2\", \"file2.html\", \"Message\");\r\n"));
-        QVERIFY(f.form->ExportStream != nullptr);
+        QVERIFY(f.form->ExportStream() != nullptr);
 
         // A second export to the same path replaces the first.
         f.form->NewTree();

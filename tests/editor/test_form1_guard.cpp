@@ -34,7 +34,7 @@ private slots:
         AddRoot(f, "R");
         // No file yet: the dialog asks, and a name without an extension gets ".tv".
         f.dialog.answers = {dir.filePath("site").toStdString()};
-        f.form->SaveInPlaceAction->trigger();
+        f.Action("SaveInPlaceAction")->trigger();
         QCOMPARE(f.dialog.showings.size(), std::size_t{1});
         const QString path = dir.filePath("site.tv");
         QCOMPARE(ReadBytes(path), QByteArray("R\t\tr.html_ \t1\t2\r\n"));
@@ -43,21 +43,21 @@ private slots:
 
         AddRoot(f, "S");
         QVERIFY(f.form->isWindowModified());
-        f.form->SaveInPlaceAction->trigger();
+        f.Action("SaveInPlaceAction")->trigger();
         QCOMPARE(f.dialog.showings.size(), std::size_t{1});
         QCOMPARE(ReadBytes(path), QByteArray("R\t\tr.html_ \t1\t2\r\nS\t\ts.html_ \t1\t2\r\n"));
         QVERIFY(!f.form->isWindowModified());
-        QCOMPARE(f.form->SaveInPlaceAction->shortcut(), QKeySequence(QKeySequence::Save));
+        QCOMPARE(f.Action("SaveInPlaceAction")->shortcut(), QKeySequence(QKeySequence::Save));
 
         // File, Save and Save As ask, in the file's folder with its name filled in.
-        for (QAction* entry : {f.form->MNfileSave, f.form->MNfileSaveAs}) {
+        for (QAction* entry : {f.Action("MNfileSave"), f.Action("MNfileSaveAs")}) {
             f.dialog.answers = {};
             entry->trigger();
             QCOMPARE(QString::fromStdString(f.dialog.showings.back().initDir), dir.path());
             QCOMPARE(f.dialog.showings.back().fileName, std::string("site.tv"));
         }
         QCOMPARE(f.dialog.showings.size(), std::size_t{3});
-        QCOMPARE(f.form->MNfileSaveAs->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+        QCOMPARE(f.Action("MNfileSaveAs")->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     }
 
     void openRecentListsTheLastEightFiles()
@@ -65,7 +65,7 @@ private slots:
         QTemporaryDir dir;
         {
             Form1Fixture f;
-            QVERIFY(!f.form->MNfileRecent->isEnabled());
+            QVERIFY(!f.Find<QMenu>("MNfileRecent")->isEnabled());
             for (int i = 1; i <= 9; ++i) {
                 AddRoot(f, "N" + QString::number(i));
                 QVERIFY(f.form->SaveDocumentTo(dir.filePath(QString("f%1.tv").arg(i)).toStdString()));
@@ -76,10 +76,10 @@ private slots:
         // Across runs: a new window reads the list from the settings.
         Form1Fixture f(true);
         QStringList names;
-        for (QAction* entry : f.form->MNfileRecent->actions())
+        for (QAction* entry : f.Find<QMenu>("MNfileRecent")->actions())
             names << entry->text();
         QCOMPARE(names.join(','), QString("&1 f5.tv,&2 f9.tv,&3 f8.tv,&4 f7.tv,&5 f6.tv,&6 f4.tv,&7 f3.tv,&8 f2.tv"));
-        f.form->MNfileRecent->actions().at(2)->trigger();
+        f.Find<QMenu>("MNfileRecent")->actions().at(2)->trigger();
         QCOMPARE(f.Text(), std::string("N1 N2 N3 N4 N5 N6 N7 N8"));
         QCOMPARE(f.form->windowTitle(), QString("f8.tv[*] - Ramure"));
     }
@@ -127,9 +127,9 @@ private slots:
             f.dialog.answers.push_back(other.toStdString());
 
         if (door == "New")
-            f.form->MNfileNew->trigger();
+            f.Action("MNfileNew")->trigger();
         else if (door == "Load")
-            f.form->MNfileLoad->trigger();
+            f.Action("MNfileLoad")->trigger();
         else
             f.form->close();
 

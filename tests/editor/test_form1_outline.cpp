@@ -8,6 +8,7 @@
 #include "treefile/mod_tv.h"
 #include "support/saved_tree.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QLineEdit>
 
@@ -37,7 +38,7 @@ void Prepare(Form1Fixture& f, const QString& shape, const QString& selected)
         if (f.Tree().Nodes().Item(i).Children() > 0)
             f.Tree().Nodes().Item(i).SetExpanded(true);
     f.form->TV->SetSelectedItem(selected.isEmpty() ? Node() : f.NodeNamed(selected.toStdString()));
-    f.form->UndoStack.clear();
+    f.History().Clear();
 }
 
 // The open nodes' texts in the order of the outline.
@@ -57,7 +58,8 @@ class TestForm1Outline : public QObject {
     Q_OBJECT
 private slots:
     // A command by its key, on the shape with the node selected: the shape after, the
-    // nodes open after, the selection after; "beep" where the command cannot apply.
+    // nodes open after, the selection after; "disabled" where the command cannot apply:
+    // its entry is greyed, and its key does nothing.
     void eachCommandReshapesTheOutline_data()
     {
         QTest::addColumn<QString>("shape");
@@ -72,21 +74,21 @@ private slots:
         const QKeySequence duplicate(Qt::CTRL | Qt::Key_D);
         QTest::newRow("move up") << "R(A B(B1) C)" << "B" << up << "R(B(B1) A C)" << "R B " << "B";
         QTest::newRow("move up, a root") << "R S(S1)" << "S" << up << "S(S1) R" << "S " << "S";
-        QTest::newRow("move up, the first") << "R(A B)" << "A" << up << "beep" << "R " << "A";
+        QTest::newRow("move up, the first") << "R(A B)" << "A" << up << "disabled" << "R " << "A";
         QTest::newRow("move down") << "R(A(A1) B C)" << "A" << down << "R(B A(A1) C)" << "R A " << "A";
-        QTest::newRow("move down, the last") << "R(A B)" << "B" << down << "beep" << "R " << "B";
+        QTest::newRow("move down, the last") << "R(A B)" << "B" << down << "disabled" << "R " << "B";
         QTest::newRow("indent") << "R(A(A1) B(B1))" << "B" << right << "R(A(A1 B(B1)))" << "R A B " << "B";
         QTest::newRow("indent onto a leaf") << "R(A B)" << "B" << right << "R(A(B))" << "R A " << "B";
-        QTest::newRow("indent, the first") << "R(A B)" << "A" << right << "beep" << "R " << "A";
+        QTest::newRow("indent, the first") << "R(A B)" << "A" << right << "disabled" << "R " << "A";
         QTest::newRow("outdent") << "R(A(A1 A2) B)" << "A1" << left << "R(A(A2) A1 B)" << "R A " << "A1";
         QTest::newRow("outdent to a root") << "R(A(A1)) S" << "A" << left << "R A(A1) S" << "R A " << "A";
-        QTest::newRow("outdent, a root") << "R(A)" << "R" << left << "beep" << "R " << "R";
+        QTest::newRow("outdent, a root") << "R(A)" << "R" << left << "disabled" << "R " << "R";
         QTest::newRow("add sibling") << "R(A B)" << "A" << sibling << "R(A N B)" << "R " << "N";
         QTest::newRow("add sibling of a root") << "R(A) S" << "R" << sibling << "R(A) N S" << "R " << "N";
         QTest::newRow("add sibling, none selected") << "R(A)" << "" << sibling << "R(A) N" << "R " << "N";
         QTest::newRow("add root") << "R(A B)" << "A" << root << "R(A B) N" << "R " << "N";
         QTest::newRow("duplicate") << "R(A(A1) B)" << "A" << duplicate << "R(A(A1) A(A1) B)" << "R A A " << "A";
-        QTest::newRow("duplicate, none selected") << "R(A)" << "" << duplicate << "beep" << "R " << "-";
+        QTest::newRow("duplicate, none selected") << "R(A)" << "" << duplicate << "disabled" << "R " << "-";
     }
     void eachCommandReshapesTheOutline()
     {
@@ -101,10 +103,15 @@ private slots:
         const std::string savedBefore = Saved(f.Tree());
         QTest::keySequence(f.form.get(), key);
 
-        if (after == "beep") {
-            QCOMPARE(f.toolkit.beeps, 1);
+        if (after == "disabled") {
+            const QList<QAction*> actions = f.form->findChildren<QAction*>();
+            const auto entry = std::find_if(actions.begin(), actions.end(),
+                                            [&](const QAction* action) { return action->shortcuts().contains(key); });
+            QVERIFY(entry != actions.end());
+            QVERIFY(!(*entry)->isEnabled());
+            QCOMPARE(f.toolkit.beeps, 0);
             QCOMPARE(State(f), before);
-            QCOMPARE(f.form->UndoStack.count(), 0);
+            QCOMPARE(f.History().Count(), 0);
             return;
         }
         QCOMPARE(f.toolkit.beeps, 0);
@@ -113,13 +120,13 @@ private slots:
         const Node now = f.Tree().SelectedItem();
         QTEST(now.IsEmpty() ? QString("-") : QString::fromStdString(now.Text()), "selectedAfter");
         // One step, back to the very outline and forward again.
-        QCOMPARE(f.form->UndoStack.count(), 1);
+        QCOMPARE(f.History().Count(), 1);
         const std::string done = State(f);
         const std::string savedDone = Saved(f.Tree());
-        f.form->MNeditUndo->trigger();
+        f.Action("MNeditUndo")->trigger();
         QCOMPARE(State(f), before);
         QCOMPARE(Saved(f.Tree()), savedBefore);
-        f.form->MNeditRedo->trigger();
+        f.Action("MNeditRedo")->trigger();
         QCOMPARE(State(f), done);
         QCOMPARE(Saved(f.Tree()), savedDone);
     }
@@ -176,8 +183,8 @@ private slots:
         // Through the system clipboard a copy keeps its exact key while that is free, and
         // otherwise gets a space, and one more while taken.
         QCOMPARE(f.Tree().Nodes().RootAt(1).Key(), "A_ ");
-        f.form->MNeditUndo->trigger();
-        f.form->MNeditUndo->trigger();
+        f.Action("MNeditUndo")->trigger();
+        f.Action("MNeditUndo")->trigger();
         QCOMPARE(f.Text(), std::string("R(B)"));
         QCOMPARE(f.NodeNamed("B").Image(), 3);
         // In a field the keys copy and paste text, not nodes.
@@ -231,21 +238,23 @@ private slots:
             QTest::keyClick(f.form->TV, Qt::Key_Delete);
         else
             QTest::keySequence(f.form.get(), key);
+        // A block that cannot move: the entry stays enabled, since one of its nodes has
+        // room, and the command beeps.
         if (after == "beep") {
             QCOMPARE(f.toolkit.beeps, 1);
             QCOMPARE(State(f), before);
             return;
         }
         QCOMPARE(QString::fromStdString(f.Text()), after);
-        QCOMPARE(f.form->UndoStack.count(), 1);
+        QCOMPARE(f.History().Count(), 1);
         if (key != QKeySequence(Qt::Key_Delete)) {
             QCOMPARE(f.form->TV->SelectedNodes().size(), acted);
             QCOMPARE(f.form->TXTtext->text(), QString::fromStdString(f.Tree().SelectedItem().Text()));
         }
         const std::string savedDone = Saved(f.Tree());
-        f.form->MNeditUndo->trigger();
+        f.Action("MNeditUndo")->trigger();
         QCOMPARE(Saved(f.Tree()), savedBefore);
-        f.form->MNeditRedo->trigger();
+        f.Action("MNeditRedo")->trigger();
         QCOMPARE(Saved(f.Tree()), savedDone);
     }
 
@@ -276,8 +285,8 @@ private slots:
         Form1Fixture f;
         Prepare(f, "Home(About(Team) News) Links", "");
         QTest::keySequence(f.form.get(), QKeySequence(Qt::CTRL | Qt::Key_F));
-        QVERIFY(f.form->Find->isVisible());
-        QTest::keyClicks(f.form->Find->SearchBox, "team");
+        QVERIFY(f.form->Find().isVisible());
+        QTest::keyClicks(f.form->Find().SearchBox, "team");
         const auto hidden = [&](const char* text) {
             const QModelIndex index = f.form->TV->Model().IndexOf(f.NodeNamed(text));
             return f.form->TV->isRowHidden(index.row(), index.parent());
@@ -285,13 +294,13 @@ private slots:
         QVERIFY(!hidden("Home") && !hidden("About") && !hidden("Team"));
         QVERIFY(hidden("News") && hidden("Links"));
         QTest::keySequence(f.form.get(), QKeySequence(Qt::CTRL | Qt::Key_H));
-        f.form->Find->ReplaceBox->setText("Crew");
-        f.form->Find->ReplaceAll();
+        f.form->Find().ReplaceBox->setText("Crew");
+        f.form->Find().ReplaceAll();
         QCOMPARE(f.Text(), std::string("Home(About(Crew) News) Links"));
-        QCOMPARE(f.form->UndoStack.count(), 1);
-        f.form->MNeditUndo->trigger();
+        QCOMPARE(f.History().Count(), 1);
+        f.Action("MNeditUndo")->trigger();
         QCOMPARE(f.Text(), std::string("Home(About(Team) News) Links"));
-        f.form->Find->Close();
+        f.form->Find().Close();
         QVERIFY(!hidden("News"));
     }
 
@@ -307,7 +316,7 @@ private slots:
         QTest::keyClick(f.form->TV, Qt::Key_Escape);
         QVERIFY(f.Tree().SelectedItem().IsEmpty());
         QCOMPARE(f.form->TXTtext->text(), QString("A"));
-        QCOMPARE(f.form->UndoStack.count(), 0);
+        QCOMPARE(f.History().Count(), 0);
     }
 
     // F2 or a double-click edits the text in its row; Enter commits one undo step with the
@@ -345,11 +354,11 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(node.Text(), commit ? std::string("About us") : std::string("A"));
         QCOMPARE(node.Key(), std::string("A_"));
-        QCOMPARE(f.form->UndoStack.count(), commit ? 1 : 0);
+        QCOMPARE(f.History().Count(), commit ? 1 : 0);
         if (commit) {
             QCOMPARE(f.form->TXTtext->text(), QString("About us"));
-            QCOMPARE(f.form->MNeditUndo->text(), QString("Undo Rename of About us"));
-            f.form->MNeditUndo->trigger();
+            QCOMPARE(f.Action("MNeditUndo")->text(), QString("Undo Rename of About us"));
+            f.Action("MNeditUndo")->trigger();
             QCOMPARE(node.Text(), std::string("A"));
         }
     }

@@ -84,7 +84,7 @@ private slots:
         QVERIFY(f.NodeNamed("A").Expanded());
         QVERIFY(f.form->TV->DropHighlight().IsEmpty());
         QCOMPARE(f.toolkit.pointers.back(), MousePointerDefault);
-        QCOMPARE(f.form->UndoStack.count(), 1);
+        QCOMPARE(f.History().Count(), 1);
     }
 
     // Released outside the window, the drag moves nothing, no folder it passed over opens
@@ -109,7 +109,7 @@ private slots:
         QCOMPARE(f.FieldsShown(), QString("A|A|"));
         QTest::qWait(1500);
         QVERIFY(!f.NodeNamed("B").Expanded());
-        QVERIFY(!f.form->TimerOpenNode.isActive());
+        QVERIFY(!f.form->TimerOpenNode().isActive());
         QVERIFY(f.form->TV->DropHighlight().IsEmpty());
         QCOMPARE(QString::fromStdString(f.Text()), QString("R(A B(B1))"));
     }

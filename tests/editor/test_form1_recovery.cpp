@@ -22,7 +22,7 @@ int RunChildEditor(const std::string& path)
 {
     Form1Fixture f;
     f.form->LoadDocumentFrom(path);
-    QObject::connect(&*f.form->Recovery, &RecoveryKeeper::CopyWritten, [] {
+    QObject::connect(&f.form->Recovery(), &RecoveryKeeper::CopyWritten, [] {
         std::puts("written");
         std::fflush(stdout);
     });
@@ -61,12 +61,12 @@ private slots:
         }));
         QCOMPARE(asked, QStringList{QString::fromStdString(path)});
         QCOMPARE(f.Text(), "Home(News) Shop");
-        QCOMPARE(f.form->DocumentPath, path);
+        QCOMPARE(f.form->Document().Path(), path);
         QCOMPARE(f.form->windowTitle(), "site.tv[*] - Ramure");
         QVERIFY(f.form->isWindowModified());
         // Saved, the outline needs its copy no more, and the next start offers nothing.
         QVERIFY(f.form->SaveInPlace());
-        QTRY_VERIFY(!QFile::exists(f.form->Recovery->CopyPath()));
+        QTRY_VERIFY(!QFile::exists(f.form->Recovery().CopyPath()));
         QVERIFY(!f.form->OfferRecovery([](const RecoveredCopy&) { return RecoveryAnswer::Restore; }));
     }
 };

@@ -1,11 +1,12 @@
 // Thousands of random user actions on a real Form1, each followed by every check the
 // tree must pass: the outline is what the action allows and nothing else, indexes run
 // 1 to Count in order of adding, links and keys hold, a save loads back the same tree,
-// the export is the same twice, and the view shows the document. Undo and Redo give
-// back the outline and selection on either side of the step, and the window's undo
-// stack holds one step for each action that changed the outline. At checkpoints of a
-// session without backslashes, the export equals that of the tree saved and loaded
-// again, in the test and by ramure-cli.
+// the export is the same twice, and the view shows the document. Undo and Redo, from
+// the Edit menu or on the document itself, give back the outline and selection on either
+// side of the step; the document's undo history holds one step for each action that
+// changed the outline, and it is clean exactly where the outline is as last saved or
+// loaded. At checkpoints of a session without backslashes, the export equals that of the
+// tree saved and loaded again, in the test and by ramure-cli.
 //
 // A run is replayed from its seed: RAMURE_STRESS_SEED=S (or S1,S2,...) and
 // RAMURE_STRESS_ACTIONS=N, which a failure prints.
@@ -24,10 +25,10 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QProcess>
-#include <QUndoStack>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <iterator>
 #include <random>
@@ -47,6 +48,8 @@ struct Entry {
     std::int32_t image = 0;
     std::optional<std::int32_t> selectedImage;
     std::vector<Entry> children;
+    // Open or closed: compared only after the actions that say how they leave it.
+    bool expanded = false;
 };
 using Outline = std::vector<Entry>;
 
@@ -54,7 +57,8 @@ Outline OutlineFrom(Node node)
 {
     Outline outline;
     for (; !node.IsEmpty(); node = node.Next())
-        outline.push_back({node.Id(), node.Text(), node.Key(), node.Image(), node.SelectedImage(), OutlineFrom(node.Child())});
+        outline.push_back({node.Id(), node.Text(), node.Key(), node.Image(), node.SelectedImage(),
+                           OutlineFrom(node.Child()), node.Expanded()});
     return outline;
 }
 
@@ -106,17 +110,19 @@ Outline OutlineOfRecords(const std::vector<NodeRecord>& records)
     for (const NodeRecord& record : records) {
         levels.resize(static_cast<std::size_t>(record.depth) + 1);
         Outline& siblings = *levels.back();
-        siblings.push_back({0, record.text, record.key, record.image, record.selectedImage, {}});
+        siblings.push_back({0, record.text, record.key, record.image, record.selectedImage, {}, false});
         levels.push_back(&siblings.back().children);
     }
     return outline;
 }
 
-// A move makes every node of its subtree a new node, where no selected image becomes 0.
+// A move makes every node of its subtree a new node, collapsed, where no selected image
+// becomes 0.
 void Recreate(Outline& outline)
 {
     for (Entry& entry : outline) {
         entry.id = 0;
+        entry.expanded = false;
         entry.selectedImage = entry.selectedImage.value_or(0);
         Recreate(entry.children);
     }
@@ -168,6 +174,32 @@ std::vector<bool> OpenedIn(const Node& top)
     return opened;
 }
 
+// Which nodes of the whole tree, or of the outline due, are open, in pre-order.
+void AppendOpened(const Outline& outline, std::vector<bool>& opened)
+{
+    for (const Entry& entry : outline) {
+        opened.push_back(entry.expanded);
+        AppendOpened(entry.children, opened);
+    }
+}
+
+std::vector<bool> OpenedOf(const Outline& outline)
+{
+    std::vector<bool> opened;
+    AppendOpened(outline, opened);
+    return opened;
+}
+
+std::vector<bool> OpenedOf(const TreeControl& tree)
+{
+    std::vector<bool> opened;
+    for (std::int32_t row = 0; row < tree.Nodes().RootCount(); ++row) {
+        const std::vector<bool> below = OpenedIn(tree.Nodes().RootAt(row));
+        opened.insert(opened.end(), below.begin(), below.end());
+    }
+    return opened;
+}
+
 std::string OpenedText(const std::vector<bool>& opened)
 {
     std::string text;
@@ -186,13 +218,50 @@ struct Moment {
     std::vector<bool> opened;
 };
 
-// One step on the window's undo stack: the action that pushed it and the outline on
+// One step of the document's undo history: the action that pushed it and the outline on
 // either side of it.
 struct StepDone {
     std::string action;
     Moment before;
     Moment after;
+    // How the subtree the step makes is open: as the one it moved was (Kept), all closed
+    // after a drop onto a node (Collapsed), or as the node it copied is (CopyOf source).
+    enum class Opens { Kept, Collapsed, CopyOf } opens = Opens::Kept;
+    Path source;
 };
+
+// Every run of a step, the first and each redo, does its change on the outline as it is
+// then: what it takes away or along is open as it is then, which an undo gives back, and
+// what it makes is open as the step's kind has it, from the outline as it is then.
+std::vector<bool> OpenedDue(const StepDone& step, const TreeControl& tree)
+{
+    switch (step.opens) {
+    case StepDone::Opens::Kept: return step.before.opened;
+    case StepDone::Opens::Collapsed: return std::vector<bool>(step.after.opened.size(), false);
+    case StepDone::Opens::CopyOf: return OpenedIn(NodeAtPath(tree, step.source));
+    }
+    return {};
+}
+
+// The view shows the selected node: the nodes above it open, which the document hears
+// of. So the nodes of the subtree at top are open as opened says, and those above the
+// node at selected too, where it lies below top.
+std::vector<bool> Revealing(std::vector<bool> opened, const TreeControl& tree, const Path& top, const Path& selected)
+{
+    if (selected.size() <= top.size() || !std::equal(top.begin(), top.end(), selected.begin()))
+        return opened;
+    Node node = NodeAtPath(tree, top);
+    std::size_t at = 0; // the node's place in the subtree's pre-order
+    for (std::size_t level = top.size(); level < selected.size(); ++level) {
+        if (node.IsEmpty() || at >= opened.size() || selected[level] >= node.Children())
+            return opened;
+        opened[at++] = true;
+        for (std::int32_t row = 0; row < selected[level]; ++row)
+            at += OpenedIn(node.ChildAt(row)).size();
+        node = node.ChildAt(selected[level]);
+    }
+    return opened;
+}
 
 std::string MemoryExport(const TreeControl& tree)
 {
@@ -303,9 +372,10 @@ public:
             + std::to_string(loads_) + " loads, largest tree " + std::to_string(largest_) + " nodes, "
             + std::to_string(undos_) + " undos and " + std::to_string(redos_) + " redos ("
             + std::to_string(undoneMoves_) + " and " + std::to_string(redoneMoves_) + " of moves, "
-            + std::to_string(idleUndos_) + " and " + std::to_string(idleRedos_) + " with nothing to do), "
+            + std::to_string(idleUndos_) + " and " + std::to_string(idleRedos_) + " with nothing to do, "
+            + std::to_string(onDocument_) + " of all on the document), "
             + std::to_string(dropped_)
-            + " steps dropped by a new step, undo stack up to " + std::to_string(deepest_) + " steps, "
+            + " steps dropped by a new step, undo history up to " + std::to_string(deepest_) + " steps, "
             + std::to_string(f_.toolkit.beeps) + " beeps, " + std::to_string(f_.toolkit.boxes.size()) + " failure boxes"
             + (backslashes_ ? "" : ", indexes out of pre-order at " + std::to_string(unordered_) + " of "
                       + std::to_string(checkpoints_) + " checkpoints");
@@ -314,7 +384,11 @@ public:
 private:
     TreeControl& Tree() { return f_.Tree(); }
     Form1& Form() { return *f_.form; }
+    // The history is the document's: the window's Edit menu only mirrors it.
+    UndoHistory& History() { return Form().Document().History(); }
     int Pick(int n) { return static_cast<int>(random_() % static_cast<unsigned>(n)); }
+    // Whether the outline differs from what its file holds, by the test's own count.
+    bool Modified() const { return !(cleanAt_ && *cleanAt_ == done_); }
     bool Chance(int percent) { return Pick(100) < percent; }
     // True when the indexes run in the order of the walk, as after a load.
     bool InPreOrder()
@@ -443,7 +517,7 @@ private:
         beeps_ = f_.toolkit.beeps;
         boxes_ = f_.toolkit.boxes.size();
         popups_ = f_.toolkit.popups.size();
-        nodeCount_ = Form().NodeCount;
+        nodeCount_ = Form().NodeCount();
         fields_.reset();
         selection_.reset();
         copied_.reset();
@@ -453,17 +527,21 @@ private:
         moment_ = {Records(Tree()), PathTo(Tree().SelectedItem()), {}, {}};
         pushes_ = false;
         clears_ = false;
-        countBefore_ = static_cast<std::size_t>(Form().UndoStack.count());
-        indexBefore_ = static_cast<std::size_t>(Form().UndoStack.index());
+        countBefore_ = static_cast<std::size_t>(History().Count());
+        indexBefore_ = static_cast<std::size_t>(History().Index());
+        checkOpened_ = false;
+        questions_ = f_.toolkit.unsavedQuestions.size();
+        path_ = Form().Document().Path();
         dropTarget_.reset();
         lineDrop_.reset();
+        copyOf_.reset();
         restores_.reset();
     }
 
     void Act()
     {
         // An undo or a redo now and then goes on for a few more actions, so the session
-        // walks deep into the stack and back, and past its ends.
+        // walks deep into the history and back, and past its ends.
         if (streak_ > 0) {
             --streak_;
             return (this->*streakAction_)();
@@ -514,11 +592,12 @@ private:
             ++beeps_;
             fields_ = f_.FieldsShown();
         } else {
-            Entry added{0, text, key, selected.IsEmpty() ? 1 : 3, std::nullopt, {}};
+            Entry added{0, text, key, selected.IsEmpty() ? 1 : 3, std::nullopt, {}, false};
             if (selected.IsEmpty()) {
                 added.selectedImage = 2;
                 expected_.push_back(added);
             } else {
+                // The parent is drawn as a folder and stays open or closed as it was.
                 Entry& parent = EntryOf(selected);
                 parent.children.push_back(added);
                 parent.image = 1;
@@ -530,10 +609,11 @@ private:
             fields_ = FieldsOf("New Node" + n, "file" + n + ".html", "Message");
         }
         selection_ = selected;
+        checkOpened_ = true;
         if (Chance(50))
             f_.ClickAdd();
         else
-            Form().MNnodeAdd->trigger();
+            f_.Action("MNnodeAdd")->trigger();
     }
 
     void Update()
@@ -551,7 +631,7 @@ private:
         } else {
             // The text is set before the key, so a refused key leaves the new text.
             Entry& entry = EntryOf(selected);
-            const Entry was{0, entry.text, entry.key, entry.image, entry.selectedImage, {}};
+            const Entry was{0, entry.text, entry.key, entry.image, entry.selectedImage, {}, entry.expanded};
             entry.text = text;
             if (KeyTaken(key, selected)) {
                 ++beeps_;
@@ -563,10 +643,11 @@ private:
             }
             pushes_ = Changed(was, entry);
         }
+        checkOpened_ = true;
         if (Chance(50))
             f_.ClickUpdate();
         else
-            Form().MNnodeUpdate->trigger();
+            f_.Action("MNnodeUpdate")->trigger();
     }
 
     // Shift with an arrow key selects several rows, which Delete, a drag and the shaping
@@ -597,9 +678,10 @@ private:
             Forget(SubtreeOf(selected));
             selection_ = Node();
         }
+        checkOpened_ = true;
         switch (how) {
         case 0: f_.ClickDelete(); break;
-        case 1: Form().MNnodeDelete->trigger(); break;
+        case 1: f_.Action("MNnodeDelete")->trigger(); break;
         case 2: Form().TV_KeyUp(KeyCodeDelete, Pick(8)); break;
         case 3: QTest::keyClick(Form().TV, Qt::Key_Delete); break;
         default: Form().TV_KeyUp(Pick(2) ? KeyCodeInsert : KeyCodeBackspace, 0); break;
@@ -611,8 +693,11 @@ private:
         Say("New");
         expected_.clear();
         clears_ = true;
+        path_.clear();
+        // Unsaved changes are asked about first; the fake answers Discard.
+        questions_ += Modified() ? 1 : 0;
         fields_ = f_.FieldsShown();
-        Form().MNfileNew->trigger();
+        f_.Action("MNfileNew")->trigger();
     }
 
     // The release fills the fields from the node selected then: its text, the URL of
@@ -688,30 +773,31 @@ private:
     {
         Say("Copy " + Name(Tree().SelectedItem()));
         copied_ = Tree().SelectedItem();
-        Form().MNnodeCopy->trigger();
+        f_.Action("MNnodeCopy")->trigger();
     }
 
     void Paste()
     {
         const Node selected = Tree().SelectedItem();
-        const Node copied = Form().CopiedNode;
+        const Node copied = Form().CopiedNode();
         Say("paste " + Name(copied) + " as child of " + Name(selected));
         if (!selected.IsEmpty()) {
             const std::string key = copied.IsInTree() ? copied.Key() + std::string(PasteKeySpaces, ' ') : std::string();
             if (!copied.IsInTree() || KeyTaken(key)) {
                 ++beeps_;
             } else {
-                EntryOf(selected).children.push_back({0, copied.Text(), key, 3, std::nullopt, {}});
+                EntryOf(selected).children.push_back({0, copied.Text(), key, 3, std::nullopt, {}, false});
                 pushes_ = true;
             }
         }
-        Form().MNnodePaste->trigger();
+        checkOpened_ = true;
+        f_.Action("MNnodePaste")->trigger();
     }
 
     void OverWrite()
     {
         const Node selected = Tree().SelectedItem();
-        const Node copied = Form().CopiedNode;
+        const Node copied = Form().CopiedNode();
         Say("Over write " + Name(selected) + " with " + Name(copied));
         if (!selected.IsEmpty()) {
             const std::string key = copied.IsInTree() ? copied.Key() + std::string(OverWriteKeySpaces, ' ') : std::string();
@@ -719,13 +805,14 @@ private:
                 ++beeps_;
             } else {
                 Entry& entry = EntryOf(selected);
-                const Entry was{0, entry.text, entry.key, entry.image, entry.selectedImage, {}};
+                const Entry was{0, entry.text, entry.key, entry.image, entry.selectedImage, {}, entry.expanded};
                 entry.text = copied.Text();
                 entry.key = key;
                 pushes_ = Changed(was, entry);
             }
         }
-        Form().MNnodeOver->trigger();
+        checkOpened_ = true;
+        f_.Action("MNnodeOver")->trigger();
     }
 
     // What a move of dragged onto target does to the expected outline; false when refused.
@@ -771,7 +858,9 @@ private:
 
     // Move Up or Down, Indent, Outdent or Duplicate on the selected node, from its menu
     // entry or its keys. The moved nodes are new ones with their state kept; a node that
-    // gains or loses its children is drawn by its shape; a copy's keys are made free.
+    // gains or loses its children is drawn by its shape; a copy's keys are made free. The
+    // entry is enabled exactly where the node has the room to move: a disabled one and its
+    // keys do nothing, and the command, reached all the same, beeps.
     void Shape()
     {
         static const char* const kNames[] = {"Move Up", "Move Down", "Indent", "Outdent", "Duplicate"};
@@ -786,27 +875,32 @@ private:
         OneRowSelected();
         const Node node = Tree().SelectedItem();
         Say(std::string(kNames[which]) + " " + Name(node));
-        QAction* entries[] = {Form().MNnodeMoveUp, Form().MNnodeMoveDown, Form().MNnodeIndent, Form().MNnodeOutdent,
-                              Form().MNnodeDuplicate};
+        static const char* const kEntries[] = {"MNnodeMoveUp", "MNnodeMoveDown", "MNnodeIndent", "MNnodeOutdent",
+                                               "MNnodeDuplicate"};
+        static void (Form1::*const kCommands[])() = {&Form1::MoveUp, &Form1::MoveDown, &Form1::Indent, &Form1::Outdent,
+                                                      &Form1::Duplicate};
+        QAction* entry = f_.Action(kEntries[which]);
         const auto run = [&] {
             if (byKeys)
-                QTest::keySequence(f_.form.get(), entries[which]->shortcut());
+                QTest::keySequence(f_.form.get(), entry->shortcut());
             else
-                entries[which]->trigger();
+                entry->trigger();
         };
         fields_ = f_.FieldsShown();
-        if (node.IsEmpty()) {
+        const Node parent = node.IsEmpty() ? Node() : node.Parent();
+        const Node previous = node.IsEmpty() || node.Row() == 0 ? Node()
+                            : parent.IsEmpty()                  ? Tree().Nodes().RootAt(node.Row() - 1)
+                                                                : parent.ChildAt(node.Row() - 1);
+        const bool can = !node.IsEmpty()
+            && std::array{node.Row() > 0, !node.Next().IsEmpty(), node.Row() > 0, !parent.IsEmpty(), true}[which];
+        if (entry->isEnabled() != can)
+            problem_ = std::string(kNames[which]) + " is " + (can ? "disabled" : "enabled") + " on " + Name(node);
+        if (!can) {
+            if (Chance(50))
+                return run();
             ++beeps_;
-            return run();
-        }
-        const Node parent = node.Parent();
-        const Node previous = node.Row() == 0 ? Node()
-                            : parent.IsEmpty() ? Tree().Nodes().RootAt(node.Row() - 1)
-                                               : parent.ChildAt(node.Row() - 1);
-        const bool can[] = {node.Row() > 0, !node.Next().IsEmpty(), node.Row() > 0, !parent.IsEmpty(), true};
-        if (!can[which]) {
-            ++beeps_;
-            return run();
+            action_ += ", by the command itself";
+            return (Form().*kCommands[which])();
         }
         Place from;
         Find(expected_, node.Id(), from);
@@ -820,6 +914,7 @@ private:
             from.siblings->insert(from.siblings->begin() + static_cast<std::ptrdiff_t>(from.at) + 1,
                                   std::move(copy.front()));
             lineDrop_ = {parent, node.Row() + 1};
+            copyOf_ = PathTo(node);
             return run();
         }
         moment_.top = PathTo(node);
@@ -869,7 +964,7 @@ private:
             fields_ = f_.FieldsShown();
         } else {
             const Node parent = asRoot || selected.IsEmpty() ? Node() : selected.Parent();
-            Entry added{0, text, key, parent.IsEmpty() ? 1 : 3, std::nullopt, {}};
+            Entry added{0, text, key, parent.IsEmpty() ? 1 : 3, std::nullopt, {}, false};
             if (parent.IsEmpty())
                 added.selectedImage = 2;
             if (asRoot || selected.IsEmpty()) {
@@ -884,7 +979,7 @@ private:
             ++nodeCount_;
             pushes_ = true;
         }
-        (asRoot ? Form().MNnodeAddRoot : Form().MNnodeAddSibling)->trigger();
+        (asRoot ? f_.Action("MNnodeAddRoot") : f_.Action("MNnodeAddSibling"))->trigger();
         // The new node, once selected, filled the fields; then they offered the next one.
         if (pushes_) {
             const std::string n = std::to_string(nodeCount_);
@@ -899,14 +994,20 @@ private:
         const std::string text = RandomField(random_, backslashes_);
         Say("Rename " + Name(node) + " to " + text);
         fields_ = f_.FieldsShown();
-        if (node.IsEmpty())
-            return Form().MNnodeRename->trigger();
+        // With nothing selected the entry is disabled and does nothing.
+        if (node.IsEmpty()) {
+            QAction* rename = f_.Action("MNnodeRename");
+            if (rename->isEnabled())
+                problem_ = "Rename is enabled with no node selected";
+            return rename->trigger();
+        }
         Entry& entry = EntryOf(node);
         pushes_ = entry.text != text;
         entry.text = text;
         ExpectFieldsOf(node);
         fields_ = QString::fromStdString(text) + fields_->mid(fields_->indexOf('|'));
         selection_ = node;
+        checkOpened_ = true;
         Form().RenameNode(node, QString::fromStdString(text));
     }
 
@@ -976,7 +1077,7 @@ private:
         const QPoint press = f_.PointOf(dragged);
         Form().TV_MouseDown(ButtonLeft, 0, press.x(), press.y());
         // The node pressed on: in a deep tree the one aimed at may lie beyond the view's edge.
-        const Node pressed = Form().DragNode;
+        const Node pressed = Form().DragNode();
         const QPoint drop = aim.IsEmpty() ? f_.BlankSpace() : f_.PointOf(aim);
         const DropSpot spot = Form().TV->DropSpotAt(drop.x(), drop.y());
         if (spot.place != DropPlace::Onto && spot.place != DropPlace::Nowhere) {
@@ -1009,15 +1110,20 @@ private:
         const Node target = AnyHandle();
         Say("MoveNode " + Name(dragged) + " onto " + Name(target));
         const bool live = dragged.IsInTree() && target.IsInTree();
-        if (!live)
-            ++boxes_; // an empty or removed node: the failure box
         const bool moves = live && ExpectMove(dragged, target);
-        if (MoveNode(Tree(), dragged, target, f_.toolkit) != moves)
+        // An empty or removed node fails, which the error tells, with no box; a refused
+        // move leaves the error as it was.
+        FileError error;
+        if (MoveNode(Tree(), dragged, target, error) != moves)
             problem_ = std::string("MoveNode gave ") + (moves ? "false" : "true");
+        else if ((error.number != 0) == live)
+            problem_ = live ? "MoveNode of live nodes gave the error " + std::to_string(error.number) + ": "
+                                  + error.description
+                            : std::string("MoveNode of a node not in the tree gave no error");
         // A move behind the window's back, as no user can make one, pushes no step, and
         // the steps before it would find their nodes by rows that no longer hold them.
         if (moves) {
-            Form().UndoStack.clear();
+            History().Clear();
             clears_ = true;
         }
     }
@@ -1040,9 +1146,17 @@ private:
         Forget(before_);
         fields_ = f_.FieldsShown();
         f_.dialog.answers = {path};
-        Form().MNfileSave->trigger();
+        f_.Action("MNfileSave")->trigger();
+        // Saved: the document names the file and is clean where it stands, so the load
+        // asks nothing; a load that fails leaves it so.
+        const OutlineDocument& document = Form().Document();
+        if (!document.History().IsClean() || document.Path() != path)
+            problem_ = "after the save the document is " + std::string(document.IsModified() ? "modified" : "clean")
+                + " at " + Quote(document.Path());
+        cleanAt_ = done_;
+        path_ = path;
         f_.dialog.answers = {path};
-        Form().MNfileLoad->trigger();
+        f_.Action("MNfileLoad")->trigger();
     }
 
     void LoadNothing()
@@ -1050,6 +1164,7 @@ private:
         const std::string path = Chance(50) ? folder_ + "/missing.tv" : folder_;
         Say("Load " + path + ", which is no tree file");
         ++boxes_;
+        questions_ += Modified() ? 1 : 0;
         fields_ = f_.FieldsShown();
         f_.dialog.answers = {path};
         Form().LoadDocument();
@@ -1061,7 +1176,7 @@ private:
         Say("Save for Ovrel use " + path);
         fields_ = f_.FieldsShown();
         f_.dialog.answers = {path};
-        Form().MNfileOvrel->trigger();
+        f_.Action("MNfileOvrel")->trigger();
         if (ReadBytes(path).toStdString() != MemoryExport(Tree()))
             problem_ = "the exported file is not the menu script of the tree";
     }
@@ -1096,12 +1211,7 @@ private:
             selection_ = Tree().SelectedItem();
         }
         fields_ = f_.FieldsShown();
-        if (Form().MNeditUndo->isEnabled() != possible)
-            problem_ = std::string("Undo is ") + (possible ? "disabled" : "enabled") + " with "
-                + std::to_string(done_ + (possible ? 1 : 0)) + " steps to undo";
-        Form().MNeditUndo->trigger();
-        if (possible && !Tree().SelectedItem().IsEmpty())
-            ExpectFieldsOf(Tree().SelectedItem());
+        TakeStep(true, possible, done_ + (possible ? 1 : 0));
         ForgetThoseGone();
     }
 
@@ -1112,9 +1222,16 @@ private:
         const bool possible = done_ < steps_.size();
         if (possible) {
             ++redos_;
-            redoneMoves_ += steps_[done_].after.top.empty() ? 0 : 1;
-            Say("Redo of " + steps_[done_].action);
-            Restore(steps_[done_].after);
+            StepDone& step = steps_[done_];
+            redoneMoves_ += step.after.top.empty() ? 0 : 1;
+            Say("Redo of " + step.action);
+            // The redo runs the step on the outline as it is now, open where the author
+            // left it since.
+            if (!step.before.top.empty())
+                step.before.opened = OpenedIn(NodeAtPath(Tree(), step.before.top));
+            if (!step.after.top.empty())
+                step.after.opened = OpenedDue(step, Tree());
+            Restore(step.after);
             ++done_;
         } else {
             ++idleRedos_;
@@ -1122,13 +1239,44 @@ private:
             selection_ = Tree().SelectedItem();
         }
         fields_ = f_.FieldsShown();
-        if (Form().MNeditRedo->isEnabled() != possible)
-            problem_ = std::string("Redo is ") + (possible ? "disabled" : "enabled") + " with "
-                + std::to_string(steps_.size() - done_ + (possible ? 1 : 0)) + " steps to redo";
-        Form().MNeditRedo->trigger();
-        if (possible && !Tree().SelectedItem().IsEmpty())
-            ExpectFieldsOf(Tree().SelectedItem());
+        TakeStep(false, possible, steps_.size() - done_ + (possible ? 1 : 0));
         ForgetThoseGone();
+    }
+
+    // An undo (back) or a redo, with steps steps to take that way before it: from the
+    // Edit menu, whose entry is enabled exactly while the document has a step to take and
+    // is named after it, or on the document itself, which gives back the outline and the
+    // selection as the menu does. Only the menu then fills the fields from the selected
+    // node; on the document they change only where the selection moves.
+    void TakeStep(bool back, bool possible, std::size_t steps)
+    {
+        const UndoHistory& history = History();
+        const std::string verb = back ? "Undo" : "Redo";
+        const std::string way = back ? "undo" : "redo";
+        QAction* entry = f_.Action(back ? "MNeditUndo" : "MNeditRedo");
+        const bool can = back ? history.CanUndo() : history.CanRedo();
+        const QString named = QString::fromStdString(
+            verb + (possible ? " " + (back ? history.UndoText() : history.RedoText()) : std::string()));
+        if (entry->isEnabled() != possible)
+            problem_ = verb + " is " + (possible ? "disabled" : "enabled") + " with " + std::to_string(steps)
+                + " steps to " + way;
+        else if (can != possible)
+            problem_ = "the document can" + std::string(can ? "" : "not") + " " + way + " with " + std::to_string(steps)
+                + " steps to " + way;
+        else if (entry->text() != named)
+            problem_ = "the " + verb + " entry reads " + Quote(entry->text().toStdString()) + ", not "
+                + Quote(named.toStdString());
+        if (Chance(50)) {
+            entry->trigger();
+            if (possible && !Tree().SelectedItem().IsEmpty())
+                ExpectFieldsOf(Tree().SelectedItem());
+            return;
+        }
+        action_ += ", on the document";
+        ++onDocument_;
+        // With nothing to take, the document does nothing and says so by true, too.
+        if (!(back ? Form().Document().Undo() : Form().Document().Redo()) && problem_.empty())
+            problem_ = "the document's " + verb + " failed and dropped its step";
     }
 
     // The nodes an undo or a redo took out, for MoveNode's stale handles: the nodes it
@@ -1192,17 +1340,26 @@ private:
                 + std::to_string(boxes_) + (f_.toolkit.boxes.empty() ? "" : ": " + f_.toolkit.boxes.back().text);
         if (f_.toolkit.popups.size() != popups_)
             return "the Node menu popped up where it should not, or not where it should";
-        if (Form().NodeCount != nodeCount_)
-            return "NodeCount is " + std::to_string(Form().NodeCount) + ", not " + std::to_string(nodeCount_);
+        if (Form().NodeCount() != nodeCount_)
+            return "NodeCount is " + std::to_string(Form().NodeCount()) + ", not " + std::to_string(nodeCount_);
         if (fields_ && f_.FieldsShown() != *fields_)
             return "the fields show " + f_.FieldsShown().toStdString() + ", not " + fields_->toStdString();
         if (selection_ && !(Tree().SelectedItem() == *selection_))
             return "the selection is " + Name(Tree().SelectedItem()) + ", not " + Name(*selection_);
-        if (copied_ && !(Form().CopiedNode == *copied_))
-            return "the copied node is " + Name(Form().CopiedNode) + ", not " + Name(*copied_);
+        if (copied_ && !(Form().CopiedNode() == *copied_))
+            return "the copied node is " + Name(Form().CopiedNode()) + ", not " + Name(*copied_);
         if (!Tree().DropHighlight().IsEmpty() && !Tree().DropHighlight().IsInTree())
             return "the drop highlight names a node that left the tree";
+        if (checkOpened_) {
+            if (const std::vector<bool> opened = OpenedOf(Tree()), due = OpenedOf(expected_); opened != due)
+                return "the nodes open are " + OpenedText(opened) + ", not " + OpenedText(due);
+        }
+        if (const std::size_t asked = f_.toolkit.unsavedQuestions.size(); asked != questions_)
+            return "the window has asked about unsaved changes " + std::to_string(asked) + " times, not "
+                + std::to_string(questions_);
         if (auto problem = StackProblem(records); !problem.empty())
+            return problem;
+        if (auto problem = CleanProblem(); !problem.empty())
             return problem;
 
         if (auto problem = RoundTripProblem(records); !problem.empty())
@@ -1224,44 +1381,61 @@ private:
         return {};
     }
 
-    // The window's undo stack holds the steps the test counted, at the place it counted:
-    // one more for each action that changed the outline, none for any other. An undo or
-    // a redo gave back the selection of its step and, for a delete or a move, the nodes
-    // of the subtree open as they were.
+    // The document's undo history holds the steps the test counted, at the place it
+    // counted: one more for each action that changed the outline, none for any other. An
+    // undo or a redo gave back the selection of its step and, for a delete or a move, the
+    // nodes of the subtree open as they were.
     std::string StackProblem(const std::vector<NodeRecord>& records)
     {
-        const QUndoStack& stack = Form().UndoStack;
+        const UndoHistory& history = History();
         if (!pushes_ && !clears_ && !restores_
-            && (static_cast<std::size_t>(stack.count()) != countBefore_
-                || static_cast<std::size_t>(stack.index()) != indexBefore_))
+            && (static_cast<std::size_t>(history.Count()) != countBefore_
+                || static_cast<std::size_t>(history.Index()) != indexBefore_))
             return records == moment_.records ? "the action changed nothing but pushed a step"
-                                              : "the action changed the undo stack where no step was due";
+                                              : "the action changed the undo history where no step was due";
         if (clears_) {
             steps_.clear();
             done_ = 0;
+            cleanAt_ = 0;
         }
         if (pushes_) {
-            Moment after{records, PathTo(Tree().SelectedItem()), {}, {}};
+            StepDone step{action_, std::move(moment_), {records, PathTo(Tree().SelectedItem()), {}, {}},
+                          StepDone::Opens::Kept, {}};
+            Moment& after = step.after;
             if (dropTarget_) {
                 after.top = PathTo(*dropTarget_);
                 after.top.push_back(dropTarget_->Children() - 1);
                 after.opened = OpenedIn(NodeAtPath(Tree(), after.top));
+                step.opens = StepDone::Opens::Collapsed;
             }
             if (lineDrop_) {
                 after.top = PathTo(lineDrop_->first);
                 after.top.push_back(lineDrop_->second);
                 after.opened = OpenedIn(NodeAtPath(Tree(), after.top));
+                if (copyOf_) {
+                    step.opens = StepDone::Opens::CopyOf;
+                    step.source = *copyOf_;
+                }
+            }
+            if (!after.top.empty()) {
+                if (const std::vector<bool> due = Revealing(OpenedDue(step, Tree()), Tree(), after.top, after.selected);
+                    after.opened != due)
+                    return "the nodes open from " + PathText(after.top) + " are " + OpenedText(after.opened) + ", not "
+                        + OpenedText(due);
             }
             dropped_ += static_cast<int>(steps_.size() - done_);
+            // The clean place among the steps dropped is no place any more.
+            if (cleanAt_ && *cleanAt_ > done_)
+                cleanAt_.reset();
             steps_.resize(done_);
-            steps_.push_back({action_, std::move(moment_), std::move(after)});
+            steps_.push_back(std::move(step));
             ++done_;
             deepest_ = std::max(deepest_, steps_.size());
         }
-        const auto count = static_cast<std::size_t>(stack.count());
-        const auto index = static_cast<std::size_t>(stack.index());
+        const auto count = static_cast<std::size_t>(history.Count());
+        const auto index = static_cast<std::size_t>(history.Index());
         if (count != steps_.size() || index != done_)
-            return "the undo stack holds " + std::to_string(count) + " steps with " + std::to_string(index)
+            return "the undo history holds " + std::to_string(count) + " steps with " + std::to_string(index)
                 + " done, not " + std::to_string(steps_.size()) + " with " + std::to_string(done_);
         if (!restores_)
             return {};
@@ -1273,10 +1447,28 @@ private:
             const Node top = NodeAtPath(Tree(), restores_->top);
             if (top.IsEmpty())
                 return "after the " + what + " no node stands at " + PathText(restores_->top);
-            if (const std::vector<bool> opened = OpenedIn(top); opened != restores_->opened)
+            const std::vector<bool> due = Revealing(restores_->opened, Tree(), restores_->top, restores_->selected);
+            if (const std::vector<bool> opened = OpenedIn(top); opened != due)
                 return "after the " + what + " the nodes open from " + PathText(restores_->top) + " are "
-                    + OpenedText(opened) + ", not " + OpenedText(restores_->opened);
+                    + OpenedText(opened) + ", not " + OpenedText(due);
         }
+        return {};
+    }
+
+    // The document is clean exactly at the step where the test last saw the outline saved
+    // or loaded (or emptied), the window's title marks it modified everywhere else, and
+    // the document names the file last saved or loaded.
+    std::string CleanProblem()
+    {
+        const bool modified = Modified();
+        if (History().IsClean() == modified || Form().Document().IsModified() != modified)
+            return std::string("the document is ") + (modified ? "clean" : "modified") + " at step "
+                + std::to_string(done_) + ", where it is due clean "
+                + (cleanAt_ ? "at step " + std::to_string(*cleanAt_) + " only" : std::string("nowhere"));
+        if (Form().isWindowModified() != modified)
+            return std::string("the window's title ") + (modified ? "has no" : "has the") + " modified marker";
+        if (Form().Document().Path() != path_)
+            return "the document names " + Quote(Form().Document().Path()) + ", not " + Quote(path_);
         return {};
     }
 
@@ -1357,21 +1549,30 @@ private:
     std::optional<Node> copied_;
     std::vector<Node> before_;
 
-    // The undo stack as the test counts it: every step pushed since the last clear, the
+    // The undo history as the test counts it: every step pushed since the last clear, the
     // first done_ of them done, the rest to redo.
     std::vector<StepDone> steps_;
     std::size_t done_ = 0;
     // The action under way: the outline it found, whether it pushes a step or clears the
-    // stack, and for an undo or a redo the outline it must give back.
+    // history, and for an undo or a redo the outline it must give back.
     Moment moment_;
     bool pushes_ = false;
     bool clears_ = false;
     std::size_t countBefore_ = 0;
     std::size_t indexBefore_ = 0;
     std::optional<Node> dropTarget_;
-    // The parent and row of a drop in a line, for the redo's place.
+    // The parent and row of a drop in a line, for the redo's place; for a Duplicate, the
+    // place of the node copied.
     std::optional<std::pair<Node, std::int32_t>> lineDrop_;
+    std::optional<Path> copyOf_;
     std::optional<Moment> restores_;
+    // The step where the outline is as last saved or loaded, none when the step is gone;
+    // the file the document is due to name; the questions about unsaved changes due so far;
+    // whether the action says which nodes it leaves open.
+    std::optional<std::size_t> cleanAt_ = 0;
+    std::string path_;
+    std::size_t questions_ = 0;
+    bool checkOpened_ = false;
     int streak_ = 0;
     void (Stress::*streakAction_)() = nullptr;
     int undos_ = 0;
@@ -1380,6 +1581,7 @@ private:
     int redoneMoves_ = 0;
     int idleUndos_ = 0;
     int idleRedos_ = 0;
+    int onDocument_ = 0;
     int dropped_ = 0;
     std::size_t deepest_ = 0;
 };

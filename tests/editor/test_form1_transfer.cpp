@@ -52,24 +52,24 @@ private slots:
         Form1Fixture f;
         BuildTree(f.Tree(), "Home");
         f.form->TV->SetSelectedItem(f.NodeNamed("Home"));
-        f.form->UndoStack.clear();
+        f.History().Clear();
         f.dialog.answers.push_back(opml);
-        f.form->MNfileImport->trigger();
+        f.Action("MNfileImport")->trigger();
         QCOMPARE(f.Text(), std::string("Home(News(Today))"));
         QCOMPARE(f.NodeNamed("Today").Key(), std::string("today.html_ "));
-        QCOMPARE(f.form->UndoStack.count(), 1);
-        f.form->MNeditUndo->trigger();
+        QCOMPARE(f.History().Count(), 1);
+        f.Action("MNeditUndo")->trigger();
         QCOMPARE(f.Text(), std::string("Home"));
 
         const std::string bad = dir.filePath("bad.opml").toStdString();
         WriteBytes(bad, "<?xml version=\"1.0\"?>\n<opml version=\"2.0\"><body>\n<outline text=\"x\">\n</body>\n");
         f.dialog.answers.push_back(bad);
-        f.form->MNfileImport->trigger();
+        f.Action("MNfileImport")->trigger();
         QCOMPARE(f.Text(), std::string("Home"));
         QCOMPARE(f.toolkit.boxes.size(), std::size_t(1));
         // No new step: the undone import waits for its redo still.
-        QCOMPARE(f.form->UndoStack.count(), 1);
-        QCOMPARE(f.form->UndoStack.index(), 0);
+        QCOMPARE(f.History().Count(), 1);
+        QCOMPARE(f.History().Index(), 0);
     }
 
     void exportAsWritesTheChosenFormat()
@@ -79,7 +79,7 @@ private slots:
         BuildTree(f.Tree(), "Home(News)");
         const std::string path = dir.filePath("menu.json").toStdString();
         f.dialog.answers.push_back(path);
-        f.form->MNfileExportAs->trigger();
+        f.Action("MNfileExportAs")->trigger();
         QVERIFY(f.toolkit.boxes.empty());
         const QByteArray json = ReadBytes(path);
         QVERIFY(json.contains("\"text\": \"News\"") || json.contains("\"text\":\"News\""));
@@ -93,7 +93,7 @@ private slots:
         BuildTree(f.Tree(), "Home(News)");
         f.dialog.answers.push_back(dir.filePath("menu").toStdString());
         f.dialog.filterAnswers.push_back(5); // Markdown list
-        f.form->MNfileExportAs->trigger();
+        f.Action("MNfileExportAs")->trigger();
         QVERIFY(f.toolkit.boxes.empty());
         QVERIFY(ReadBytes(dir.filePath("menu.md").toStdString()).contains("- [Home]"));
     }
@@ -112,7 +112,7 @@ private slots:
         to.form->PasteSubtrees();
         QCOMPARE(to.Text(), std::string("Site(Home(News About))"));
         QCOMPARE(to.NodeNamed("News").Key(), std::string("news.html_Today "));
-        QCOMPARE(to.form->UndoStack.count(), 1);
+        QCOMPARE(to.History().Count(), 1);
 
         QGuiApplication::clipboard()->setText("Shop | shop.html | Buy\n\tBooks | books.html\n");
         to.form->ClearSelection();

@@ -70,11 +70,11 @@ struct Gesture {
         } else if (w[0] == "delete") {
             f.ClickDelete();
         } else if (w[0] == "copy") {
-            f.form->MNnodeCopy->trigger();
+            f.Action("MNnodeCopy")->trigger();
         } else if (w[0] == "paste") {
-            f.form->MNnodePaste->trigger();
+            f.Action("MNnodePaste")->trigger();
         } else if (w[0] == "over") {
-            f.form->MNnodeOver->trigger();
+            f.Action("MNnodeOver")->trigger();
         } else if (w[0] == "move") {
             const QPoint from = f.PointOf(NodeOf(w[1]));
             f.form->TV_MouseDown(1, 0, from.x(), from.y());
@@ -129,9 +129,9 @@ private slots:
             Gesture gesture{f, step.split(' ')};
             gesture.Prepare();
             const std::string before = State(f);
-            const int count = f.form->UndoStack.count();
+            const int count = f.History().Count();
             gesture.Act();
-            if (f.form->UndoStack.count() > count)
+            if (f.History().Count() > count)
                 done.emplace_back(before, State(f));
             else
                 QCOMPARE(State(f), before);
@@ -139,16 +139,16 @@ private slots:
         QTEST(int(done.size()), "undoable");
 
         for (std::size_t step = done.size(); step-- > 0;) {
-            QVERIFY(f.form->MNeditUndo->isEnabled());
-            f.form->MNeditUndo->trigger();
+            QVERIFY(f.Action("MNeditUndo")->isEnabled());
+            f.Action("MNeditUndo")->trigger();
             QCOMPARE(State(f), done[step].first);
         }
-        QVERIFY(!f.form->MNeditUndo->isEnabled());
+        QVERIFY(!f.Action("MNeditUndo")->isEnabled());
         for (const auto& [before, after] : done) {
-            f.form->MNeditRedo->trigger();
+            f.Action("MNeditRedo")->trigger();
             QCOMPARE(State(f), after);
         }
-        QVERIFY(!f.form->MNeditRedo->isEnabled());
+        QVERIFY(!f.Action("MNeditRedo")->isEnabled());
     }
 
     // What a delete or a move closes opens again with the undo.
@@ -168,7 +168,7 @@ private slots:
         const std::string opened = Opened(f);
         Do(f, step);
         QVERIFY(Opened(f) != opened);
-        f.form->MNeditUndo->trigger();
+        f.Action("MNeditUndo")->trigger();
         QCOMPARE(Opened(f), opened);
         QVERIFY(f.form->TV->isExpanded(f.form->TV->Model().IndexOf(f.NodeNamed("A1"))));
     }
@@ -200,9 +200,9 @@ private slots:
         Do(f, "update R to Home");
         // The message keeps the trailing space of Add's key, as the fields showed it.
         QCOMPARE(f.FieldsShown(), QString("Home|r.html|About R "));
-        f.form->MNeditUndo->trigger();
+        f.Action("MNeditUndo")->trigger();
         QCOMPARE(f.FieldsShown(), QString("R|r.html|About R "));
-        f.form->MNeditRedo->trigger();
+        f.Action("MNeditRedo")->trigger();
         QCOMPARE(f.FieldsShown(), QString("Home|r.html|About R "));
     }
 
@@ -213,16 +213,16 @@ private slots:
         Do(f, "add About");
         Do(f, "add Home");
         Do(f, "move About to Home");
-        QCOMPARE(f.form->MNeditUndo->text(), QString("Undo Move of About"));
-        f.form->MNeditUndo->trigger();
-        QCOMPARE(f.form->MNeditRedo->text(), QString("Redo Move of About"));
-        QCOMPARE(f.form->MNeditUndo->text(), QString("Undo Add of Home"));
-        f.form->MNeditUndo->trigger();
-        QCOMPARE(f.form->NodeCount, 2);
+        QCOMPARE(f.Action("MNeditUndo")->text(), QString("Undo Move of About"));
+        f.Action("MNeditUndo")->trigger();
+        QCOMPARE(f.Action("MNeditRedo")->text(), QString("Redo Move of About"));
+        QCOMPARE(f.Action("MNeditUndo")->text(), QString("Undo Add of Home"));
+        f.Action("MNeditUndo")->trigger();
+        QCOMPARE(f.form->NodeCount(), 2);
         f.form->TV->SetSelectedItem(Node());
         f.ClickAdd();
         QCOMPARE(f.form->TXTtext->text(), QString("New Node3"));
-        QVERIFY(!f.form->MNeditRedo->isEnabled());
+        QVERIFY(!f.Action("MNeditRedo")->isEnabled());
     }
 
     // The marker shows unsaved changes; a save clears it, and so does undoing back to the
@@ -235,25 +235,25 @@ private slots:
         QVERIFY(f.form->isWindowModified());
         const QString path = dir.filePath("site.tv");
         f.dialog.answers = {path.toStdString()};
-        f.form->MNfileSave->trigger();
+        f.Action("MNfileSave")->trigger();
         QCOMPARE(f.form->windowTitle(), QString("site.tv[*] - Ramure"));
         QVERIFY(!f.form->isWindowModified());
         Do(f, "add S");
         QVERIFY(f.form->isWindowModified());
-        f.form->MNeditUndo->trigger();
+        f.Action("MNeditUndo")->trigger();
         QVERIFY(!f.form->isWindowModified());
-        f.form->MNeditUndo->trigger();
+        f.Action("MNeditUndo")->trigger();
         QVERIFY(f.form->isWindowModified());
         QCOMPARE(f.Text(), std::string());
 
         f.dialog.answers = {path.toStdString()};
-        f.form->MNfileLoad->trigger();
+        f.Action("MNfileLoad")->trigger();
         QCOMPARE(f.Text(), std::string("R"));
         QVERIFY(!f.form->isWindowModified());
-        QVERIFY(!f.form->MNeditUndo->isEnabled() && !f.form->MNeditRedo->isEnabled());
-        f.form->MNfileNew->trigger();
+        QVERIFY(!f.Action("MNeditUndo")->isEnabled() && !f.Action("MNeditRedo")->isEnabled());
+        f.Action("MNfileNew")->trigger();
         QCOMPARE(f.form->windowTitle(), QString("Untitled[*] - Ramure"));
-        QVERIFY(!f.form->MNeditUndo->isEnabled());
+        QVERIFY(!f.Action("MNeditUndo")->isEnabled());
     }
 };
 

@@ -24,15 +24,15 @@ private slots:
         {
             Form1Fixture f;
             f.form->resize(f.form->size() + QSize(200, 100));
-            f.form->Splitter->setSizes({400, 380});
+            f.Find<QSplitter>("Splitter")->setSizes({400, 380});
             QCoreApplication::processEvents();
             left = f.form->size();
-            split = f.form->Splitter->sizes();
+            split = f.Find<QSplitter>("Splitter")->sizes();
             QVERIFY(f.form->close());
         }
         Form1Fixture again(true);
         QCOMPARE(again.form->size(), left);
-        QCOMPARE(again.form->Splitter->sizes(), split);
+        QCOMPARE(again.Find<QSplitter>("Splitter")->sizes(), split);
         // A first start, with no settings, has the controls' own size.
         Form1Fixture first;
         QCOMPARE(first.form->centralWidget()->size(), QSize(612, 479));
@@ -42,30 +42,30 @@ private slots:
     {
         Form1Fixture f;
         BuildTree(f.Tree(), "Home(About(Team) News)");
-        QCOMPARE(f.form->NodeCountLabel->text(), QString("4 nodes"));
+        QCOMPARE(f.Find<QLabel>("NodeCountLabel")->text(), QString("4 nodes"));
         f.form->TV->SetSelectedItem(f.NodeNamed("Team"));
-        QCOMPARE(f.form->NodePathLabel->text(), QString("Home > About > Team"));
-        QCOMPARE(f.form->NodePathLabel->textFormat(), Qt::PlainText);
+        QCOMPARE(f.Find<QLabel>("NodePathLabel")->text(), QString("Home > About > Team"));
+        QCOMPARE(f.Find<QLabel>("NodePathLabel")->textFormat(), Qt::PlainText);
         f.form->TV->SetSelectedItem(f.NodeNamed("About"));
         QTest::keyClick(f.form->TV, Qt::Key_Delete);
-        QCOMPARE(f.form->NodeCountLabel->text(), QString("2 nodes"));
+        QCOMPARE(f.Find<QLabel>("NodeCountLabel")->text(), QString("2 nodes"));
         QCOMPARE(f.form->statusBar()->currentMessage(), QString("Deleted About and 1 node below it - Ctrl+Z to undo"));
-        f.form->MNeditUndo->trigger();
+        f.Action("MNeditUndo")->trigger();
         QCOMPARE(f.form->statusBar()->currentMessage(), QString("Undone: Delete of About"));
-        QCOMPARE(f.form->NodeCountLabel->text(), QString("4 nodes"));
+        QCOMPARE(f.Find<QLabel>("NodeCountLabel")->text(), QString("4 nodes"));
     }
 
     void viewOpensAndShutsEveryNode()
     {
         Form1Fixture f;
         BuildTree(f.Tree(), "R(A(A1(A11)) B) S(S1)");
-        f.form->MNviewExpandAll->trigger();
+        f.Action("MNviewExpandAll")->trigger();
         QCoreApplication::processEvents();
         for (const char* text : {"R", "A", "A1", "S"}) {
             QVERIFY2(f.NodeNamed(text).Expanded(), text);
             QVERIFY(f.form->TV->isExpanded(f.form->TV->Model().IndexOf(f.NodeNamed(text))));
         }
-        f.form->MNviewCollapseAll->trigger();
+        f.Action("MNviewCollapseAll")->trigger();
         QCoreApplication::processEvents();
         for (const char* text : {"R", "A", "A1", "S"}) {
             QVERIFY2(!f.NodeNamed(text).Expanded(), text);
@@ -77,7 +77,7 @@ private slots:
     void helpListsEveryKey()
     {
         Form1Fixture f;
-        f.form->MNhelpKeys->trigger();
+        f.Action("MNhelpKeys")->trigger();
         QCOMPARE(f.toolkit.boxes.size(), std::size_t(1));
         const QString listed = QString::fromStdString(f.toolkit.boxes.front().text);
         for (QAction* menuEntry : f.form->menuBar()->actions())
@@ -86,7 +86,7 @@ private slots:
                     QVERIFY2(listed.contains(action->text() + ":  " + action->shortcut().toString(QKeySequence::NativeText)),
                              qPrintable(action->text()));
         QVERIFY(listed.contains("Node, Move Up:  Alt+Up"));
-        f.form->MNhelpAbout->trigger();
+        f.Action("MNhelpAbout")->trigger();
         QVERIFY(f.toolkit.boxes.back().text.starts_with("Ramure "));
     }
 };

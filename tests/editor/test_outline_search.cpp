@@ -2,6 +2,7 @@
 // replacement makes of texts and keys or why it refuses, and its undo and redo giving
 // back the very file a save writes.
 
+#include "document/outline_document.h"
 #include "editor/outline_search.h"
 #include "platform/failures.h"
 #include "platform/text_stream.h"
@@ -9,7 +10,6 @@
 #include "treefile/mod_tv.h"
 #include "support/saved_tree.h"
 
-#include <QUndoStack>
 #include <QtTest>
 
 using namespace ramure;
@@ -237,18 +237,23 @@ void TestOutlineSearch::replacementChangesTextsAndKeys()
     QFETCH(QString, replacement);
     QFETCH(QString, fields);
     QFETCH(QString, scope);
-    TreeControl tree;
+    OutlineDocument document;
+    TreeControl& tree = document.Tree();
     BuildTree(tree, shape.toStdString());
 
     ReplacementPlan plan = PlanReplacement(tree, NodesNamed(tree, scope), SearchText(search.toStdString()),
                                            replacement.toStdString(), FieldsOf(fields));
-    QTEST(static_cast<int>(plan.changes.size()), "changed");
-    const auto step = ApplyReplacement(tree, std::move(plan));
+    QFETCH(int, changed);
+    QCOMPARE(static_cast<int>(plan.changes.size()), changed);
+    std::unique_ptr<OutlineCommand> command = ReplaceCommand(std::move(plan));
+    QCOMPARE(QString::fromStdString(command->Text()),
+             QString("Replace of %1 node%2").arg(changed).arg(changed == 1 ? "" : "s"));
+    // A replacement that changes nothing leaves no step.
+    QCOMPARE(document.Execute(std::move(command)), changed > 0);
+    QCOMPARE(document.History().Count(), changed > 0 ? 1 : 0);
     // Keys and images where the row gives them, else the texts alone.
     QFETCH(QString, after);
     QCOMPARE(QString::fromStdString(after.contains('[') ? TreeDetail(tree) : TreeText(tree)), after);
-    QFETCH(int, changed);
-    QCOMPARE(step->text(), QString("Replace of %1 node%2").arg(changed).arg(changed == 1 ? "" : "s"));
 }
 
 void TestOutlineSearch::refusedReplacementChangesNothing_data()
@@ -360,43 +365,43 @@ void TestOutlineSearch::undoAndRedoGiveBackTheSavedBytes()
     QFETCH(QString, replacement);
     QFETCH(QString, fields);
     QFETCH(QString, scope);
-    TreeControl tree;
+    OutlineDocument document;
+    TreeControl& tree = document.Tree();
     BuildTree(tree, std::string(kSite) + " Chain(A[a_] B[aa_] C[aaaa_] \u00c9t\u00e9[\u00e9t\u00e9.html_\u00c9t\u00e9])");
     NodeNamed(tree, "News").SetExpanded(true);
     tree.SetSelectedItem(NodeNamed(tree, "Contact"));
     const std::string before = Saved(tree) + TreeDetail(tree);
 
-    QUndoStack stack;
     ReplacementPlan plan = PlanReplacement(tree, NodesNamed(tree, scope), SearchText(search.toStdString()),
                                            replacement.toStdString(), FieldsOf(fields));
     QVERIFY(!plan.changes.empty());
-    stack.push(ApplyReplacement(tree, std::move(plan)).release());
+    QVERIFY(document.Execute(ReplaceCommand(std::move(plan))));
     const std::string after = Saved(tree) + TreeDetail(tree);
     QVERIFY(after != before);
-    QCOMPARE(stack.count(), 1);
+    QCOMPARE(document.History().Count(), 1);
 
     for (int round = 0; round < 2; ++round) {
-        stack.undo();
+        QVERIFY(document.Undo());
         QCOMPARE(Saved(tree) + TreeDetail(tree), before);
         QCOMPARE(tree.SelectedItem(), NodeNamed(tree, "Contact"));
         QVERIFY(NodeNamed(tree, "News").Expanded());
-        stack.redo();
+        QVERIFY(document.Redo());
         QCOMPARE(Saved(tree) + TreeDetail(tree), after);
     }
 }
 
 void TestOutlineSearch::undoOfAnOutlineChangedSinceDoesNothing()
 {
-    TreeControl tree;
+    OutlineDocument document;
+    TreeControl& tree = document.Tree();
     BuildTree(tree, "Old1 Old2 Other");
-    QUndoStack stack;
-    stack.push(ApplyReplacement(tree, PlanReplacement(tree, {}, SearchText("old"), "New", FieldsOf("t"))).release());
+    QVERIFY(document.Execute(ReplaceCommand(PlanReplacement(tree, {}, SearchText("old"), "New", FieldsOf("t")))));
     // Outside any step, as no command does: the step no longer finds what it left.
     NodeNamed(tree, "New2").SetText("Changed");
     const std::string changed = TreeDetail(tree);
-    stack.undo();
+    QVERIFY(!document.Undo());
     QCOMPARE(TreeDetail(tree), changed);
-    QCOMPARE(stack.count(), 0);
+    QCOMPARE(document.History().Count(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestOutlineSearch)

@@ -2,6 +2,8 @@
 // or the editor ends normally, one per running editor, and offered at the next start, newest
 // first, only when the editor that wrote them is gone.
 
+#include "document/outline_commands.h"
+#include "document/outline_document.h"
 #include "editor/recovery.h"
 #include "outline/tree_control.h"
 #include "platform/text_stream.h"
@@ -18,7 +20,6 @@
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTemporaryDir>
-#include <QUndoStack>
 #include <QtTest>
 
 #include <cstdio>
@@ -35,32 +36,27 @@ constexpr auto Pause = 100ms;
 constexpr auto Limit = 400ms;
 constexpr int Patience = 10000; // ms to wait for what must come
 
-// Only makes the stack unclean: the tests change the tree themselves.
-class Step : public QUndoCommand {
-public:
-    void undo() override {}
-    void redo() override {}
-};
-
-// What a window holds that its keeper follows.
+// What a window holds that its keeper follows: the document, as loaded from path ("" for
+// an untitled one) and unchanged since.
 struct Editor {
-    TreeControl tree;
-    QUndoStack stack;
-    std::string documentPath;
-    RecoveryKeeper keeper{tree, stack, [this] { return documentPath; }};
+    OutlineDocument document;
+    RecoveryKeeper keeper{document};
     QSignalSpy written{&keeper, &RecoveryKeeper::CopyWritten};
     QSignalSpy removed{&keeper, &RecoveryKeeper::CopyRemoved};
 
-    explicit Editor(const std::string& shape = "", const std::string& path = "") : documentPath(path)
+    explicit Editor(const std::string& shape = "", const std::string& path = "")
     {
         keeper.SetPauses(Pause, Limit);
-        BuildTree(tree, shape);
+        TreeControl loaded;
+        BuildTree(loaded, shape);
+        document.Adopt(loaded, path);
+        document.History().SetClean();
     }
+    TreeControl& Tree() { return document.Tree(); }
     // One unsaved change: a new root named text.
     void Change(const std::string& text)
     {
-        tree.Nodes().Add({}, {}, text + "_", text, 1, 2);
-        stack.push(new Step);
+        QVERIFY(document.Execute(AddCommand(Node(), text + "_", text)));
     }
 };
 
@@ -79,9 +75,9 @@ QString Held(const RecoveredCopy& copy) { return Held(copy.documentPath, copy.by
 QString Held(Editor& editor)
 {
     std::string bytes;
-    if (MOD_tv::SaveTreeTo(editor.tree, *MemoryWriter(bytes)) != 0)
+    if (MOD_tv::SaveTreeTo(editor.Tree(), *MemoryWriter(bytes)) != 0)
         return "<not saved>";
-    return Held(editor.documentPath, bytes);
+    return Held(editor.document.Path(), bytes);
 }
 QString CopyHeld(const QString& path)
 {
@@ -154,7 +150,7 @@ int RunChildEditor()
         std::puts("written");
         std::fflush(stdout);
     });
-    editor.stack.push(new Step);
+    editor.document.History().ForgetClean(); // unsaved, the outline as it is
     return QCoreApplication::exec();
 }
 
@@ -215,11 +211,11 @@ private slots:
         QVERIFY(editor.written.wait(Patience));
         QVERIFY(QFile::exists(editor.keeper.CopyPath()));
         if (how == "undo")
-            editor.stack.undo();
+            QVERIFY(editor.document.Undo());
         else if (how == "setClean")
-            editor.stack.setClean();
+            editor.document.History().SetClean();
         else
-            editor.stack.clear();
+            editor.document.New();
         QVERIFY(editor.removed.wait(Patience));
         QVERIFY(!QFile::exists(editor.keeper.CopyPath()));
         // And the next change is kept again.
@@ -232,7 +228,7 @@ private slots:
     {
         Editor editor("Home");
         editor.Change("Shop");
-        editor.stack.undo();
+        QVERIFY(editor.document.Undo());
         QTest::qWait(int(Limit.count()) * 2);
         QCOMPARE(editor.written.count(), 0);
         QVERIFY(!QFile::exists(editor.keeper.CopyPath()));
@@ -378,16 +374,16 @@ private slots:
         });
         QCOMPARE(questions.join(' '), asked);
         QCOMPARE(document ? QString::fromStdString(*document) : QString("-"), restored);
-        QCOMPARE(QString::fromStdString(TreeText(starting.tree)), tree);
-        QCOMPARE(starting.stack.isClean(), !document);
-        QCOMPARE(starting.stack.count(), 0); // nothing to undo into the outline replaced
+        QCOMPARE(QString::fromStdString(TreeText(starting.Tree())), tree);
+        QCOMPARE(starting.document.History().IsClean(), !document);
+        QCOMPARE(starting.document.History().Count(), 0); // nothing to undo into the outline replaced
         QCOMPARE(CopiesFound(), left);
         if (!document)
             return;
         // The restored copy is now the starting editor's own, until the outline is saved.
-        starting.documentPath = *document;
+        QCOMPARE(starting.document.Path(), *document);
         QCOMPARE(CopyHeld(starting.keeper.CopyPath()), Held(starting));
-        starting.stack.setClean();
+        starting.document.History().SetClean();
         QVERIFY(starting.removed.wait(Patience));
         QVERIFY(!QFile::exists(starting.keeper.CopyPath()));
     }
@@ -416,9 +412,9 @@ private slots:
         QCOMPARE(questions, 1);
         QCOMPARE(QString::fromStdString(document.value_or("<none>")), QString::fromStdString(ChildDocument));
         Editor expected(ChildShape, ChildDocument);
-        starting.documentPath = *document;
+        QCOMPARE(starting.document.Path(), *document);
         QCOMPARE(Held(starting), Held(expected));
-        QVERIFY(!starting.stack.isClean());
+        QVERIFY(!starting.document.History().IsClean());
         QCOMPARE(CopiesFound(), QStringList());
         // The keeper goes on keeping it, under the name restored.
         QVERIFY(starting.written.wait(Patience));

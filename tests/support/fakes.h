@@ -14,7 +14,7 @@
 #include <vector>
 
 #ifdef RAMURE_FAKES_WITH_QT
-#include "platform/qt/qt_toolkit.h"
+#include "qt/qt_toolkit.h"
 #include <QMenu>
 #endif
 

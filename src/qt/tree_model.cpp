@@ -1,6 +1,6 @@
-#include "platform/qt/tree_model.h"
+#include "qt/tree_model.h"
 
-#include "platform/qt/image_list.h"
+#include "qt/image_list.h"
 
 #include <QApplication>
 #include <QPalette>

@@ -1,8 +1,8 @@
 // The tree view and its model over the document: expansion kept alike on both sides,
 // whichever side starts it, and every node found again from its model index.
 
-#include "platform/qt/image_list.h"
-#include "platform/qt/tree_view.h"
+#include "qt/image_list.h"
+#include "qt/tree_view.h"
 #include "support/tree_text.h"
 
 #include <QAbstractItemModelTester>
@@ -107,7 +107,8 @@ private slots:
     void init()
     {
         images_ = std::make_unique<ImageList>(MakeNodeImages());
-        view_ = std::make_unique<TreeView>(*images_);
+        document_ = std::make_unique<TreeControl>();
+        view_ = std::make_unique<TreeView>(*document_, *images_);
         tester_ = std::make_unique<QAbstractItemModelTester>(&view_->Model(),
                                                              QAbstractItemModelTester::FailureReportingMode::QtTest);
         view_->resize(300, 600);
@@ -119,6 +120,7 @@ private slots:
     {
         tester_.reset();
         view_.reset();
+        document_.reset();
     }
 
     void viewExpandAllAndCollapseAllReachTheDocument()
@@ -323,6 +325,7 @@ private slots:
 
 private:
     std::unique_ptr<ImageList> images_;
+    std::unique_ptr<TreeControl> document_; // outlives the view
     std::unique_ptr<TreeView> view_;
     std::unique_ptr<QAbstractItemModelTester> tester_;
 };

@@ -1,4 +1,4 @@
-#include "platform/qt/image_list.h"
+#include "qt/image_list.h"
 
 #include <QPainter>
 #include <QPainterPath>

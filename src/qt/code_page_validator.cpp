@@ -1,4 +1,4 @@
-#include "platform/qt/code_page_validator.h"
+#include "qt/code_page_validator.h"
 
 #include "platform/code_page.h"
 

@@ -1,4 +1,4 @@
-#include "platform/qt/qt_toolkit.h"
+#include "qt/qt_toolkit.h"
 
 #include <QApplication>
 #include <QMenu>

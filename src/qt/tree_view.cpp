@@ -1,8 +1,8 @@
-#include "platform/qt/tree_view.h"
+#include "qt/tree_view.h"
 
-#include "platform/qt/image_list.h"
+#include "qt/image_list.h"
 
-#include "platform/qt/code_page_validator.h"
+#include "qt/code_page_validator.h"
 
 #include <QDrag>
 #include <QLineEdit>
@@ -75,8 +75,8 @@ public:
 
 } // namespace
 
-TreeView::TreeView(const ImageList& images, QWidget* parent)
-    : QTreeView(parent), model_(document_, images)
+TreeView::TreeView(TreeControl& document, const ImageList& images, QWidget* parent)
+    : QTreeView(parent), document_(document), model_(document_, images)
 {
     setModel(&model_);
     setHeaderHidden(true);

@@ -1,10 +1,9 @@
 #pragma once
-// The tree control on screen: a QTreeView that owns the document and shows it
-// through TreeModel. It reports mouse, key and drag events with button and shift
+// The tree control on screen: a QTreeView that shows a document through TreeModel. It reports mouse, key and drag events with button and shift
 // bits and positions in viewport pixels, the units HitTest takes.
 
 #include "outline/tree_control.h"
-#include "platform/qt/tree_model.h"
+#include "qt/tree_model.h"
 
 #include <QPixmap>
 #include <QTreeView>
@@ -58,12 +57,12 @@ public:
     // the view and in the document, whoever expands it, and DepthLimitReached says so.
     static constexpr std::int32_t MaxLevels = 1000;
 
-    // A view of a new, empty document, its rows drawn with the pictures of images, which
-    // must outlive the view. Its "Tag" property and object name are "TV".
-    explicit TreeView(const ImageList& images, QWidget* parent = nullptr);
+    // A view of document, its rows drawn with the pictures of images; both must outlive
+    // the view. Its "Tag" property and object name are "TV".
+    TreeView(TreeControl& document, const ImageList& images, QWidget* parent = nullptr);
     ~TreeView() override;
 
-    // The document the view owns and shows, for as long as the view lives.
+    // The document the view shows.
     TreeControl& Document() { return document_; }
     NodeCollection& Nodes() { return document_.Nodes(); }
     // The document's selected node and drop highlight, or empty handles. Setting one fails
@@ -178,7 +177,7 @@ private:
     // The row drawn last, invalid in an empty tree.
     QModelIndex LastRow() const;
 
-    TreeControl document_;
+    TreeControl& document_;
     TreeModel model_;
     QPixmap dragIcon_;
     // True while the view changes its expanding, or its current row, to match the

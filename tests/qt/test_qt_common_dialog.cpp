@@ -1,4 +1,4 @@
-#include "platform/qt/qt_common_dialog.h"
+#include "qt/qt_common_dialog.h"
 
 #include <QApplication>
 #include <QDir>

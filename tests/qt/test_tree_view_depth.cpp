@@ -2,8 +2,8 @@
 // levels and a root with a million children. Every way of expanding stops at the deepest
 // level the view shows and says so, and the view survives a delete and a relayout after.
 
-#include "platform/qt/image_list.h"
-#include "platform/qt/tree_view.h"
+#include "qt/image_list.h"
+#include "qt/tree_view.h"
 
 #include <QtTest>
 
@@ -71,14 +71,19 @@ private slots:
     void init()
     {
         images_ = std::make_unique<ImageList>(MakeNodeImages());
-        view_ = std::make_unique<TreeView>(*images_);
+        document_ = std::make_unique<TreeControl>();
+        view_ = std::make_unique<TreeView>(*document_, *images_);
         view_->resize(300, 600);
         view_->show();
         QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
         stops_ = 0;
         connect(view_.get(), &TreeView::DepthLimitReached, this, [this] { ++stops_; });
     }
-    void cleanup() { view_.reset(); }
+    void cleanup()
+    {
+        view_.reset();
+        document_.reset();
+    }
 
     // How a tree comes to be expanded:
     //   all      the view's expand-all
@@ -220,6 +225,7 @@ private slots:
 
 private:
     std::unique_ptr<ImageList> images_;
+    std::unique_ptr<TreeControl> document_; // outlives the view
     std::unique_ptr<TreeView> view_;
     int stops_ = 0;
 };

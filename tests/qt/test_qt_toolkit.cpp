@@ -3,7 +3,7 @@
 
 #include "platform/failure_box.h"
 #include "platform/failures.h"
-#include "platform/qt/qt_toolkit.h"
+#include "qt/qt_toolkit.h"
 
 #include <QApplication>
 #include <QLabel>
