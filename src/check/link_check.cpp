@@ -3,6 +3,7 @@
 #include "check/flat_string_map.h"
 #include "check/site_index.h"
 
+#include "export/safe_link.h"
 #include "outline/node_key.h"
 #include "platform/failures.h"
 
@@ -342,6 +343,12 @@ std::vector<Problem> CheckOutline(const TreeControl& tree, const CheckOptions& o
             problem(Severity::Warning, "spaces", "the URL starts or ends with a space, which the export strips");
         if (!verdict.warning.empty())
             problem(Severity::Warning, "malformed-url", Quote(url, kShownUrl) + ": " + verdict.warning);
+        // A javascript: URL is an error above; any other unsafe scheme is a doubt.
+        if (verdict.error.empty() && !IsSafeLink(url))
+            problem(Severity::Warning, "unsafe-scheme",
+                    Quote(url, kShownUrl) + ": the scheme " + Quote(LinkSchemeOf(url) + ':', kShownUrl)
+                        + " is not safe to follow (only http, https, mailto and relative URLs are); the "
+                          "preview shows the URL as text");
 
         problems.insert(problems.end(), std::make_move_iterator(warnings.begin()),
                         std::make_move_iterator(warnings.end()));

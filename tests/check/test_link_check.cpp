@@ -127,6 +127,7 @@ private slots:
             {"Top", "", "#top_Same page "},                            // 15 fine
             {"Empty folder", "", "empty/_Nothing inside "},            // 16 missing index
             {"Inside", "empty/_Nothing inside ", "https://example.com/inside_Web "}, // 17 fine offline
+            {"Inline", "", "DATA:text/html,hi_Inline page "},         // 18 unsafe scheme
         });
         const std::vector<Problem> problems = CheckOutline(tree, {site.path().toStdString()});
         QCOMPARE(ProblemsText(problems),
@@ -142,9 +143,11 @@ private slots:
                  "12 warning spaces: the message starts with a space, which the export strips\n"
                  "12 warning spaces: the URL starts or ends with a space, which the export strips\n"
                  "13 warning malformed-url: \"http:/example.com\": the web address is not well formed\n"
-                 "16 error missing-file: \"empty/\": no file \"empty/index.html\" in the site folder");
+                 "16 error missing-file: \"empty/\": no file \"empty/index.html\" in the site folder\n"
+                 "18 warning unsafe-scheme: \"DATA:text/html,hi\": the scheme \"data:\" is not safe to follow (only "
+                 "http, https, mailto and relative URLs are); the preview shows the URL as text");
         QCOMPARE(CountProblems(problems).errors, 6);
-        QCOMPARE(CountProblems(problems).warnings, 7);
+        QCOMPARE(CountProblems(problems).warnings, 8);
         // Each problem names its node, for a view to select it.
         QCOMPARE(problems[0].nodeId, tree.Nodes().Item(4).Id());
         QCOMPARE(QString::fromStdString(problems[0].url), "docs/guide/");
@@ -152,7 +155,7 @@ private slots:
         // Without a site folder, no file is looked for; the rest stays.
         const std::vector<Problem> offline = CheckOutline(tree);
         QCOMPARE(CountProblems(offline).errors, 2);
-        QCOMPARE(CountProblems(offline).warnings, 7);
+        QCOMPARE(CountProblems(offline).warnings, 8);
     }
 
     void failsOnASiteFolderItCannotRead()
