@@ -2,9 +2,10 @@
 // A stand-in for the menu object that a menu script talks to. The script's addEntry and
 // addChild calls build a list of entries here; once the page has loaded, the list is
 // shown as a nested, collapsible list: folders open and close on a click and from the
-// keyboard, documents are links, and an entry's message is its title and shows in the
-// status line while it is pointed at or has the focus. The page is written in the menu
-// script's own code page, so this file keeps to ASCII.
+// keyboard, documents are links (bar those of an unsafe scheme: text with a warning),
+// and an entry's message is its title and shows in the status line while it is pointed
+// at or has the focus. The page is written in the menu script's own code page, so this
+// file keeps to ASCII.
 var theMenu = (function () {
     var entries = []; // in the order of the calls: the numbers the script hands back
     var roots = [];
@@ -44,6 +45,24 @@ document.addEventListener('DOMContentLoaded', function () {
     var status = document.getElementById('status');
     var idle = status.textContent;
 
+    // The scheme that a browser reads in url, or '' when url is relative: what comes before
+    // the first ":", unless a "/", "?" or "#" comes first, with every ASCII control and space
+    // in it dropped, as a browser drops tabs and line breaks anywhere and controls and spaces
+    // at the ends. Malformed schemes are kept as they are, so that they count as unknown.
+    function SchemeOf(url) {
+        var head = /^[^:\/?#]*:/.exec(url);
+        return head ? head[0].slice(0, -1).replace(/[\x00-\x20\x7f]/g, '') : '';
+    }
+
+    // Whether the page may make url a live link: a relative URL (a path, "#top", "?q", or
+    // "//host/path", which takes the page's own scheme), or http, https or mailto in any case.
+    // Any other scheme (javascript:, data:, vbscript:, file:, one unknown) may run the
+    // entry's text as code or open what the visitor did not choose; the page shows it as text.
+    function IsSafeLink(url) {
+        var scheme = SchemeOf(url);
+        return scheme === '' || /^(https?|mailto)$/i.test(scheme);
+    }
+
     function ShowStatus(text) {
         status.textContent = text === '' ? idle : text;
     }
@@ -52,11 +71,12 @@ document.addEventListener('DOMContentLoaded', function () {
         var item = document.createElement('li');
         var row = document.createElement('div');
         var folder = entry.children.length > 0;
+        var unsafe = entry.url !== '' && !IsSafeLink(entry.url);
         var label;
         item.setAttribute('role', 'treeitem');
         item.className = folder ? 'folder' : 'document';
         row.className = 'row';
-        if (folder || entry.url === '') {
+        if (folder || entry.url === '' || unsafe) {
             label = document.createElement('span');
         } else {
             label = document.createElement('a');
@@ -68,15 +88,26 @@ document.addEventListener('DOMContentLoaded', function () {
         label.tabIndex = -1;
         row.appendChild(label);
         if (entry.url !== '') {
-            var address = document.createElement(folder ? 'a' : 'span');
+            var address = document.createElement(folder && !unsafe ? 'a' : 'span');
             address.className = 'address';
             address.textContent = entry.url;
-            if (folder) {
+            if (folder && !unsafe) {
                 address.href = entry.url;
                 address.title = entry.message;
                 address.tabIndex = -1;
             }
             row.appendChild(address);
+        }
+        if (unsafe) {
+            var scheme = SchemeOf(entry.url).toLowerCase();
+            var why = 'The link is not shown: its scheme, ' + scheme + ':, could run code or open what the '
+                + 'visitor did not choose. Only http, https, mailto and relative URLs are links here.';
+            var warning = document.createElement('span');
+            warning.className = 'unsafe';
+            warning.textContent = 'not a link: unsafe scheme ' + scheme + ':';
+            warning.title = why;
+            label.setAttribute('aria-description', why);
+            row.appendChild(warning);
         }
         item.appendChild(row);
         row.addEventListener('mouseover', function () { ShowStatus(entry.message); });

@@ -4,6 +4,8 @@
 
 #include "export/menu_run.h"
 #include "export/menu_script.h"
+#include "export/safe_link.h"
+#include "outline/node_key.h"
 #include "platform/failures.h"
 #include "platform/text_stream.h"
 #include "preview/preview_page.h"
@@ -62,6 +64,8 @@ QString ElementText(const QString& page, const QString& id)
 struct Browsed {
     QString menu;   // the harness's #menu
     QString clicks; // its #clicks
+    QString links;  // its #links
+    QString ran;    // its #ran
 };
 
 // The page of tree as chromium shows it, through the harness beside it.
@@ -79,12 +83,12 @@ Browsed Browse(const TreeControl& tree)
     if (!chromium.waitForFinished(120000)) {
         chromium.kill();
         chromium.waitForFinished();
-        return {"<chromium did not finish>", {}};
+        return {"<chromium did not finish>", {}, {}, {}};
     }
     const QString page = QString::fromUtf8(chromium.readAllStandardOutput());
     if (chromium.exitCode() != 0 || page.isEmpty())
-        return {"<chromium failed: " + QString::fromUtf8(chromium.readAllStandardError()) + ">", {}};
-    return {ElementText(page, "menu"), ElementText(page, "clicks")};
+        return {"<chromium failed: " + QString::fromUtf8(chromium.readAllStandardError()) + ">", {}, {}, {}};
+    return {ElementText(page, "menu"), ElementText(page, "clicks"), ElementText(page, "links"), ElementText(page, "ran")};
 }
 
 // Outlines whose pages the browser shows; each a tree file.
@@ -177,6 +181,72 @@ private slots:
                                  "Enter: expanded=true shown=true\n"
                                  "status: "
                      + (status.isEmpty() ? QString("Point at an entry to see its message.") : status) + "\n");
+    }
+
+    // No URL of an unsafe scheme, however a browser would still read it, is a live link:
+    // each shows as text with a warning on screen, and a click on any part of any row runs
+    // nothing. Relative, http, https and mailto URLs stay links, as the export's rule says.
+    void showsUnsafeUrlsAsText()
+    {
+        struct Entry {
+            const char* text;
+            const char* url;
+        };
+        const Entry entries[] = {
+            {"Script", "javascript:alert(1)"},
+            {"Capitals", "JaVaScRiPt:alert(2)"},
+            {"Broken", "java\rscript:alert(3)"},
+            {"Control", "\x01javascript:alert(4)"},
+            {"Space", " javascript:alert(5)"},
+            {"Line break", "\njavascript:alert(6)"},
+            {"Data", "data:text/html,<script>alert(7)</script>"},
+            {"VBScript", "vbscript:alert(8)"},
+            {"File", "file:///etc/passwd"},
+            {"Unknown", "foo:alert(10)"},
+            {"Folder", "javascript:alert(11)"}, // with the next as its child
+            {"Web", "https://example.org/"},
+            {"Page", "page.html"},
+            {"Up", "../a.html"},
+            {"Top", "#top"},
+            {"Query", "?q=1"},
+            {"Network path", "//example.org/path"},
+            {"Mail", "mailto:a@b.c"},
+            {"Loud web", "HTTPS://example.org/x"},
+        };
+        TreeControl tree;
+        Node folder;
+        for (const Entry& entry : entries) {
+            const std::string key = std::string(entry.url) + '_' + entry.text + ' ';
+            const Node node = std::string_view(entry.text) == "Web" ? tree.Nodes().Add(folder, RelationshipChild, key, entry.text)
+                                                                    : tree.Nodes().Add({}, {}, key, entry.text);
+            if (std::string_view(entry.text) == "Folder")
+                folder = node;
+        }
+        const Browsed browsed = Browse(tree);
+        const auto unsafe = [](const char* text, const char* scheme) {
+            return QString("%1: no link ! not a link: unsafe scheme %2: shown described: The link is not shown: its "
+                           "scheme, %2:, could run code or open what the visitor did not choose. Only http, https, "
+                           "mailto and relative URLs are links here.\n")
+                .arg(text, scheme);
+        };
+        QCOMPARE(browsed.links, unsafe("Script", "javascript") + unsafe("Capitals", "javascript")
+                                    + unsafe("Broken", "javascript") + unsafe("Control", "javascript")
+                                    + unsafe("Space", "javascript") + unsafe("Line break", "javascript")
+                                    + unsafe("Data", "data") + unsafe("VBScript", "vbscript")
+                                    + unsafe("File", "file") + unsafe("Unknown", "foo") + unsafe("Folder", "javascript")
+                                    + "Web: link https://example.org/\n"
+                                      "Page: link page.html\n"
+                                      "Up: link ../a.html\n"
+                                      "Top: link #top\n"
+                                      "Query: link ?q=1\n"
+                                      "Network path: link //example.org/path\n"
+                                      "Mail: link mailto:a@b.c\n"
+                                      "Loud web: link HTTPS://example.org/x\n");
+        QCOMPARE(browsed.ran, "done\n");
+        // The page and the export's rule, which the check and other outputs use, agree.
+        for (const Entry& entry : entries)
+            QVERIFY2(browsed.links.contains(QString(entry.text) + ": link ") == IsSafeLink(TrimSpaces(entry.url)),
+                     entry.text);
     }
 
     void showsAnEmptyOutline()
