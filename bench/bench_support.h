@@ -54,6 +54,11 @@ struct AbortingToolkit : Toolkit {
         std::fprintf(stderr, "asked about unsaved changes\n");
         std::abort();
     }
+    ChangedFileChoice AskAboutChangedFile(const std::string&) override
+    {
+        std::fprintf(stderr, "asked about a file changed on disk\n");
+        std::abort();
+    }
     void DoEvents() override {}
     std::string ProgramFolder() const override { return {}; }
 };

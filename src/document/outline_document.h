@@ -10,8 +10,10 @@
 #include "platform/failures.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace ramure {
@@ -49,8 +51,15 @@ public:
     // On a failure the file keeps what it held. Gives 0 or the failure's number.
     std::int32_t Save(const std::string& path, FileError& error);
     // Takes tree's nodes as the outline of the file at path ("" untitled), with unsaved
-    // changes and a new history: an outline set aside earlier and brought back.
+    // changes and a new history: an outline set aside earlier and brought back. The file
+    // is taken as it is now, for FileChangedOnDisk.
     void Adopt(TreeControl& tree, const std::string& path);
+
+    // True when path names the document's file and that file, still there, has another size
+    // or modification time than when the document last loaded or saved it (or is there, when
+    // it was not): another program wrote it meanwhile, and a save would throw that away. False
+    // for any other file, for a file gone, and for an untitled document.
+    bool FileChangedOnDisk(const std::string& path) const;
 
     // listener runs after every change of the history or of the file (Path, IsModified),
     // until StopTelling is given the number this gives.
@@ -61,6 +70,14 @@ private:
     TreeControl tree_;
     UndoHistory history_;
     std::string path_;
+    // The file at path_ as the document last read or wrote it; nothing when it was not there.
+    struct FileStamp {
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type written;
+        bool operator==(const FileStamp&) const = default;
+    };
+    static std::optional<FileStamp> StampOf(const std::string& path);
+    std::optional<FileStamp> stamp_;
 };
 
 } // namespace ramure

@@ -82,6 +82,11 @@ Form1::Form1(Toolkit& toolkit, MenuPopup& popup, CommonDialog& dialog, QWidget* 
     // View: the preview in the browser and the link check, after the other menus.
     new PublishTools(*this, *TV, toolkit_, [this] { return document_.Path(); });
     recovery_.emplace(document_);
+    // On the status bar, not in a box: the copy is written from a timer while the author
+    // types, and a modal box would take the keys meant for the outline, which is safe meanwhile.
+    connect(&*recovery_, &RecoveryKeeper::CopyNotWritten, this, [this](const QString& reason) {
+        statusBar()->showMessage("No recovery copy is kept (" + reason + "); save to keep the changes safe");
+    });
     timerOpenNode_.setInterval(1000);
     timerOpenNode_.setSingleShot(false);
     UpdateActions();

@@ -156,6 +156,8 @@ public:
     // Saves to the current file without a dialog; with none yet, as SaveDocument.
     bool SaveInPlace();
     // Saves the tree to path: on success the window's document, saved, and in Open Recent.
+    // Over the document's own file, changed on disk since it was loaded or saved, asks
+    // first: Overwrite saves, Save As saves as SaveDocument does, Cancel saves nothing.
     bool SaveDocumentTo(const std::string& path);
     // Once unsaved changes are saved or set aside, asks for a file with the "tv" filter, in
     // the folder last used (at first the program's), and loads it as LoadDocumentFrom does.

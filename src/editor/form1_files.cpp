@@ -123,6 +123,17 @@ bool Form1::SaveInPlace() { return document_.Path().empty() ? SaveDocument() : S
 
 bool Form1::SaveDocumentTo(const std::string& path)
 {
+    // Another editor may have saved the file since: its work is not overwritten unasked.
+    if (document_.FileChangedOnDisk(path)) {
+        switch (toolkit_.AskAboutChangedFile(QFileInfo(FromUtf8(path)).fileName().toStdString())) {
+        case ChangedFileChoice::Overwrite:
+            break;
+        case ChangedFileChoice::SaveAs:
+            return SaveDocument();
+        case ChangedFileChoice::Cancel:
+            return false;
+        }
+    }
     FileError error;
     // A copy: the path may be the document's own, which the save sets anew.
     if (document_.Save(std::string(path), error) != 0) {

@@ -141,11 +141,11 @@ void RecoveryKeeper::WriteCopy()
         writer->WriteLine(std::string(CopyHeader) + '\t' + documentPath.toStdString());
         FileError error;
         if (MOD_tv::SaveTreeTo(document_.Tree(), *writer, &error) != 0) {
-            qWarning("The recovery copy was not written: %s", error.description.c_str());
+            WriteFailed(QString::fromStdString(error.description));
             return;
         }
     } catch (const std::exception& failure) {
-        qWarning("The recovery copy was not written: %s", failure.what());
+        WriteFailed(QString::fromUtf8(failure.what()));
         return;
     }
     copyOnDisk_ = true;
@@ -153,9 +153,12 @@ void RecoveryKeeper::WriteCopy()
         QSaveFile file(path);
         if (file.open(QIODevice::WriteOnly) && file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size())
             && file.commit())
-            QMetaObject::invokeMethod(this, &RecoveryKeeper::CopyWritten, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &RecoveryKeeper::WriteDone, Qt::QueuedConnection);
         else
-            qWarning("The recovery copy %s was not written: %s", qPrintable(path), qPrintable(file.errorString()));
+            QMetaObject::invokeMethod(
+                this, [this, reason = QString("%1 cannot be written: %2").arg(path, file.errorString())] {
+                    WriteFailed(reason);
+                }, Qt::QueuedConnection);
     });
 }
 
@@ -167,13 +170,27 @@ bool RecoveryKeeper::TakeLock()
     const QString folder = Folder();
     if (!QDir().mkpath(folder)
         || !QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
-        qWarning("No recovery copy is kept: the folder %s cannot be made", qPrintable(folder));
+        WriteFailed(QString("the folder %1 cannot be made").arg(folder));
         return false;
     }
     lock_ = TryLock(basePath_ + QStringLiteral(".lock"));
     if (!lock_)
-        qWarning("No recovery copy is kept: %s.lock cannot be locked", qPrintable(basePath_));
+        WriteFailed(QString("%1.lock cannot be locked").arg(basePath_));
     return lock_ != nullptr;
+}
+
+void RecoveryKeeper::WriteFailed(const QString& reason)
+{
+    // Standard error hears of every failure, its terminal shown the reason and not obeying it.
+    qWarning("No recovery copy is kept: %s", EscapeControlBytes(reason.toStdString()).c_str());
+    if (!std::exchange(failureTold_, true))
+        emit CopyNotWritten(reason);
+}
+
+void RecoveryKeeper::WriteDone()
+{
+    failureTold_ = false;
+    emit CopyWritten();
 }
 
 void RecoveryKeeper::RemoveCopy()
@@ -185,7 +202,7 @@ void RecoveryKeeper::RemoveCopy()
         if (QFile::remove(path) || !QFile::exists(path))
             QMetaObject::invokeMethod(this, &RecoveryKeeper::CopyRemoved, Qt::QueuedConnection);
         else
-            qWarning("The recovery copy %s could not be removed", qPrintable(path));
+            qWarning("The recovery copy %s could not be removed", EscapeControlBytes(path.toStdString()).c_str());
     });
 }
 
@@ -199,7 +216,7 @@ void RecoveryKeeper::Adopt(RecoveredCopy& copy)
     if (QFile::rename(copy.path, CopyPath()))
         copyOnDisk_ = true;
     else
-        qWarning("The recovery copy %s could not be taken over", qPrintable(copy.path));
+        qWarning("The recovery copy %s could not be taken over", EscapeControlBytes(copy.path.toStdString()).c_str());
     copy.lock.reset();
 }
 
@@ -218,8 +235,9 @@ std::optional<std::string> RecoveryKeeper::OfferAbandonedCopies(const RecoveryQu
             const auto reader = MemoryReader(std::move(copy.bytes));
             FileError error;
             if (MOD_tv::LoadTreeFrom(restored, *reader, &error) != 0) {
-                qWarning("The recovery copy %s cannot be restored: line %d: %s", qPrintable(copy.path), error.line,
-                         error.description.c_str());
+                qWarning("The recovery copy %s cannot be restored: line %d: %s",
+                         EscapeControlBytes(copy.path.toStdString()).c_str(), error.line,
+                         EscapeControlBytes(error.description).c_str());
                 return std::nullopt;
             }
         }

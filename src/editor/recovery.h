@@ -90,6 +90,9 @@ signals:
     // On the keeper's thread, once the copy is on disk and once it is gone again.
     void CopyWritten();
     void CopyRemoved();
+    // On the keeper's thread, when a copy could not be written, reason saying why: once for
+    // the first write that fails, and again only after a later write went to disk.
+    void CopyNotWritten(const QString& reason);
 
 private:
     void FollowDocument();
@@ -98,6 +101,9 @@ private:
     bool TakeLock();
     void RemoveCopy();
     void Adopt(RecoveredCopy& copy);
+    // A write that failed or went to disk; each says so where CopyNotWritten says it.
+    void WriteFailed(const QString& reason);
+    void WriteDone();
 
     OutlineDocument& document_;
     std::int32_t listener_ = 0;
@@ -107,6 +113,7 @@ private:
     std::unique_ptr<QLockFile> lock_;
     bool copyOnDisk_ = false; // a copy was written, or is being, and not removed since
     bool leaveCopy_ = false;  // the end leaves the copy for the next start
+    bool failureTold_ = false; // CopyNotWritten said so, and no write went to disk since
     // The disk work, off the window's thread and in order: one write or removal at a time.
     QThreadPool disk_;
 };

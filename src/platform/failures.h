@@ -92,9 +92,12 @@ private:
     std::int32_t number_;
 };
 
-// The text with every control byte (below 0x20, and 0x7F) written as \xNN in lowercase
-// hex, every other byte as it is: a description quotes file contents and names, and a
-// terminal or a message box must show those, not obey them.
+// The text with every control byte (below 0x20, and 0x7F) written as \xNN, and every
+// UTF-8 character that a terminal obeys or breaks a line at, the C1 controls (U+0080 to
+// U+009F) and the line and paragraph separators (U+2028, U+2029), as \uNNNN, one escape
+// per character; hex in lowercase. Every other byte stays as it is, bytes that are no UTF-8
+// too. A description quotes file contents and names, and a terminal or a message box must
+// show those, not obey them.
 std::string EscapeControlBytes(std::string_view text);
 
 // A failure of a file operation as a caller reports it: number and description,

@@ -18,6 +18,8 @@ inline constexpr std::int32_t MessageBoxCritical = 16;
 
 // The author's answer when unsaved changes are about to be set aside.
 enum class UnsavedChoice { Save, Discard, Cancel };
+// The author's answer when a save would overwrite what another program wrote to the file.
+enum class ChangedFileChoice { Overwrite, SaveAs, Cancel };
 
 class Toolkit {
 public:
@@ -33,6 +35,10 @@ public:
     // Asks, modal, whether to save the unsaved changes of the outline named documentName
     // before they are set aside: Save (the default), Discard or Cancel.
     virtual UnsavedChoice AskAboutUnsavedChanges(const std::string& documentName) = 0;
+    // Asks, modal, whether to overwrite the file named fileName, which changed on disk since
+    // the outline was loaded from it or saved to it: Overwrite, Save As (the default, which
+    // loses nothing) or Cancel.
+    virtual ChangedFileChoice AskAboutChangedFile(const std::string& fileName) = 0;
     // Runs the window events already queued, then returns.
     virtual void DoEvents() = 0;
     // The folder that holds the program's own executable, without a trailing "/".

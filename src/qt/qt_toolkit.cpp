@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace ramure {
 
@@ -52,6 +53,26 @@ UnsavedChoice QtToolkit::AskAboutUnsavedChanges(const std::string& documentName)
     default:
         return UnsavedChoice::Cancel;
     }
+}
+
+ChangedFileChoice QtToolkit::AskAboutChangedFile(const std::string& fileName)
+{
+    QMessageBox box(QMessageBox::Warning, "Ramure",
+                    QString("The file \u201C%1\u201D has changed on disk since the outline was loaded or saved.")
+                        .arg(QString::fromStdString(fileName)),
+                    QMessageBox::Cancel, window_);
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText("Overwrite what another program wrote there?");
+    QPushButton* overwrite = box.addButton("&Overwrite", QMessageBox::DestructiveRole);
+    QPushButton* saveAs = box.addButton("Save &As...", QMessageBox::AcceptRole);
+    box.setDefaultButton(saveAs);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.exec();
+    if (box.clickedButton() == overwrite)
+        return ChangedFileChoice::Overwrite;
+    if (box.clickedButton() == saveAs)
+        return ChangedFileChoice::SaveAs;
+    return ChangedFileChoice::Cancel;
 }
 
 std::string QtToolkit::ProgramFolder() const

@@ -38,6 +38,9 @@ public:
     void DoEvents() override;
     // A standard warning box over the window: Save (the default), Discard, Cancel (Escape).
     UnsavedChoice AskAboutUnsavedChanges(const std::string& documentName) override;
+    // A standard warning box over the window: Overwrite, Save As... (the default), Cancel
+    // (Escape).
+    ChangedFileChoice AskAboutChangedFile(const std::string& fileName) override;
     // QCoreApplication's folder of the executable; needs the application object.
     std::string ProgramFolder() const override;
     void Popup(QMenu& menu, const QPoint& globalPosition) override;

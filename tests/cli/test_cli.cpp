@@ -76,13 +76,20 @@ const QByteArray kMenu =
 // kTree as a save writes it: "\\" as "/", an empty selected image as the image.
 const QByteArray kSaved = QByteArray(kTree).replace("In\\tro", "In/tro").replace("\t3\t\r\n", "\t3\t3\r\n");
 
-// A byte that would drive a terminal, but the line end, or an empty array.
+// The bytes that would drive a terminal or break a line, but the line end: control bytes,
+// and the UTF-8 of the C1 controls and of the line and paragraph separators. Empty for none.
 QByteArray ControlBytesIn(const QByteArray& text)
 {
     QByteArray found;
-    for (const char c : text)
-        if ((static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7F)
-            found += c;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if ((byte < 0x20 && byte != '\n') || byte == 0x7F)
+            found += text[i];
+        else if (byte == 0xC2 && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80)
+            found += text.mid(i, 2);
+        else if (text.mid(i, 3) == "\xe2\x80\xa8" || text.mid(i, 3) == "\xe2\x80\xa9")
+            found += text.mid(i, 3);
+    }
     return found;
 }
 
@@ -349,6 +356,10 @@ private slots:
             << QStringList{"check", "@/gone\n\x7f.tv"} << 1 << "@/gone\\x0a\\x7f.tv: ";
         QTest::newRow("UTF-8 in a name") << QStringList{"check", QString::fromUtf8("@/\xc3\xa9t\xc3\xa9.tv")} << 1
                                          << QString::fromUtf8("@/\xc3\xa9t\xc3\xa9.tv: ");
+        QTest::newRow("C1 controls and a line separator in a name")
+            << QStringList{"check", QString::fromUtf8("@/\xc2\x9b" "2J\xc2\x85gone\xe2\x80\xa8.tv")} << 1
+            << "@/\\u009b2J\\u0085gone\\u2028.tv: " + QString(DescribeFailure(FailureCode::FileNotFound))
+                   + ": \"@/\\u009b2J\\u0085gone\\u2028.tv\"\n";
         QTest::newRow("an output that cannot be created")
             << QStringList{"export", "@/site.tv", "@/no\tsuch/menu.txt"} << 1 << "@/no\\x09such/menu.txt: ";
         QTest::newRow("an unknown option") << QStringList{"--\x1b]0;owned\x07"} << 2

@@ -10,8 +10,31 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <chrono>
+#include <filesystem>
+
 using namespace ramure;
 using namespace ramure::testing;
+
+namespace {
+
+const QByteArray kLoaded = "R\t\tr_\t1\t2\r\n";
+
+// What another program does to the file at path after the document loaded it.
+void ChangeOnDisk(const QString& path, const QString& change)
+{
+    if (change == "another size") {
+        WriteBytes(path, "Other\t\tother_\t1\t2\r\n");
+    } else if (change == "the same size, another time") {
+        const auto loaded = std::filesystem::last_write_time(path.toStdString());
+        WriteBytes(path, QByteArray(kLoaded).replace('R', 'S'));
+        std::filesystem::last_write_time(path.toStdString(), loaded + std::chrono::seconds(5));
+    } else if (change == "deleted") {
+        QVERIFY(QFile::remove(path));
+    }
+}
+
+} // namespace
 
 class TestOutlineDocument : public QObject {
     Q_OBJECT
@@ -105,6 +128,42 @@ private slots:
         QCOMPARE(document.Tree().Nodes().Count(), 0);
         QVERIFY(document.Path().empty());
         QVERIFY(!document.IsModified());
+    }
+
+    // The file as the document loaded it, then as another program left it: a save there
+    // would overwrite another's work only where the file is there and differs.
+    void aFileChangedOnDiskIsTold_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("asked"); // the path asked about; "@" the folder
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("untouched") << "" << "@/site.tv" << false;
+        QTest::newRow("another size") << "another size" << "@/site.tv" << true;
+        QTest::newRow("the same size, another time") << "the same size, another time" << "@/site.tv" << true;
+        QTest::newRow("the same file under another spelling") << "another size" << "@/./site.tv" << true;
+        QTest::newRow("another file") << "another size" << "@/other.tv" << false;
+        QTest::newRow("deleted") << "deleted" << "@/site.tv" << false;
+    }
+    void aFileChangedOnDiskIsTold()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, asked);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("site.tv");
+        WriteBytes(path, kLoaded);
+        WriteBytes(folder.filePath("other.tv"), kLoaded);
+        OutlineDocument document;
+        FileError error;
+        QCOMPARE(document.Load(path.toStdString(), error), 0);
+        ChangeOnDisk(path, change);
+        const std::string askedPath = asked.replace("@", folder.path()).toStdString();
+        QTEST(document.FileChangedOnDisk(askedPath), "changed");
+        // Saved there, the file is the document's again.
+        QCOMPARE(document.Save(path.toStdString(), error), 0);
+        QVERIFY(!document.FileChangedOnDisk(path.toStdString()));
+        document.New();
+        ChangeOnDisk(path, "another size");
+        QVERIFY(!document.FileChangedOnDisk(path.toStdString()));
     }
 
     // An outline brought back from a recovery copy holds unsaved changes, even with no step.

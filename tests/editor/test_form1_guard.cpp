@@ -1,5 +1,6 @@
 // The document's file: Ctrl+S saves where it was, Save As always asks, Open Recent lists
-// the files last used, and New, Load and closing never set unsaved changes aside unasked.
+// the files last used, New, Load and closing never set unsaved changes aside unasked, and
+// no save overwrites unasked what another editor saved to the file.
 
 #include "editor/form1_fixture.h"
 #include "support/files.h"
@@ -14,6 +15,8 @@ using namespace ramure::testing;
 namespace {
 
 const QByteArray kOther = "Other\t\tother_\t1\t2\r\n";
+const QByteArray kSite = "R\t\tr.html_ \t1\t2\r\n";
+const QByteArray kSiteWithS = kSite + "S\t\ts.html_ \t1\t2\r\n";
 
 void AddRoot(Form1Fixture& f, const QString& text)
 {
@@ -82,6 +85,81 @@ private slots:
         f.Find<QMenu>("MNfileRecent")->actions().at(2)->trigger();
         QCOMPARE(f.Text(), std::string("N1 N2 N3 N4 N5 N6 N7 N8"));
         QCOMPARE(f.form->windowTitle(), QString("f8.tv[*] - Ramure"));
+    }
+
+    // The file loaded, then saved by another editor (or deleted) while this one adds a node:
+    // a save over it asks first, and each answer does what it says; a save anywhere else,
+    // or over a file that is gone, does not ask.
+    void aFileChangedOnDiskIsNotOverwrittenUnasked_data()
+    {
+        QTest::addColumn<QString>("change"); // "saved" by another editor, "deleted" or ""
+        QTest::addColumn<QString>("door");   // "Ctrl+S", "Save As" (to the dialog's "@" file) or "Close"
+        QTest::addColumn<QString>("dialog"); // the dialog's answer: "@" elsewhere.tv, "site" site.tv
+        QTest::addColumn<QString>("answer"); // to the question, when asked
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<QByteArray>("site"); // what site.tv holds after
+        QTest::addColumn<QByteArray>("elsewhere");
+        QTest::addColumn<bool>("modified");
+        const QByteArray none = "<missing>";
+        QTest::newRow("unchanged") << "" << "Ctrl+S" << "" << "" << false << kSiteWithS << none << false;
+        QTest::newRow("Overwrite") << "saved" << "Ctrl+S" << "" << "Overwrite" << true << kSiteWithS << none << false;
+        QTest::newRow("Save As") << "saved" << "Ctrl+S" << "@" << "Save As" << true << kOther << kSiteWithS << false;
+        QTest::newRow("Save As, its dialog cancelled")
+            << "saved" << "Ctrl+S" << "" << "Save As" << true << kOther << none << true;
+        QTest::newRow("Cancel") << "saved" << "Ctrl+S" << "" << "Cancel" << true << kOther << none << true;
+        QTest::newRow("deleted") << "deleted" << "Ctrl+S" << "" << "" << false << kSiteWithS << none << false;
+        QTest::newRow("Save As to another file") << "saved" << "Save As" << "@" << "" << false << kOther << kSiteWithS << false;
+        QTest::newRow("Save As to the same file, Overwrite")
+            << "saved" << "Save As" << "site" << "Overwrite" << true << kSiteWithS << none << false;
+        QTest::newRow("closing, Save, then Cancel") << "saved" << "Close" << "" << "Cancel" << true << kOther << none << true;
+    }
+    void aFileChangedOnDiskIsNotOverwrittenUnasked()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, door);
+        QFETCH(QString, dialog);
+        QFETCH(QString, answer);
+        QTemporaryDir dir;
+        const QString site = dir.filePath("site.tv");
+        const QString elsewhere = dir.filePath("elsewhere.tv");
+        WriteBytes(site, kSite);
+        Form1Fixture f;
+        QVERIFY(f.form->LoadDocumentFrom(site.toStdString()));
+        AddRoot(f, "S");
+        if (change == "saved")
+            WriteBytes(site, kOther); // another size, whatever the clock's grain
+        else if (change == "deleted")
+            QVERIFY(QFile::remove(site));
+        if (!dialog.isEmpty())
+            f.dialog.answers.push_back((dialog == "@" ? elsewhere : site).toStdString());
+        if (!answer.isEmpty())
+            f.toolkit.changedFileAnswers = {answer == "Overwrite" ? ChangedFileChoice::Overwrite
+                                            : answer == "Save As" ? ChangedFileChoice::SaveAs
+                                                                  : ChangedFileChoice::Cancel};
+        f.toolkit.unsavedAnswers = {UnsavedChoice::Save};
+
+        if (door == "Ctrl+S")
+            f.Action("SaveInPlaceAction")->trigger();
+        else if (door == "Save As")
+            f.Action("MNfileSaveAs")->trigger();
+        else
+            f.form->close();
+
+        QFETCH(bool, asked);
+        QCOMPARE(f.toolkit.changedFileQuestions, asked ? std::vector<std::string>{"site.tv"} : std::vector<std::string>{});
+        QTEST(ReadBytes(site), "site");
+        QTEST(ReadBytes(elsewhere), "elsewhere");
+        QFETCH(bool, modified);
+        QCOMPARE(f.form->isWindowModified(), modified);
+        QCOMPARE(f.form->isVisible(), door != "Close" || modified);
+        QVERIFY(f.toolkit.boxes.empty());
+        // The file saved is the document's from now on, and a save there asks no more.
+        if (!modified) {
+            AddRoot(f, "T");
+            f.Action("SaveInPlaceAction")->trigger();
+            QCOMPARE(f.toolkit.changedFileQuestions.size(), std::size_t(asked ? 1 : 0));
+            QVERIFY(!f.form->isWindowModified());
+        }
     }
 
     // Each door that sets the outline aside, with and without unsaved changes, for each

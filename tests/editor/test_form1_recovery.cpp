@@ -2,9 +2,11 @@
 // the outline, unsaved, under the name of its file.
 
 #include "editor/form1_fixture.h"
+#include "support/files.h"
 #include "treefile/mod_tv.h"
 
 #include <QProcess>
+#include <QStatusBar>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -68,6 +70,45 @@ private slots:
         QVERIFY(f.form->SaveInPlace());
         QTRY_VERIFY(!QFile::exists(f.form->Recovery().CopyPath()));
         QVERIFY(!f.form->OfferRecovery([](const RecoveredCopy&) { return RecoveryAnswer::Restore; }));
+    }
+
+    // A recovery folder that cannot be written is told on the status bar once, and again
+    // only after a copy went to disk and a later one did not.
+    void aCopyNotWrittenIsShownOnce()
+    {
+        Form1Fixture f;
+        QStringList told;
+        QObject::connect(f.form->statusBar(), &QStatusBar::messageChanged, [&](const QString& message) {
+            if (message.contains("recovery"))
+                told << message;
+        });
+        const QString folder = RecoveryKeeper::Folder();
+        // A file where the folder goes stops any user, root too.
+        const auto block = [&] {
+            QDir(folder).removeRecursively();
+            QVERIFY(QDir().mkpath(QFileInfo(folder).path()));
+            WriteBytes(folder, "not a folder");
+        };
+        const auto write = [&](const QString& text) {
+            f.AddRootAndSelect(text, text + ".html", "");
+            f.form->Recovery().WriteNow();
+            QCoreApplication::processEvents();
+        };
+        block();
+        write("A");
+        write("B");
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].startsWith("No recovery copy is kept") && told[0].contains(folder), qPrintable(told[0]));
+        QVERIFY(f.toolkit.boxes.empty());
+
+        QVERIFY(QFile::remove(folder));
+        write("C");
+        QVERIFY(QFile::exists(f.form->Recovery().CopyPath()));
+        block();
+        write("D");
+        QCOMPARE(told.size(), 2);
+        QVERIFY2(told[1].contains(f.form->Recovery().CopyPath()), qPrintable(told[1]));
+        QVERIFY(QFile::remove(folder));
     }
 };
 

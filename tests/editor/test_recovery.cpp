@@ -138,6 +138,20 @@ void WhenBoxShown(std::function<void(QMessageBox&)> act)
     poll->start(10);
 }
 
+// The recovery folder made impossible to write, for any user, root too: a file where the
+// folder goes. Whatever was there, a held lock included, is gone.
+void BlockFolder()
+{
+    QDir(RecoveryKeeper::Folder()).removeRecursively();
+    QVERIFY(QDir().mkpath(QFileInfo(RecoveryKeeper::Folder()).path()));
+    WriteBytes(RecoveryKeeper::Folder(), "not a folder");
+}
+void UnblockFolder()
+{
+    if (QFileInfo(RecoveryKeeper::Folder()).isFile())
+        QVERIFY(QFile::remove(RecoveryKeeper::Folder()));
+}
+
 // The editor a child process runs, then killed by the test: its tree and document.
 const std::string ChildShape = "Accueil(Été Prix€(Tarifs)) Contact";
 const std::string ChildDocument = "/srv/Menus été/100% site\tbis.tv";
@@ -159,7 +173,44 @@ int RunChildEditor()
 class TestRecovery : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QDir(RecoveryKeeper::Folder()).removeRecursively(); }
+    void init()
+    {
+        UnblockFolder();
+        QDir(RecoveryKeeper::Folder()).removeRecursively();
+    }
+
+    // A copy that cannot be written says so once, by the folder or by the disk, and again
+    // only once a write has gone to disk between.
+    void aCopyNotWrittenIsToldOncePerFailure()
+    {
+        Editor editor("Home", "/srv/menus/site.tv");
+        QSignalSpy notWritten(&editor.keeper, &RecoveryKeeper::CopyNotWritten);
+        const auto write = [&](const std::string& change) {
+            editor.Change(change);
+            editor.keeper.WriteNow();
+            QCoreApplication::processEvents(); // what the disk thread said, told here
+        };
+        BlockFolder();
+        write("A");
+        write("B");
+        QCOMPARE(notWritten.size(), 1);
+        QVERIFY2(notWritten[0][0].toString().contains(RecoveryKeeper::Folder()), qPrintable(notWritten[0][0].toString()));
+        QVERIFY(editor.written.isEmpty());
+
+        UnblockFolder();
+        write("C");
+        QCOMPARE(editor.written.size(), 1);
+        QCOMPARE(notWritten.size(), 1);
+
+        // The lock held already, the write itself fails, on the disk thread.
+        BlockFolder();
+        write("D");
+        write("E");
+        QCOMPARE(notWritten.size(), 2);
+        QVERIFY2(notWritten[1][0].toString().contains(editor.keeper.CopyPath()), qPrintable(notWritten[1][0].toString()));
+        QCOMPARE(editor.written.size(), 1);
+        UnblockFolder();
+    }
 
     void copyIsWrittenAfterThePause()
     {

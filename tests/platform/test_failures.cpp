@@ -39,6 +39,21 @@ private slots:
         QTest::newRow("bytes above 0x7F stay, even outside UTF-8")
             << QByteArray("\x80\x9b\xff") << QByteArray("\x80\x9b\xff");
         QTest::newRow("a backslash stays") << QByteArray("a\\x1b") << QByteArray("a\\x1b");
+        // The C1 controls in UTF-8: CSI (U+009B) starts a sequence as ESC [ does.
+        QTest::newRow("C1 controls, one escape per character")
+            << QByteArray("\xc2\x9b" "2J\xc2\x80 \xc2\x85 \xc2\x9f") << QByteArray("\\u009b2J\\u0080 \\u0085 \\u009f");
+        QTest::newRow("the characters beside C1 stay")
+            << QByteArray("\xc2\xa0\xc2\x7f\xc3\x85") << QByteArray("\xc2\xa0\xc2\\x7f\xc3\x85");
+        QTest::newRow("line and paragraph separators")
+            << QByteArray("a\xe2\x80\xa8" "b\xe2\x80\xa9" "c") << QByteArray("a\\u2028b\\u2029c");
+        QTest::newRow("the characters beside the separators stay")
+            << QByteArray("\xe2\x80\xa7\xe2\x80\xaa\xe2\x81\xa8") << QByteArray("\xe2\x80\xa7\xe2\x80\xaa\xe2\x81\xa8");
+        QTest::newRow("a lead byte cut off at the end stays")
+            << QByteArray("a\xc2") << QByteArray("a\xc2");
+        QTest::newRow("a separator cut off at the end stays")
+            << QByteArray("a\xe2\x80") << QByteArray("a\xe2\x80");
+        QTest::newRow("a lead byte before a control byte")
+            << QByteArray("\xc2\x1b[0m") << QByteArray("\xc2\\x1b[0m");
     }
     void controlBytesAreWrittenOut()
     {

@@ -5,6 +5,7 @@
 #include "platform/failures.h"
 #include "qt/qt_toolkit.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -63,6 +64,43 @@ private slots:
         QCOMPARE(seen.text, description);
         QCOMPARE(seen.format, Qt::PlainText);
         QCOMPARE(seen.title, QString::fromStdString(FailureBoxTitle(static_cast<std::int32_t>(FailureCode::UnknownParent))));
+    }
+
+    // The question about a file changed on disk: each button gives its answer, Enter the
+    // one that loses nothing and Escape none at all.
+    void theChangedFileQuestionGivesTheAnswerChosen_data()
+    {
+        QTest::addColumn<QString>("gesture"); // a button's text, or a key
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Overwrite") << "&Overwrite" << int(ChangedFileChoice::Overwrite);
+        QTest::newRow("Save As") << "Save &As..." << int(ChangedFileChoice::SaveAs);
+        QTest::newRow("Cancel") << "Cancel" << int(ChangedFileChoice::Cancel);
+        QTest::newRow("Enter") << "Enter" << int(ChangedFileChoice::SaveAs);
+        QTest::newRow("Escape") << "Escape" << int(ChangedFileChoice::Cancel);
+    }
+    void theChangedFileQuestionGivesTheAnswerChosen()
+    {
+        QFETCH(QString, gesture);
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            shown = box->text();
+            if (gesture == "Enter")
+                QTest::keyClick(box, Qt::Key_Return);
+            else if (gesture == "Escape")
+                QTest::keyClick(box, Qt::Key_Escape);
+            for (QAbstractButton* button : box->buttons())
+                if (button->text() == gesture)
+                    button->click();
+            if (box->isVisible())
+                box->done(0);
+        });
+        QtToolkit toolkit;
+        const ChangedFileChoice answer = toolkit.AskAboutChangedFile("<b>site</b>.tv");
+        QTEST(int(answer), "answer");
+        QVERIFY2(shown.contains("\u201C<b>site</b>.tv\u201D"), qPrintable(shown));
     }
 };
 

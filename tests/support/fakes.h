@@ -42,6 +42,10 @@ public:
     // none left the answer is Discard, so a test that does not care is not held up.
     std::vector<std::string> unsavedQuestions;
     std::deque<UnsavedChoice> unsavedAnswers;
+    // The files asked about as changed on disk, and the answers to give, in turn; with none
+    // left the answer is Overwrite, as a save did before it asked.
+    std::vector<std::string> changedFileQuestions;
+    std::deque<ChangedFileChoice> changedFileAnswers;
 
     // One line per box shown: "title|style|text".
     QStringList BoxLines() const
@@ -67,6 +71,15 @@ public:
             return UnsavedChoice::Discard;
         const UnsavedChoice answer = unsavedAnswers.front();
         unsavedAnswers.pop_front();
+        return answer;
+    }
+    ChangedFileChoice AskAboutChangedFile(const std::string& fileName) override
+    {
+        changedFileQuestions.push_back(fileName);
+        if (changedFileAnswers.empty())
+            return ChangedFileChoice::Overwrite;
+        const ChangedFileChoice answer = changedFileAnswers.front();
+        changedFileAnswers.pop_front();
         return answer;
     }
     std::string ProgramFolder() const override { return programFolder; }
