@@ -3,6 +3,7 @@
 #include "check/flat_string_map.h"
 #include "check/site_index.h"
 
+#include "export/menu_script.h"
 #include "export/safe_link.h"
 #include "outline/node_key.h"
 #include "platform/failures.h"
@@ -349,6 +350,19 @@ std::vector<Problem> CheckOutline(const TreeControl& tree, const CheckOptions& o
                     Quote(url, kShownUrl) + ": the scheme " + Quote(LinkSchemeOf(url) + ':', kShownUrl)
                         + " is not safe to follow (only http, https, mailto and relative URLs are); the "
                           "preview shows the URL as text");
+        // The menu script reads \\, \" and \' as escapes, which an author may have meant
+        // or not: say what the menu will show.
+        const auto shownOtherwise = [&](std::string_view what, std::string_view field) {
+            if (field.find('\\') == std::string_view::npos)
+                return;
+            if (const std::string shown = MenuShownText(field); shown != field)
+                problem(Severity::Warning, "menu-escape",
+                        std::string(what) + ' ' + Quote(field, kShownUrl) + " shows as " + Quote(shown, kShownUrl)
+                            + " in the menu, which reads \\\\, \\\" and \\' as escapes");
+        };
+        shownOtherwise("the text", text);
+        shownOtherwise("the URL", url);
+        shownOtherwise("the message", TrimSpaces(parts.message));
 
         problems.insert(problems.end(), std::make_move_iterator(warnings.begin()),
                         std::make_move_iterator(warnings.end()));

@@ -47,32 +47,38 @@ std::size_t FindUnsafe(std::string_view field, std::size_t from) noexcept
 
 // Appends field as the body of a double-quoted script string (see the header). Most
 // fields hold none of the unsafe bytes and go in whole.
+//
+// A run of n backslashes is written n times, then, when n is odd, its last backslash
+// takes the next byte: a '"' or '\'' goes after it as the author's escape, anything
+// else (the end of the field included) gets a second backslash first. So every
+// backslash written starts \\, \", \', \r or \n, which every script reads, strict or
+// not, and a backslash shows as typed unless it forms one of the first three with the
+// byte after it. The fields a\\"b, a\\\"b and C:\x4\ are written a\\\"b, a\\\"b and
+// C:\\x4\\, and show as a\"b, a\"b and C:\x4\.
 void AppendField(std::string_view field, std::string& line)
 {
-    bool escaping = false; // the byte before ends an odd run of backslashes
     std::size_t from = 0;
-    for (std::size_t at; (at = FindUnsafe(field, from)) != std::string_view::npos; from = at + 1) {
-        if (at > from) {
-            line.append(field.substr(from, at - from));
-            escaping = false;
-        }
+    for (std::size_t at; (at = FindUnsafe(field, from)) != std::string_view::npos;) {
+        line.append(field.substr(from, at - from));
         const char c = field[at];
-        if (c == '\\') {
-            line += c;
-            escaping = !escaping;
+        if (c != '\\') {
+            line += '\\';
+            line += c == '"' ? '"' : c == '\r' ? 'r' : 'n';
+            from = at + 1;
             continue;
         }
-        if (!escaping)
+        from = field.find_first_not_of('\\', at);
+        if (from == std::string_view::npos)
+            from = field.size();
+        line.append(field.substr(at, from - at));
+        if ((from - at) % 2 == 0)
+            continue;
+        if (from < field.size() && (field[from] == '"' || field[from] == '\''))
+            line += field[from++];
+        else
             line += '\\';
-        line += c == '"' ? '"' : c == '\r' ? 'r' : 'n';
-        escaping = false;
     }
-    if (from < field.size()) {
-        line.append(field.substr(from));
-        escaping = false;
-    }
-    if (escaping)
-        line += '\\';
+    line.append(field.substr(from));
 }
 
 // The statement of node: a root entry when root, else a child of the statement numbered
@@ -98,6 +104,19 @@ void AppendStatement(const Node& node, bool root, std::int32_t parentNumber, boo
 }
 
 } // namespace
+
+std::string MenuShownText(std::string_view field)
+{
+    std::string shown;
+    shown.reserve(field.size());
+    for (std::size_t at = 0; at < field.size(); ++at) {
+        const char next = at + 1 < field.size() ? field[at + 1] : '\0';
+        if (field[at] == '\\' && (next == '\\' || next == '"' || next == '\''))
+            ++at;
+        shown += field[at];
+    }
+    return shown;
+}
 
 std::int32_t WriteMenuScript(const TreeControl& tree, TextStream& stream, FileError* error, MenuEncoding encoding)
 {

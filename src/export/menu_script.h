@@ -5,6 +5,8 @@
 #include "outline/tree_control.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace ramure {
 
@@ -21,11 +23,14 @@ struct FileError;
 // indexes in that order too.
 //
 // Text, URL and message (the key's parts, stripped of leading and trailing spaces) go
-// inside double quotes and can never end their string early: a '"' that an odd run of
-// backslashes does not already escape gets a backslash, and so does an odd run at the
-// end of a field; a CR or LF becomes "\r" or "\n" (after an odd run only the letter is
-// added). Every other byte stays, so a field that already is a valid string body is
-// written unchanged, and an author's own escapes such as \" keep working.
+// inside double quotes, can never end their string early and always parse. A run of
+// backslashes is read in pairs from its start, as a script reads it: each pair "\\"
+// stays, and shows as one backslash. The last backslash of an odd run stays before a
+// '"' or a '\'' (an author's escape of a quote, which shows as the quote) and is doubled
+// before anything else, the end of the field included, so "C:\users" or "\x4" show as
+// typed. A '"' that no such backslash escapes gets one; a CR or LF becomes "\r" or "\n".
+// Every other byte stays: a field without a backslash, a '"', CR or LF is written as it
+// is, and the only escapes written are \\, \", \', \r and \n.
 //
 // A line that cannot be written is left out and the walk goes on (the stream then keeps
 // its target as it was at close); the result is the number of the first such failure,
@@ -36,5 +41,9 @@ struct FileError;
 enum class MenuEncoding { CodePage, Utf8 };
 std::int32_t WriteMenuScript(const TreeControl& tree, TextStream& stream, FileError* error = nullptr,
                              MenuEncoding encoding = MenuEncoding::CodePage);
+
+// What the menu shows of field, which the script writes as above: the field itself, bar
+// each "\\", "\"" and "\'" of it, read from the left, which shows as its second character.
+std::string MenuShownText(std::string_view field);
 
 } // namespace ramure

@@ -158,6 +158,36 @@ private slots:
         QCOMPARE(CountProblems(offline).warnings, 8);
     }
 
+    // A text, URL or message that the menu shows otherwise than it stands, for the
+    // escapes \\, \" and \' that the menu script reads in it, is one warning each; a
+    // backslash before anything else shows as typed.
+    void warnsOfWhatTheMenuShowsOtherwise()
+    {
+        TreeControl tree;
+        LoadFixture(tree, {
+            {R"(C:\users\me)", "", R"(a.html_\x4 \u00 \n \0 )"},             // 1 shown as typed
+            {R"(Say \"hi\")", "", R"(b.html_it\'s )"},                       // 2 text, message
+            {"Path", "", R"(c\\d.html_a\\\"b )"},                          // 3 URL, message
+            {R"(odd \\\)", "", R"(  d.html_  ends in \\  )"},              // 4 text, trimmed message
+        });
+        QCOMPARE(ProblemsText(CheckOutline(tree)),
+                 R"(2 warning menu-escape: the text "Say \"hi\"" shows as "Say "hi"" in the menu, )"
+                 R"(which reads \\, \" and \' as escapes)" "\n"
+                 R"(2 warning menu-escape: the message "it\'s" shows as "it's" in the menu, )"
+                 R"(which reads \\, \" and \' as escapes)" "\n"
+                 R"(3 error bad-url: "c\\d.html": a backslash in the URL (a URL separates folders with '/'))" "\n"
+                 R"(3 warning menu-escape: the URL "c\\d.html" shows as "c\d.html" in the menu, )"
+                 R"(which reads \\, \" and \' as escapes)" "\n"
+                 R"(3 warning menu-escape: the message "a\\\"b" shows as "a\"b" in the menu, )"
+                 R"(which reads \\, \" and \' as escapes)" "\n"
+                 R"(4 warning spaces: the message starts with a space, which the export strips)" "\n"
+                 R"(4 warning spaces: the URL starts or ends with a space, which the export strips)" "\n"
+                 R"(4 warning menu-escape: the text "odd \\\" shows as "odd \\" in the menu, )"
+                 R"(which reads \\, \" and \' as escapes)" "\n"
+                 R"(4 warning menu-escape: the message "ends in \\" shows as "ends in \" in the menu, )"
+                 R"(which reads \\, \" and \' as escapes)");
+    }
+
     void failsOnASiteFolderItCannotRead()
     {
         QTemporaryDir dir;

@@ -70,7 +70,8 @@ const QByteArray kMenu =
     "var LastID=-1;\r\n"
     "PageID = theMenu.addEntry(-1, \"Folder\", \"Site\", \"\", \"\");\r\n"
     "LastID = theMenu.addChild(0, \"Folder\", \"Docs\", \"docs/index.html\", \"Read me\");\r\n"
-    "PageID = theMenu.addChild(1, \"Document\", \"In\\tro\", \"docs/intro.html\", \"Start here\");\r\n"
+    // The text's backslash shows as typed.
+    "PageID = theMenu.addChild(1, \"Document\", \"In\\\\tro\", \"docs/intro.html\", \"Start here\");\r\n"
     "PageID = theMenu.addEntry(-1, \"Folder\", \"About\", \"about.html\", \"Who we are\");\r\n";
 
 // kTree as a save writes it: "\\" as "/", an empty selected image as the image.

@@ -108,6 +108,27 @@ private slots:
             QCOMPARE(run.out, "4 nodes, 2 roots, depth 2\n");
     }
 
+    // An escape that the menu reads in a text is a warning as any other: on its line,
+    // in the JSON document, and failing a strict check.
+    void warnsOfAnEscapeTheMenuReads()
+    {
+        Fixture fixture;
+        WriteBytes(fixture.dir.filePath("escape.tv"), "Home\t\tindex.html_Welcome \t1\t2\r\n"
+                                                      "Say \\\"hi\\\"\tindex.html_Welcome \tnews.html_News \t3\t\r\n");
+        const Run strict = Cli({"check", "--strict", "escape.tv"}, fixture.dir.path());
+        QCOMPARE(strict.exitCode, 1);
+        QCOMPARE(strict.out, R"(escape.tv:2: warning: the text "Say \"hi\"" shows as "Say "hi"" in the menu, )"
+                             R"(which reads \\, \" and \' as escapes [menu-escape])" "\n"
+                             "2 nodes, 1 roots, depth 2\n"
+                             "0 errors, 1 warning\n");
+        const Run json = Cli({"check", "--format", "json", "escape.tv"}, fixture.dir.path());
+        QCOMPARE(json.exitCode, 0);
+        const QJsonArray problems = QJsonDocument::fromJson(json.out.toUtf8()).object()["problems"].toArray();
+        QCOMPARE(problems.size(), 1);
+        QCOMPARE(problems[0].toObject()["line"].toInt(), 2);
+        QCOMPARE(problems[0].toObject()["code"].toString(), "menu-escape");
+    }
+
     void printsOneJsonDocument()
     {
         Fixture fixture;

@@ -146,8 +146,8 @@ private slots:
 
     // Each field is the text, URL and message of a root, a folder child and a document
     // child. It is written as "written"; a browser runs the script, nothing but the
-    // menu's calls runs, and every entry gets "shown" back: exactly the field when it
-    // holds no backslash.
+    // menu's calls runs, and every entry gets "shown" back, as MenuShownText tells it:
+    // exactly the field, bar the author's escapes \\, \" and \'.
     void fieldsCannotEndTheirStringEarly_data()
     {
         QTest::addColumn<QString>("field");
@@ -163,6 +163,7 @@ private slots:
         if (!field.contains('\\'))
             QCOMPARE(shown, field);
         const std::string text = field.toStdString();
+        QCOMPARE(QString::fromStdString(MenuShownText(text)), shown);
         TreeControl tree;
         Node root = Root(tree, text, text + "_" + text);
         Child(tree, Child(tree, root, text, text + "_" + text + " "), text, text + "_" + text + "  ");
@@ -172,10 +173,14 @@ private slots:
                          "PageID = theMenu.addChild(1, \"Document\", \"%1\", \"%1\", \"%1\");\n")
                      .arg(written));
 
-        const MenuRun run = RunMenuScript(QByteArray::fromStdString(Export(tree)));
-        QVERIFY2(run.ran, qPrintable(run.problem));
-        QVERIFY(!run.menu.contains("evil() ran"));
-        QCOMPARE(run.menu, QString("%1|%1|%1\n  %1|%1|%1\n    %1|%1|%1\n").arg(Shown(shown)));
+        // A script in strict mode reads the same strings, and refuses more escapes.
+        const QByteArray script = QByteArray::fromStdString(Export(tree));
+        for (const QByteArray& prologue : {QByteArray(), QByteArray("'use strict';\r\n")}) {
+            const MenuRun run = RunMenuScript(prologue + script);
+            QVERIFY2(run.ran, qPrintable(prologue + run.problem));
+            QVERIFY(!run.menu.contains("evil() ran"));
+            QCOMPARE(run.menu, QString("%1|%1|%1\n  %1|%1|%1\n    %1|%1|%1\n").arg(Shown(shown)));
+        }
     }
 
     void equalSiblingsAreAllWritten()
@@ -217,13 +222,28 @@ void AddFieldRows()
     QTest::newRow("escaped quote kept") << R"(\")" << R"(\")" << R"(")";
     QTest::newRow("even run before a quote") << R"(a\\"b)" << R"(a\\\"b)" << R"(a\"b)";
     QTest::newRow("odd run before a quote") << R"(a\\\"b)" << R"(a\\\"b)" << R"(a\"b)";
-    QTest::newRow("a letter between") << R"(\q")" << R"(\q\")" << R"(q")";
+    QTest::newRow("a letter between") << R"(\q")" << R"(\\q\")" << R"(\q")";
     QTest::newRow("lone backslash") << R"(\)" << R"(\\)" << R"(\)";
     QTest::newRow("odd run at the end") << R"(a\\\)" << R"(a\\\\)" << R"(a\\)";
     QTest::newRow("only two backslashes") << R"(\\)" << R"(\\)" << R"(\)";
-    QTest::newRow("escape of a letter kept") << R"(docs\index.html)" << R"(docs\index.html)" << "docsindex.html";
+    QTest::newRow("escaped apostrophe kept") << R"(it\'s)" << R"(it\'s)" << "it's";
+    QTest::newRow("apostrophe") << "it's" << "it's" << "it's";
+    QTest::newRow("even run before an apostrophe") << R"(\\')" << R"(\\')" << R"(\')";
+    QTest::newRow("four before a quote") << R"(\\\\")" << R"(\\\\\")" << R"(\\")";
+    QTest::newRow("three before a letter") << R"(\\\q)" << R"(\\\\q)" << R"(\\q)";
+    QTest::newRow("backslash before a letter") << R"(docs\index.html)" << R"(docs\\index.html)"
+                                               << R"(docs\index.html)";
+    QTest::newRow("windows path") << R"(C:\users\me)" << R"(C:\\users\\me)" << R"(C:\users\me)";
+    QTest::newRow("hex escape cut short") << R"(\x4)" << R"(\\x4)" << R"(\x4)";
+    QTest::newRow("unicode escape cut short") << R"(\u00)" << R"(\\u00)" << R"(\u00)";
+    QTest::newRow("unicode escape unclosed") << R"(\u{41)" << R"(\\u{41)" << R"(\u{41)";
+    QTest::newRow("whole escapes") << R"(\x41\u0042\n\t)" << R"(\\x41\\u0042\\n\\t)" << R"(\x41\u0042\n\t)";
+    QTest::newRow("octal and digits") << R"(\0\08\1\8\9)" << R"(\\0\\08\\1\\8\\9)" << R"(\0\08\1\8\9)";
+    QTest::newRow("before a letter of the code page") << "\\\u00e9" << "\\\\\u00e9" << "\\\u00e9";
+    QTest::newRow("before a slash and a space") << R"(a\/b\ c)" << R"(a\\/b\\ c)" << R"(a\/b\ c)";
     QTest::newRow("CR") << "a\rb" << R"(a\rb)" << "a\rb";
-    QTest::newRow("CR after an odd run") << "a\\\rb" << R"(a\rb)" << "a\rb";
+    QTest::newRow("CR after an odd run") << "a\\\rb" << R"(a\\\rb)" << "a\\\rb";
+    QTest::newRow("LF after an odd run") << "a\\\nb" << R"(a\\\nb)" << "a\\\nb";
     QTest::newRow("CR after an even run") << "a\\\\\rb" << R"(a\\\rb)" << "a\\\rb";
     QTest::newRow("LF") << "a\nb" << R"(a\nb)" << "a\nb";
     QTest::newRow("letters of the code page") << "Caf\u00e9 \u20ac5 \u2019\u0152" << "Caf\u00e9 \u20ac5 \u2019\u0152"

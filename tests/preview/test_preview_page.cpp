@@ -167,7 +167,7 @@ private slots:
         TreeControl tree;
         LoadBytes(tree, treeFile);
         // What the script builds, as Node.js runs it against the recording menu: an author's
-        // own escapes, such as \" or \o, are read as a script reads them.
+        // own escapes, such as \", are read as a script reads them, and \o shows as typed.
         const MenuRun built = RunMenuScript(QByteArray::fromStdString(ExportOf(tree)));
         QVERIFY2(built.ran, qPrintable(built.problem));
         const Browsed browsed = Browse(tree);
