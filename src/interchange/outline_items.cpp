@@ -44,7 +44,7 @@ OutlineItem ItemOf(const Node& node, std::int32_t depth)
     item.text = node.Text();
     item.key = node.Key();
     const KeyParts parts = SplitKey(*item.key);
-    item.url = parts.url;
+    item.url = DecodeKeyUrl(parts.url);
     std::string_view message = parts.message;
     while (!message.empty() && message.back() == ' ')
         message.remove_suffix(1);

@@ -145,6 +145,22 @@ private slots:
         QCOMPARE(ReadBytes(Path("kept.tv")), kTree);
     }
 
+    // A URL with "_" converted to a tree file exports as it was, and converts back so.
+    void underscoresInUrls()
+    {
+        const QByteArray text = "Page | my_page.html | say_hi\n\tUs | about_us.html\n";
+        WriteBytes(Path("under.txt"), text);
+        QCOMPARE(Cli({"convert", Path("under.txt"), Path("under.tv")}).exitCode, 0);
+        Run run = Cli({"export", Path("under.tv"), "-"});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.endsWith("\"Page\", \"my_page.html\", \"say_hi\");\r\n"
+                                  "PageID = theMenu.addChild(0, \"Document\", \"Us\", \"about_us.html\", \"\");\r\n"),
+                 run.out.constData());
+        run = Cli({"convert", Path("under.tv"), "--to", "txt", "-"});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QByteArray(text).replace("\n", "\r\n"));
+    }
+
     // --lossy replaces what the tree file cannot hold and says where.
     void lossy()
     {
