@@ -17,6 +17,10 @@ inline constexpr int AddKeySpaces = 1;
 inline constexpr int UpdateKeySpaces = 0;
 inline constexpr int PasteKeySpaces = 1;
 inline constexpr int OverWriteKeySpaces = 2;
+// The most trailing spaces a copy's key gets beyond the key it copies
+// (NodeCollection::FreeKey): so many copies of one key at most, keys that stay short,
+// and a search for a free key that ends.
+inline constexpr int MaxCopySpaces = 1000;
 
 // The image numbers of a node's pictures, in the tree's image list.
 inline constexpr std::int32_t FolderImage = 1;         // a closed folder: a root, a node with children

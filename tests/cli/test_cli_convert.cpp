@@ -129,6 +129,9 @@ private slots:
                               << QByteArray("bad.opml:4: ");
         QTest::newRow("code page") << "bad.md" << QByteArray("- a\n- \xce\xa9\n") << QByteArray("bad.md:2: ");
         QTest::newRow("missing file") << "" << QByteArray() << QByteArray("missing.opml: ");
+        QTest::newRow("more repeats than keys can tell apart")
+            << "repeats.txt" << QByteArray("Same | a.html | m\n").repeated(1001)
+            << QByteArray("repeats.txt:1001: Too many entries with the same URL and message: more than 1000 ");
     }
     void badInputWritesNothing()
     {

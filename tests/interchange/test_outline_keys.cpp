@@ -1,5 +1,7 @@
 // The keys an outline's nodes get from every reader: a URL with "_" comes out of the
-// menu script and every writer as it went in, while an older key keeps its old split.
+// menu script and every writer as it went in, while an older key keeps its old split;
+// repeated entries stop at the bound of their keys' spaces; and a key that a tree file
+// cannot name as a parent is replaced.
 
 #include "export/menu_script.h"
 #include "interchange/outline_formats.h"
@@ -8,6 +10,7 @@
 #include "platform/text_stream.h"
 #include "treefile/mod_tv.h"
 
+#include "support/failure_of.h"
 #include "support/tree_text.h"
 
 #include <QtTest>
@@ -40,6 +43,15 @@ void Build(TreeControl& tree, OutlineFormat format, const std::string& bytes)
     FileError error;
     QVERIFY2(ReadOutline(format, bytes, {}, outline, &error) == 0, error.description.c_str());
     BuildOutline(tree, {}, outline);
+}
+
+// An outline of count entries with one URL and message, on lines 1 to count.
+Outline Repeated(int count, const std::string& url)
+{
+    Outline outline;
+    for (int line = 1; line <= count; ++line)
+        outline.push_back(OutlineItem{0, line, "Same", url, "hello", {}, false, 0, {}});
+    return outline;
 }
 
 } // namespace
@@ -113,6 +125,106 @@ private slots:
             Build(back, lossless, WriteOutline(lossless, outline));
             QCOMPARE(QString::fromStdString(TreeDetail(back)), "Intro[a_b.html_Intro 3/3]");
         }
+    }
+
+    // Up to MaxCopySpaces entries share one URL and message, the nodes already in the tree
+    // counted; one more is refused on its line, naming the bound, and nothing is added.
+    void repeatedEntriesStopAtTheBound_data()
+    {
+        QTest::addColumn<int>("inTree");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("failingLine");
+        QTest::newRow("at the bound") << 0 << MaxCopySpaces << 0;
+        QTest::newRow("one past the bound") << 0 << MaxCopySpaces + 1 << MaxCopySpaces + 1;
+        QTest::newRow("with the tree's own, at the bound") << 1 << MaxCopySpaces - 1 << 0;
+        QTest::newRow("with the tree's own, one past") << 1 << MaxCopySpaces << MaxCopySpaces;
+    }
+    void repeatedEntriesStopAtTheBound()
+    {
+        QFETCH(int, inTree);
+        QFETCH(int, count);
+        QFETCH(int, failingLine);
+        TreeControl tree;
+        if (inTree)
+            tree.Nodes().Add({}, {}, EncodeKey("my_page.html", "hello", AddKeySpaces), "Added", 1, 2);
+        const Outline outline = Repeated(count, "my_page.html");
+        if (failingLine == 0) {
+            BuildOutline(tree, {}, outline);
+            QCOMPARE(tree.Nodes().Count(), inTree + count);
+            const std::string last = tree.Nodes().Item(tree.Nodes().Count()).Key();
+            QCOMPARE(last, "my%5Fpage.html_hello" + std::string(static_cast<std::size_t>(MaxCopySpaces), ' '));
+            return;
+        }
+        try {
+            BuildOutline(tree, {}, outline);
+            QFAIL("an entry past the bound was added");
+        } catch (const OutlineFailure& failure) {
+            QCOMPARE(failure.Number(), Code(FailureCode::KeyRepeatedTooOften));
+            QCOMPARE(failure.Line(), failingLine);
+            QCOMPARE(QString::fromStdString(failure.Description()),
+                     QString("Too many entries with the same URL and message: more than %1 share the URL "
+                             "\"my_page.html\" and the message \"hello\"")
+                         .arg(MaxCopySpaces));
+        }
+        QCOMPARE(tree.Nodes().Count(), inTree);
+    }
+
+    // A read tells the failure of the repeats with its line, as any bad line.
+    void aReadFileOfRepeatsFailsOnItsLine()
+    {
+        std::string text;
+        for (int line = 0; line <= MaxCopySpaces; ++line)
+            text += "Same | a.html | m\n";
+        Outline outline;
+        QCOMPARE(ReadOutline(OutlineFormat::Text, text, {}, outline), 0);
+        TreeControl tree;
+        try {
+            BuildOutline(tree, {}, outline);
+            QFAIL("the repeats were added");
+        } catch (const OutlineFailure& failure) {
+            QCOMPARE(failure.Line(), MaxCopySpaces + 1);
+        }
+    }
+
+    // A key "" or "0" names no parent in a tree file: such a node gets a free key as a
+    // node without one does, so its children stay its children once saved and loaded.
+    void keysThatNameNoParentAreReplaced_data()
+    {
+        QTest::addColumn<OutlineFormat>("format");
+        QTest::addColumn<std::string>("bytes");
+        QTest::newRow("json, empty key")
+            << OutlineFormat::Json
+            << std::string("[{\"text\": \"P\", \"url\": \"p.html\", \"key\": \"\", \"children\": "
+                           "[{\"text\": \"C\", \"url\": \"c.html\", \"key\": \"c\"}]}]");
+        QTest::newRow("json, key 0")
+            << OutlineFormat::Json
+            << std::string("[{\"text\": \"P\", \"url\": \"p.html\", \"key\": \"0\", \"children\": "
+                           "[{\"text\": \"C\", \"url\": \"c.html\", \"key\": \"c\"}]}]");
+        QTest::newRow("opml, empty key")
+            << OutlineFormat::Opml
+            << std::string("<?xml version=\"1.0\"?>\n<opml version=\"2.0\" xmlns:r=\"https://ramure.org/ns/opml/1\">"
+                           "<body><outline text=\"P\" url=\"p.html\" r:key=\"\"><outline text=\"C\" url=\"c.html\" "
+                           "r:key=\"c\"/></outline></body></opml>\n");
+        QTest::newRow("opml, key 0")
+            << OutlineFormat::Opml
+            << std::string("<?xml version=\"1.0\"?>\n<opml version=\"2.0\" xmlns:r=\"https://ramure.org/ns/opml/1\">"
+                           "<body><outline text=\"P\" url=\"p.html\" r:key=\"0\"><outline text=\"C\" url=\"c.html\" "
+                           "r:key=\"c\"/></outline></body></opml>\n");
+    }
+    void keysThatNameNoParentAreReplaced()
+    {
+        QFETCH(OutlineFormat, format);
+        QFETCH(std::string, bytes);
+        TreeControl tree;
+        Build(tree, format, bytes);
+        QCOMPARE(QString::fromStdString(TreeDetail(tree)), "P[p.html_  1/2](C[c 3/-])");
+
+        std::string saved;
+        auto writer = MemoryWriter(saved);
+        QCOMPARE(MOD_tv::SaveTreeTo(tree, *writer), 0);
+        TreeControl loaded;
+        QCOMPARE(MOD_tv::LoadTreeFrom(loaded, *MemoryReader(saved)), 0);
+        QCOMPARE(TreeText(loaded), std::string("P(C)"));
     }
 };
 
