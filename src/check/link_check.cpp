@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <optional>
 #include <string>
 #include <utility>
@@ -298,8 +299,11 @@ std::vector<Problem> CheckOutline(const TreeControl& tree, const CheckOptions& o
                                        {}));
         return problems;
     }
-    // The first line of each URL; the views stay valid, as nothing changes the tree here.
+    // The first line of each URL; the views stay valid, as nothing changes the tree here
+    // and a URL decoded from its key stays in decodedUrls.
     FlatStringMap<std::int32_t> firstLineOf(static_cast<std::size_t>(tree.Nodes().Count()));
+    std::deque<std::string> decodedUrls;
+    std::string decoded;
     std::vector<Problem> warnings;
     UrlVerdict verdict;
 
@@ -307,7 +311,10 @@ std::vector<Problem> CheckOutline(const TreeControl& tree, const CheckOptions& o
     for (std::int32_t line = 1; !current.IsEmpty(); ++line) {
         const Node node = current;
         const KeyParts parts = SplitKey(node.KeyView());
-        const std::string_view url = TrimSpaces(parts.url);
+        std::string_view url = TrimSpaces(parts.url);
+        // Decoding shortens a URL that holds an escaped "_", and leaves the others as they are.
+        if (const std::string_view shown = DecodeKeyUrl(url, decoded); shown.size() != url.size())
+            url = decodedUrls.emplace_back(shown);
         const std::string_view text = node.TextView();
         ExamineUrlInto(url, verdict);
         const auto problem = [&](Severity severity, std::string_view code, std::string message) {
@@ -379,7 +386,8 @@ std::vector<WebLink> WebLinksOf(const TreeControl& tree)
     FlatStringMap<char> seen;
     Node current = tree.Nodes().First();
     for (std::int32_t line = 1; !current.IsEmpty(); ++line) {
-        const std::string_view url = TrimSpaces(SplitKey(current.KeyView()).url);
+        std::string decoded;
+        const std::string_view url = TrimSpaces(DecodeKeyUrl(SplitKey(current.KeyView()).url, decoded));
         if (StartsWithNoCase(url, "http") && IsWellFormedWebUrl(url) && BadCharacterIn(url).empty()
             && seen.TryEmplace(url, 1).second)
             links.push_back({std::string(url), line, current.Id()});

@@ -507,7 +507,7 @@ void Form1::ShowSelectedNode()
         const KeyParts parts = SplitKey(key);
         if (!parts.hasUrl)
             Fail(FailureCode::KeyHasNoUrl);
-        TXTurl->setText(FromUtf8(parts.url));
+        TXTurl->setText(FromUtf8(DecodeKeyUrl(parts.url)));
     });
     IgnoringFailure([&] {
         const std::string key = TV->SelectedItem().Key();

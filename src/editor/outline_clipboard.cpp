@@ -30,7 +30,7 @@ Outline OutlineOfCaptured(const CLS_Nodes& nodes)
             item.selectedImage = record->Selectedimage;
         // The URL and message for the other forms, as CollectOutline gives them.
         const KeyParts parts = SplitKey(record->Key);
-        item.url = parts.url;
+        item.url = DecodeKeyUrl(parts.url);
         item.message = parts.message;
         while (!item.message.empty() && item.message.back() == ' ')
             item.message.pop_back();

@@ -118,7 +118,9 @@ bool SearchText::FoundIn(const Node& node, SearchFields fields) const
     if (!fields.urls && !fields.messages)
         return false;
     const KeyParts parts = SplitKey(node.KeyView());
-    return (fields.urls && parts.hasUrl && FoundIn(parts.url)) || (fields.messages && FoundIn(parts.message));
+    std::string decoded;
+    return (fields.urls && parts.hasUrl && FoundIn(DecodeKeyUrl(parts.url, decoded)))
+        || (fields.messages && FoundIn(parts.message));
 }
 
 std::string SearchText::ReplacedIn(std::string_view text, std::string_view replacement) const
@@ -204,8 +206,12 @@ std::string KeyReplaced(std::string_view key, const SearchText& search, std::str
         fields.messages ? search.ReplacedIn(parts.message, replacement) : std::string(parts.message);
     if (!parts.hasUrl)
         return message;
-    const std::string url = fields.urls ? search.ReplacedIn(parts.url, replacement) : std::string(parts.url);
-    return url + "_" + message;
+    if (!fields.urls)
+        return std::string(parts.url) + "_" + message;
+    // The URL as the author sees it; a URL the replacement leaves alone keeps its bytes.
+    const std::string url = DecodeKeyUrl(parts.url);
+    const std::string replaced = search.ReplacedIn(url, replacement);
+    return (replaced == url ? std::string(parts.url) : EncodeKeyUrl(replaced)) + "_" + message;
 }
 
 std::string NodesWord(std::size_t count) { return std::to_string(count) + (count == 1 ? " node" : " nodes"); }

@@ -97,7 +97,8 @@ void AppendStatement(const Node& node, bool root, std::int32_t parentNumber, boo
     const KeyParts parts = SplitKey(node.KeyView());
     AppendField(node.TextView(), line);
     line += kSeparator;
-    AppendField(TrimSpaces(parts.url), line);
+    std::string decoded; // filled only for a URL that holds an escaped "_"
+    AppendField(TrimSpaces(DecodeKeyUrl(parts.url, decoded)), line);
     line += kSeparator;
     AppendField(TrimSpaces(parts.message), line);
     line += kTail;

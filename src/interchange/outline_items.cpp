@@ -44,7 +44,7 @@ OutlineItem ItemOf(const Node& node, std::int32_t depth)
     item.text = node.Text();
     item.key = node.Key();
     const KeyParts parts = SplitKey(*item.key);
-    item.url = parts.url;
+    item.url = DecodeKeyUrl(parts.url);
     std::string_view message = parts.message;
     while (!message.empty() && message.back() == ' ')
         message.remove_suffix(1);
@@ -196,9 +196,9 @@ std::vector<Node> BuildOutline(TreeControl& tree, const Node& parent, const Outl
     NodeCollection& nodes = tree.Nodes();
     std::vector<Node> tops;
     std::vector<Node> path; // the last node added at each depth
-    // The last key each base key led to: the next copy looks for a free key from there,
-    // so many equal items cost no more than distinct ones.
-    std::unordered_map<std::string, std::string> lastFree;
+    // The spaces of the last key each base key led to: the next copy looks for a free key
+    // from there, so many equal items cost no more than distinct ones.
+    std::unordered_map<std::string, std::int32_t> lastSpaces;
     try {
         for (std::size_t at = 0; at < outline.size(); ++at) {
             const OutlineItem& item = outline[at];
@@ -215,8 +215,11 @@ std::vector<Node> BuildOutline(TreeControl& tree, const Node& parent, const Outl
                 return above.IsEmpty() ? nodes.Add({}, {}, key, item.text, image, selectedImage)
                                        : nodes.Add(above, RelationshipChild, key, item.text, image, selectedImage);
             };
+            // A tree file reads a parent key "" or "0" as none: such a key would make the
+            // node's children roots, so it counts as missing.
+            const bool ownKey = item.key && !item.key->empty() && *item.key != "0";
             Node added;
-            if (item.key && nodes.FileTwin(*item.key).IsEmpty()) {
+            if (ownKey && nodes.FileTwin(*item.key).IsEmpty()) {
                 try {
                     added = add(*item.key);
                 } catch (const Failure& failure) {
@@ -225,10 +228,22 @@ std::vector<Node> BuildOutline(TreeControl& tree, const Node& parent, const Outl
                 }
             }
             if (added.IsEmpty()) {
-                const std::string base = item.key ? *item.key : EncodeKey(item.url, item.message, 0);
-                std::string& last = lastFree.try_emplace(base, base).first->second;
-                last = nodes.FreeKey(last);
-                added = add(last);
+                const std::string base = ownKey ? *item.key : EncodeKey(item.url, item.message, 0);
+                std::int32_t& spaces = lastSpaces.try_emplace(base, 0).first->second;
+                std::string key;
+                try {
+                    key = nodes.FreeKey(base, spaces + 1);
+                } catch (const Failure& failure) {
+                    if (failure.Number() != static_cast<std::int32_t>(FailureCode::KeyRepeatedTooOften))
+                        throw;
+                    const std::string shared = ownKey ? "the key " + Quote(base, 60)
+                                                      : "the URL " + Quote(item.url, 60) + " and the message "
+                                                            + Quote(item.message, 60);
+                    FailAt(item.line, FailureCode::KeyRepeatedTooOften,
+                           "more than " + std::to_string(MaxCopySpaces) + " share " + shared);
+                }
+                spaces = static_cast<std::int32_t>(key.size() - base.size());
+                added = add(key);
             }
             if (item.depth == 0)
                 tops.push_back(added);

@@ -56,6 +56,9 @@ void FitOutline(Outline& outline, bool lossy, OutlineReport* report = nullptr);
 // roots; gives the nodes added at depth 0. A node takes its exact key when the item
 // has one and no node has it; otherwise the key a copy gets: URL "_" message and one
 // space (the exact key as it was), one more space for as long as that key is taken.
+// An exact key "" or "0", which a tree file cannot name as a parent, counts as none.
+// Fails with KeyRepeatedTooOften, on the item's line, where a key would need more than
+// MaxCopySpaces spaces: more than that many items share one URL and message.
 // Items without images get those of Add: folder (1, 2) for a root or a node with
 // children, page (3, none) otherwise; parent's own images are left alone. On a failure
 // nothing stays added. Fails with OutlineBadIndent on an item deeper than one level

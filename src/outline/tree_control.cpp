@@ -2,6 +2,7 @@
 
 #include "outline/key_table.h"
 #include "outline/large_memory.h"
+#include "outline/node_key.h"
 #include "outline/string_arena.h"
 #include "platform/failures.h"
 
@@ -717,12 +718,14 @@ void NodeCollection::PrefetchKey(std::string_view key) const noexcept
         store_->byKey.Prefetch(KeyTable::Hash(key));
 }
 
-std::string NodeCollection::FreeKey(std::string key) const
+std::string NodeCollection::FreeKey(std::string key, std::int32_t from) const
 {
-    do
-        key += ' ';
-    while (store_->SlotOfKey(key) != kNoSlot || !FileTwin(key).IsEmpty());
-    return key;
+    const std::size_t most = key.size() + MaxCopySpaces;
+    key.append(static_cast<std::size_t>(std::max(from, 1)), ' ');
+    for (; key.size() <= most; key += ' ')
+        if (store_->SlotOfKey(key) == kNoSlot && FileTwin(key).IsEmpty())
+            return key;
+    Fail(FailureCode::KeyRepeatedTooOften);
 }
 
 Node NodeCollection::ItemById(std::uint64_t id) const noexcept

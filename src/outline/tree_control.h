@@ -161,9 +161,10 @@ public:
     Node FileTwin(std::string_view key, const Node& except = {}) const;
     // Starts fetching the place where key is filed, for an Add of key soon after.
     void PrefetchKey(std::string_view key) const noexcept;
-    // key with one more trailing space, and one more for as long as a node has that key
-    // or a key it would meet in a tree file: the key a copy of a node gets.
-    std::string FreeKey(std::string key) const;
+    // key with from trailing spaces more (one unless told), and one more for as long as a
+    // node has that key or a key it would meet in a tree file: the key a copy of a node
+    // gets. Fails with KeyRepeatedTooOften where that would take more than MaxCopySpaces.
+    std::string FreeKey(std::string key, std::int32_t from = 1) const;
     // The node whose Id is given, or empty when it has left the tree.
     Node ItemById(std::uint64_t id) const noexcept;
     // The first node of the pre-order walk: the first root, or empty in an empty tree.

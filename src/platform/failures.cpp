@@ -18,6 +18,7 @@ const char* DescribeFailure(FailureCode code)
     case FailureCode::RelativeNotInTree: return "The relative node belongs to another tree";
     case FailureCode::TreeTooLarge: return "The tree cannot hold more nodes";
     case FailureCode::MoveIntoOwnSubtree: return "A node cannot move below itself";
+    case FailureCode::KeyRepeatedTooOften: return "Too many entries with the same URL and message";
     case FailureCode::PathEmpty: return "No file name is given";
     case FailureCode::FileNotFound: return "The file does not exist";
     case FailureCode::CannotOpen: return "The file cannot be opened";

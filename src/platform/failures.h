@@ -23,6 +23,7 @@ enum class FailureCode : std::int32_t {
     RelativeNotInTree = 1009,
     TreeTooLarge = 1010,
     MoveIntoOwnSubtree = 1011,
+    KeyRepeatedTooOften = 1012,
 
     // Text files and dialogs
     PathEmpty = 2001,

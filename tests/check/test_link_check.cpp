@@ -254,6 +254,27 @@ private slots:
             links << QString::number(link.line) + ' ' + QString::fromStdString(link.url);
         QCOMPARE(links, QStringList({"1 https://example.com/a", "3 HTTP://example.com/c"}));
     }
+
+    // A URL with "_", kept in its key as "%5F", is looked for and told as written; an
+    // older key still splits at its first "_".
+    void urlsWithUnderscores()
+    {
+        QTemporaryDir site;
+        WriteBytes(QDir(site.path()).filePath("my_page.html"), "<!DOCTYPE html>\n");
+        TreeControl tree;
+        LoadFixture(tree, {
+            {"Found", "", "my%5Fpage.html_Here "},
+            {"Gone", "", "gone%5Fpage.html_Not here "},
+            {"Again", "", "my%5Fpage.html_Twice "},
+            {"Old", "", "my_page.html_Old key "},
+            {"Web", "", "https://example.com/a%5Fb_Web "},
+        });
+        QCOMPARE(ProblemsText(CheckOutline(tree, {site.path().toStdString()})),
+                 "2 error missing-file: \"gone_page.html\": no such file in the site folder\n"
+                 "3 warning duplicate-url: \"my_page.html\": the same URL as line 1\n"
+                 "4 error missing-file: \"my\": no such file in the site folder");
+        QCOMPARE(QString::fromStdString(WebLinksOf(tree).at(0).url), "https://example.com/a_b");
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLinkCheck)

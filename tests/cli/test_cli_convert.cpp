@@ -129,6 +129,9 @@ private slots:
                               << QByteArray("bad.opml:4: ");
         QTest::newRow("code page") << "bad.md" << QByteArray("- a\n- \xce\xa9\n") << QByteArray("bad.md:2: ");
         QTest::newRow("missing file") << "" << QByteArray() << QByteArray("missing.opml: ");
+        QTest::newRow("more repeats than keys can tell apart")
+            << "repeats.txt" << QByteArray("Same | a.html | m\n").repeated(1001)
+            << QByteArray("repeats.txt:1001: Too many entries with the same URL and message: more than 1000 ");
     }
     void badInputWritesNothing()
     {
@@ -143,6 +146,22 @@ private slots:
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.startsWith((dir.path() + "/").toUtf8() + said), run.err.constData());
         QCOMPARE(ReadBytes(Path("kept.tv")), kTree);
+    }
+
+    // A URL with "_" converted to a tree file exports as it was, and converts back so.
+    void underscoresInUrls()
+    {
+        const QByteArray text = "Page | my_page.html | say_hi\n\tUs | about_us.html\n";
+        WriteBytes(Path("under.txt"), text);
+        QCOMPARE(Cli({"convert", Path("under.txt"), Path("under.tv")}).exitCode, 0);
+        Run run = Cli({"export", Path("under.tv"), "-"});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.endsWith("\"Page\", \"my_page.html\", \"say_hi\");\r\n"
+                                  "PageID = theMenu.addChild(0, \"Document\", \"Us\", \"about_us.html\", \"\");\r\n"),
+                 run.out.constData());
+        run = Cli({"convert", Path("under.tv"), "--to", "txt", "-"});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QByteArray(text).replace("\n", "\r\n"));
     }
 
     // --lossy replaces what the tree file cannot hold and says where.

@@ -5,6 +5,7 @@
 #include "document/outline_commands.h"
 #include "document/outline_document.h"
 #include "document/outline_replacement.h"
+#include "outline/node_key.h"
 #include "support/saved_tree.h"
 #include "support/tree_text.h"
 
@@ -67,6 +68,18 @@ Outline TwoItems()
     outline[1].text = "Y";
     outline[1].url = "y.html";
     return outline;
+}
+
+// B and its copies with 1 to MaxCopySpaces trailing spaces: no free key is left for B.
+const char* CopiesOfBToTheBound()
+{
+    static const std::string shape = [] {
+        std::string text = "R(B";
+        for (int spaces = 1; spaces <= MaxCopySpaces; ++spaces)
+            text += " B[B_" + std::string(static_cast<std::size_t>(spaces), ' ') + "]";
+        return text + ")";
+    }();
+    return shape.c_str();
 }
 
 const std::vector<CommandCase>& Cases()
@@ -132,6 +145,8 @@ const std::vector<CommandCase>& Cases()
         {"Duplicate copies the subtree below it with free keys", "R(B(B1))", "B",
          [](const TreeControl& t) { return ShapeCommand(Shape::Duplicate, NamedAll(t, {"B"}), Named(t, "B")); },
          "R[R_ 1/2](B[B_ 3/-](B1[B1_ 3/-]) B[B_  3/-](B1[B1_  3/-]))", "Duplicate of B"},
+        {"Duplicate is refused where the copy's key would pass the bound of spaces", CopiesOfBToTheBound(), "B",
+         [](const TreeControl& t) { return ShapeCommand(Shape::Duplicate, NamedAll(t, {"B"}), Named(t, "B")); }, "", ""},
         {"an outline added under a leaf makes it an open folder", "R(A)", "A",
          [](const TreeControl& t) { return AddOutlineCommand("Import", Named(t, "A"), TwoItems()); },
          "R[R_ 1/2](A[A_ 1/2](X[x.html_  1/2](Y[y.html_  3/-])))", "Import", " A"},
@@ -140,6 +155,8 @@ const std::vector<CommandCase>& Cases()
         {"copied subtrees are pasted with free keys", "R(A(A1)) R2", "R2",
          [](const TreeControl& t) { return PasteCopiesCommand(Named(t, "R2"), {CopySubtree(Named(t, "A"))}); },
          "R[R_ 1/2](A[A_ 3/-](A1[A1_ 3/-])) R2[R2_ 1/2](A[A_  3/-](A1[A1_  3/-]))", "Paste of A", " R2"},
+        {"copied subtrees are refused where a key would pass the bound of spaces", CopiesOfBToTheBound(), "R",
+         [](const TreeControl& t) { return PasteCopiesCommand(Named(t, "R"), {CopySubtree(Named(t, "B"))}); }, "", ""},
         {"a drop onto a node moves to the end of its children, selected image 0", "R(A B) R2(C)", "",
          [](const TreeControl& t) { return DropOntoCommand(NamedAll(t, {"A"}), Named(t, "R2")); },
          "R[R_ 1/2](B[B_ 3/-]) R2[R2_ 1/2](C[C_ 3/-] A[A_ 3/0])", "Move of A"},

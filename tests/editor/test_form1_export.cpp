@@ -8,7 +8,12 @@
 #include "treefile/mod_tv.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QTemporaryDir>
+
+#include <functional>
 
 using namespace ramure;
 using namespace ramure::testing;
@@ -70,7 +75,11 @@ void Run(Form1Fixture& f, const QString& steps, const QString& folder)
     }
 }
 
+using Door = std::function<void(Form1Fixture&)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(Door)
 
 class TestForm1Export : public QObject {
     Q_OBJECT
@@ -109,6 +118,77 @@ private slots:
         const MenuRun run = RunMenuScript(ReadBytes(path));
         QVERIFY2(run.ran, qPrintable(run.problem));
         QCOMPARE(run.menu, MenuOf(f.Tree()));
+    }
+
+    // Whichever door a URL with "_" comes in by, every node shows it in the fields,
+    // the menu script and the clipboard's text as it was typed.
+    void underscoresInUrlsThroughTheWindow_data()
+    {
+        QTest::addColumn<Door>("door");
+        const auto add = [](Form1Fixture& f, const char* action) {
+            f.form->TV->SetSelectedItem(Node());
+            f.Fields("P", "my_page.html", "say_hi");
+            f.Action(action)->trigger();
+        };
+        QTest::newRow("Add") << Door([=](Form1Fixture& f) { add(f, "MNnodeAdd"); });
+        QTest::newRow("Add Root") << Door([=](Form1Fixture& f) { add(f, "MNnodeAddRoot"); });
+        QTest::newRow("Add Sibling") << Door([=](Form1Fixture& f) { add(f, "MNnodeAddSibling"); });
+        QTest::newRow("Update") << Door([](Form1Fixture& f) {
+            f.AddRootAndSelect("P", "p.html", "");
+            f.Fields("P", "my_page.html", "say_hi");
+            f.ClickUpdate();
+        });
+        QTest::newRow("paste as child, Over write, Duplicate") << Door([=](Form1Fixture& f) {
+            add(f, "MNnodeAdd");
+            f.Fields("Q", "q.html", "");
+            f.ClickAdd();
+            f.form->TV->SetSelectedItem(f.NodeNamed("P"));
+            f.Action("MNnodeCopy")->trigger();
+            f.Action("MNnodePaste")->trigger();
+            f.form->TV->SetSelectedItem(f.NodeNamed("Q"));
+            f.Action("MNnodeOver")->trigger();
+            f.Action("MNnodeDuplicate")->trigger();
+        });
+        QTest::newRow("Paste of a subtree copied in another window") << Door([=](Form1Fixture& f) {
+            Form1Fixture other;
+            add(other, "MNnodeAdd");
+            other.form->TV->SetSelectedItem(other.NodeNamed("P"));
+            other.Action("MNeditCopySubtree")->trigger();
+            f.Action("MNeditPaste")->trigger();
+        });
+        QTest::newRow("Paste of another program's text") << Door([](Form1Fixture& f) {
+            QGuiApplication::clipboard()->setText("P | my_page.html | say_hi\n");
+            f.Action("MNeditPaste")->trigger();
+        });
+        QTest::newRow("Paste of another program's HTML") << Door([](Form1Fixture& f) {
+            auto* mime = new QMimeData;
+            mime->setHtml("<ul><li><a href=\"my_page.html\" title=\"say_hi\">P</a></li></ul>");
+            QGuiApplication::clipboard()->setMimeData(mime);
+            f.Action("MNeditPaste")->trigger();
+        });
+    }
+    void underscoresInUrlsThroughTheWindow()
+    {
+        QFETCH(Door, door);
+        QTemporaryDir dir;
+        Form1Fixture f;
+        door(f);
+        QCOMPARE(f.toolkit.beeps, 0);
+        QVERIFY(f.toolkit.boxes.empty());
+        const std::int32_t count = f.Tree().Nodes().Count();
+        QVERIFY(count > 0);
+
+        const QString path = dir.filePath("menu.txt");
+        f.dialog.answers = {path.toStdString()};
+        f.Action("MNfileOvrel")->trigger();
+        QCOMPARE(ReadBytes(path).count("\"my_page.html\", \"say_hi\");"), count);
+        for (std::int32_t i = 1; i <= count; ++i) {
+            f.ClickNode(f.Tree().Nodes().Item(i));
+            QCOMPARE(f.form->TXTurl->text(), "my_page.html");
+            QCOMPARE(f.form->TXTmessage->text().trimmed(), "say_hi"); // with the key's own spaces
+        }
+        f.Action("MNeditCopySubtree")->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), "P | my_page.html | say_hi\n");
     }
 };
 

@@ -708,13 +708,13 @@ private:
         selection_ = node;
     }
 
-    // The fields as node fills them: its text, the URL of its key (the URL field kept
-    // when the key has no "_") and the message.
+    // The fields as node fills them: its text, the URL of its key with each "%5F" shown as
+    // "_" (the URL field kept when the key has no "_") and the message.
     void ExpectFieldsOf(const Node& node)
     {
         const std::string key = node.Key();
         const KeyParts parts = SplitKey(key);
-        const QString url = parts.hasUrl ? QString::fromStdString(std::string(parts.url)) : f_.form->TXTurl->text();
+        const QString url = parts.hasUrl ? QString::fromStdString(DecodeKeyUrl(parts.url)) : f_.form->TXTurl->text();
         fields_ = QString::fromStdString(node.Text()) + "|" + url + "|" + QString::fromStdString(std::string(parts.message));
     }
 

@@ -209,8 +209,10 @@ void TestOutlineSearch::replacementChangesTextsAndKeys_data()
         << "A[old] B[old_old]" << "old" << "new" << "u" << "" << "A[old 1/2] B[new_old 1/2]" << 1;
     QTest::newRow("key without _ replaced as message")
         << "A[old]" << "old" << "new" << "m" << "" << "A[new 1/2]" << 1;
-    QTest::newRow("a _ put into a URL stays in the key")
-        << "A[a-b_m]" << "-" << "_" << "u" << "" << "A[a_b_m 1/2]" << 1;
+    QTest::newRow("a _ put into a URL is escaped in the key")
+        << "A[a-b_m]" << "-" << "_" << "u" << "" << "A[a%5Fb_m 1/2]" << 1;
+    QTest::newRow("a URL with an escaped _ is replaced as the author sees it")
+        << "A[a%5Fb_m] B[a%5Fc_n]" << "a_b" << "x_y" << "u" << "" << "A[x%5Fy_m 1/2] B[a%5Fc_n 1/2]" << 1;
     QTest::newRow("selection: its subtree only")
         << "x(x1(x2)) y(x3)" << "x" << "z" << "t" << "x1" << "x(z1(z2)) y(x3)" << 2;
     QTest::newRow("selection: nested nodes count once")

@@ -63,7 +63,7 @@ inline void AppendMenu(QString& menu, Node node, const QString& indent)
         const std::string key = node.Key();
         const KeyParts parts = SplitKey(key);
         menu += indent + Shown(QString::fromStdString(node.Text())) + '|'
-            + Shown(QString::fromStdString(std::string(TrimSpaces(parts.url)))) + '|'
+            + Shown(QString::fromStdString(std::string(TrimSpaces(DecodeKeyUrl(parts.url))))) + '|'
             + Shown(QString::fromStdString(std::string(TrimSpaces(parts.message)))) + '\n';
         AppendMenu(menu, node.Child(), indent + "  ");
     }

@@ -16,7 +16,7 @@ private slots:
         QTest::newRow("add, empty fields") << "" << "" << AddKeySpaces << "_ ";
         QTest::newRow("update, empty fields") << "" << "" << UpdateKeySpaces << "_";
         QTest::newRow("over write") << "a.html" << "Intro" << OverWriteKeySpaces << "a.html_Intro  ";
-        QTest::newRow("nothing escaped") << " a_b\\\"" << " m " << 0 << " a_b\\\"_ m ";
+        QTest::newRow("underscore of the url escaped, nothing else") << " a_b\\\"_" << " m_ " << 0 << " a%5Fb\\\"%5F_ m_ ";
     }
     void encode()
     {

@@ -1,4 +1,5 @@
 #include "outline/tree_control.h"
+#include "outline/node_key.h"
 #include "platform/failures.h"
 #include "support/failure_of.h"
 #include "support/recorder.h"
@@ -456,6 +457,30 @@ private slots:
             QCOMPARE(kept[i].Key(), key);
             QVERIFY(nodes.Item(key) == kept[i]);
         }
+    }
+
+    // A copy's key takes the fewest free trailing spaces, a key's "\\" meeting its "/"
+    // as a tree file writes them, and never more than MaxCopySpaces.
+    void freeKeyStopsAtItsBound()
+    {
+        TreeControl tree;
+        NodeCollection& nodes = tree.Nodes();
+        nodes.Add({}, {}, "a\\b_m", "A");
+        nodes.Add({}, {}, "a/b_m ", "A");
+        for (int spaces = 3; spaces < MaxCopySpaces; ++spaces)
+            nodes.Add({}, {}, "a\\b_m" + std::string(static_cast<std::size_t>(spaces), ' '), "A");
+        QCOMPARE(nodes.FreeKey("a\\b_m", 2), "a\\b_m  ");
+        nodes.Add({}, {}, "a\\b_m  ", "A");
+        const std::string last = "a\\b_m" + std::string(static_cast<std::size_t>(MaxCopySpaces), ' ');
+        QCOMPARE(nodes.FreeKey("a\\b_m"), last);
+        nodes.Add({}, {}, last, "A");
+        QCOMPARE(FailureOf([&] { nodes.FreeKey("a\\b_m"); }), Code(FailureCode::KeyRepeatedTooOften));
+        QCOMPARE(FailureOf([&] { nodes.FreeKey("a/b_m"); }), Code(FailureCode::KeyRepeatedTooOften));
+        // The bound counts from the key given, whatever spaces it ends in.
+        QCOMPARE(nodes.FreeKey(last), last + ' ');
+        QCOMPARE(nodes.FreeKey("c_m", MaxCopySpaces).size(), std::size_t{3} + MaxCopySpaces);
+        QCOMPARE(FailureOf([&] { nodes.FreeKey("c_m", MaxCopySpaces + 1); }), Code(FailureCode::KeyRepeatedTooOften));
+        QCOMPARE(nodes.Count(), MaxCopySpaces + 1);
     }
 
     void largeTreesAreNotCapped()
