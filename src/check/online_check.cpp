@@ -13,9 +13,11 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <type_traits>
+#include <utility>
 
 namespace ramure {
 
@@ -192,13 +194,19 @@ Problem MakeProblem(const WebLink& link, Severity severity, const char* code, co
 bool OutOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
 bool OutOfMemory(int error) { return error == ENOMEM || error == ENOBUFS; }
 
-// Throws the failure of a request that failed on this side (no descriptor or memory left,
-// the library not working, no certificates to trust): every other address would fail
-// the same way, so it ends the check instead of standing as a fault of the server.
-void FailWhenLocal(const Request& request, CURLcode result)
+// A failure of this side: its code and its detail.
+struct LocalFailure {
+    FailureCode code;
+    std::string detail;
+};
+
+// The failure of a request that failed on this side (no descriptor or memory left, the
+// library not working, no certificates to trust), or none: every other address would
+// fail the same way, so it ends the check instead of standing as a fault of the server.
+std::optional<LocalFailure> LocalFailureOf(const Request& request, CURLcode result)
 {
-    if (result == CURLE_OK)
-        return;
+    if (result == CURLE_OK || (result == CURLE_WRITE_ERROR && request.stoppedReading))
+        return std::nullopt;
     long osErrno = 0;
     Curl().easy_getinfo(request.easy, CURLINFO_OS_ERRNO, &osErrno);
     int error = request.socketErrno;
@@ -206,16 +214,17 @@ void FailWhenLocal(const Request& request, CURLcode result)
         error = static_cast<int>(osErrno);
     const std::string stops = "the online check stops";
     if (OutOfDescriptors(error))
-        Fail(FailureCode::UnexpectedFailure,
-             stops + ": this process cannot open a connection: " + std::generic_category().message(error));
+        return LocalFailure{FailureCode::UnexpectedFailure, stops + ": this process cannot open a connection: "
+                                                                + std::generic_category().message(error)};
     // The library says why when it refuses what a server sends (a header too large) under
     // the same code as memory that runs out; only the silent one is ours.
     if ((result == CURLE_OUT_OF_MEMORY && !request.failure[0])
         || (result == CURLE_COULDNT_CONNECT && OutOfMemory(error)))
-        Fail(FailureCode::NotEnoughMemory, stops);
+        return LocalFailure{FailureCode::NotEnoughMemory, stops};
     if (result == CURLE_FAILED_INIT || result == CURLE_SSL_CACERT_BADFILE)
-        Fail(FailureCode::UnexpectedFailure,
-             stops + ": " + (request.failure[0] ? request.failure : Curl().easy_strerror(result)));
+        return LocalFailure{FailureCode::UnexpectedFailure,
+                            stops + ": " + (request.failure[0] ? request.failure : Curl().easy_strerror(result))};
+    return std::nullopt;
 }
 
 // The problems of a finished request, or false when it is to be asked again as a GET.
@@ -225,7 +234,6 @@ bool Judge(Request& request, CURLcode result, const OnlineOptions& options, std:
     CURL* easy = request.easy;
     if (result == CURLE_WRITE_ERROR && request.stoppedReading)
         result = CURLE_OK;
-    FailWhenLocal(request, result);
     long status = 0;
     long redirects = 0;
     char* effective = nullptr;
@@ -280,7 +288,7 @@ OnlineResult CheckOnline(const std::vector<WebLink>& links, const OnlineOptions&
     if (links.empty())
         return result;
     Curl();
-    const std::unique_ptr<CURLM, MultiDeleter> multi(Curl().multi_init());
+    std::unique_ptr<CURLM, MultiDeleter> multi(Curl().multi_init());
     if (!multi)
         Fail(FailureCode::NotEnoughMemory);
     const int parallel = std::max(1, options.parallel);
@@ -318,7 +326,8 @@ OnlineResult CheckOnline(const std::vector<WebLink>& links, const OnlineOptions&
     };
 
     startMore();
-    while (running > 0) {
+    std::optional<LocalFailure> local;
+    while (running > 0 && !local) {
         if (cancel && cancel->load()) {
             result.cancelled = true;
             break;
@@ -328,7 +337,8 @@ OnlineResult CheckOnline(const std::vector<WebLink>& links, const OnlineOptions&
             Fail(FailureCode::UnexpectedFailure, "the HTTP library fails");
         bool finished = false;
         int queued = 0;
-        while (CURLMsg* message = Curl().multi_info_read(multi.get(), &queued)) {
+        CURLMsg* message = nullptr;
+        while (!local && (message = Curl().multi_info_read(multi.get(), &queued))) {
             if (message->msg != CURLMSG_DONE)
                 continue;
             Request* request = nullptr;
@@ -338,7 +348,9 @@ OnlineResult CheckOnline(const std::vector<WebLink>& links, const OnlineOptions&
             --running;
             --runningOn[request->host];
             finished = true;
-            if (Judge(*request, code, options, result.problems)) {
+            if ((local = LocalFailureOf(*request, code))) {
+                break;
+            } else if (Judge(*request, code, options, result.problems)) {
                 ++done;
                 if (progress)
                     progress(done, links.size());
@@ -346,6 +358,8 @@ OnlineResult CheckOnline(const std::vector<WebLink>& links, const OnlineOptions&
                 waiting.push_front(request);
             }
         }
+        if (local)
+            break;
         if (finished)
             startMore();
         else if (running > 0)
@@ -354,6 +368,15 @@ OnlineResult CheckOnline(const std::vector<WebLink>& links, const OnlineOptions&
     for (Request& request : requests)
         if (request.easy)
             Curl().multi_remove_handle(multi.get(), request.easy);
+    if (local) {
+        // The descriptors and the memory are given back first: telling the failure may need them.
+        for (Request& request : requests) {
+            if (request.easy)
+                Curl().easy_cleanup(std::exchange(request.easy, nullptr));
+        }
+        multi.reset();
+        Fail(local->code, local->detail);
+    }
     std::stable_sort(result.problems.begin(), result.problems.end(),
                      [](const Problem& a, const Problem& b) { return a.line < b.line; });
     return result;

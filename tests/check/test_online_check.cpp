@@ -64,7 +64,8 @@ private slots:
                  "5 error timeout: \"SERVER/slow\": no answer within 700 ms\n"
                  "6 warning redirect: \"SERVER/loop\": redirects to \"SERVER/loop\"\n"
                  "6 error redirect-loop: \"SERVER/loop\": more than 5 redirects\n"
-                 "7 error redirect-no-location: \"SERVER/nowhere\": the server answers 302, a redirect without Location");
+                 "7 error redirect-no-location: \"SERVER/nowhere\": the server answers 302, "
+                 "a redirect without Location");
         QCOMPARE(progress, (std::vector<std::size_t>{1, 2, 3, 4, 5, 6, 7}));
         // HEAD first; GET only where HEAD was refused.
         QCOMPARE(server.Requests("HEAD", "/ok"), 2); // once itself, once at the end of the redirect
