@@ -81,7 +81,7 @@ const char* const kUsage =
     "  --format FORMAT           text (the default: SITE.tv:LINE: error: ...) or json\n"
     "  --jobs N                  requests of --online at once in all (16)\n"
     "  --per-host N              requests of --online at once on one host (4)\n"
-    "  --timeout SECONDS         time limit of each request of --online (10)\n"
+    "  --timeout SECONDS         time limit of --online for each address, HEAD and GET together (10)\n"
     "  --progress                report the progress of --online on standard error\n"
     "\n"
     "Exit status: 0 success, 1 a file that does not load or cannot be written, or a check that\n"

@@ -4,14 +4,20 @@
 
 #include <curl/curl.h>
 #include <dlfcn.h>
+#include <sys/socket.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <type_traits>
+#include <utility>
 
 namespace ramure {
 
@@ -45,8 +51,12 @@ const CurlLibrary& Curl()
 {
     static const CurlLibrary library = [] {
         void* handle = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-        if (!handle)
-            Fail(FailureCode::UnexpectedFailure, "the HTTP library libcurl.so.4 is not installed");
+        // Not only a missing library: a process out of file descriptors cannot open it either.
+        if (!handle) {
+            const char* why = dlerror();
+            Fail(FailureCode::UnexpectedFailure,
+                 std::string("the HTTP library libcurl.so.4 cannot be opened: ") + (why ? why : "not installed"));
+        }
         CurlLibrary library;
         const auto Load = [handle](auto& function, const char* name) {
             function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
@@ -97,11 +107,16 @@ bool RefusesHead(long status)
     return status == 400 || status == 403 || status == 405 || status == 501;
 }
 
+using Clock = std::chrono::steady_clock;
+
 struct Request {
     const WebLink* link = nullptr;
     std::string host;
     bool get = false;             // HEAD first, then GET
     bool stoppedReading = false;  // a GET ends once its answer's first bytes have come
+    Clock::time_point started;    // when its HEAD was sent: the time limit counts from there
+    std::chrono::milliseconds budget{0}; // what is left of the time limit for this request
+    int socketErrno = 0;          // why the last socket of ours could not be opened, or 0
     char failure[CURL_ERROR_SIZE] = {};
     CURL* easy = nullptr;
 
@@ -111,6 +126,16 @@ struct Request {
             Curl().easy_cleanup(easy);
     }
 };
+
+// Opens the sockets as the library would, remembering why one could not be: a socket
+// refused for want of descriptors or memory is this process's failure, not the server's.
+curl_socket_t OpenSocket(void* user, curlsocktype, curl_sockaddr* address)
+{
+    const curl_socket_t socket = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    if (socket == CURL_SOCKET_BAD)
+        static_cast<Request*>(user)->socketErrno = errno;
+    return socket;
+}
 
 // The body of a GET is not needed: its status line and headers tell all.
 std::size_t StopReading(char*, std::size_t, std::size_t, void* user)
@@ -129,6 +154,11 @@ void Prepare(Request& request, const OnlineOptions& options)
     Curl().easy_reset(easy);
     request.failure[0] = '\0';
     request.stoppedReading = false;
+    request.socketErrno = 0;
+    if (!request.get) {
+        request.started = Clock::now();
+        request.budget = options.timeout;
+    }
     Curl().easy_setopt(easy, CURLOPT_URL, request.link->url.c_str());
     Curl().easy_setopt(easy, CURLOPT_PRIVATE, &request);
     Curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, request.failure);
@@ -137,10 +167,12 @@ void Prepare(Request& request, const OnlineOptions& options)
     Curl().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     Curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     Curl().easy_setopt(easy, CURLOPT_MAXREDIRS, options.maxRedirects);
-    Curl().easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeout.count()));
+    Curl().easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<std::int64_t>(1, request.budget.count())));
     Curl().easy_setopt(easy, CURLOPT_USERAGENT, "ramure-cli/" RAMURE_VERSION " (link check)");
     Curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, StopReading);
     Curl().easy_setopt(easy, CURLOPT_WRITEDATA, &request);
+    Curl().easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, OpenSocket);
+    Curl().easy_setopt(easy, CURLOPT_OPENSOCKETDATA, &request);
     if (request.get)
         Curl().easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     else
@@ -159,6 +191,42 @@ Problem MakeProblem(const WebLink& link, Severity severity, const char* code, co
     return problem;
 }
 
+bool OutOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
+bool OutOfMemory(int error) { return error == ENOMEM || error == ENOBUFS; }
+
+// A failure of this side: its code and its detail.
+struct LocalFailure {
+    FailureCode code;
+    std::string detail;
+};
+
+// The failure of a request that failed on this side (no descriptor or memory left, the
+// library not working, no certificates to trust), or none: every other address would
+// fail the same way, so it ends the check instead of standing as a fault of the server.
+std::optional<LocalFailure> LocalFailureOf(const Request& request, CURLcode result)
+{
+    if (result == CURLE_OK || (result == CURLE_WRITE_ERROR && request.stoppedReading))
+        return std::nullopt;
+    long osErrno = 0;
+    Curl().easy_getinfo(request.easy, CURLINFO_OS_ERRNO, &osErrno);
+    int error = request.socketErrno;
+    if (!OutOfDescriptors(error) && !OutOfMemory(error))
+        error = static_cast<int>(osErrno);
+    const std::string stops = "the online check stops";
+    if (OutOfDescriptors(error))
+        return LocalFailure{FailureCode::UnexpectedFailure, stops + ": this process cannot open a connection: "
+                                                                + std::generic_category().message(error)};
+    // The library says why when it refuses what a server sends (a header too large) under
+    // the same code as memory that runs out; only the silent one is ours.
+    if ((result == CURLE_OUT_OF_MEMORY && !request.failure[0])
+        || (result == CURLE_COULDNT_CONNECT && OutOfMemory(error)))
+        return LocalFailure{FailureCode::NotEnoughMemory, stops};
+    if (result == CURLE_FAILED_INIT || result == CURLE_SSL_CACERT_BADFILE)
+        return LocalFailure{FailureCode::UnexpectedFailure,
+                            stops + ": " + (request.failure[0] ? request.failure : Curl().easy_strerror(result))};
+    return std::nullopt;
+}
+
 // The problems of a finished request, or false when it is to be asked again as a GET.
 bool Judge(Request& request, CURLcode result, const OnlineOptions& options, std::vector<Problem>& problems)
 {
@@ -173,8 +241,15 @@ bool Judge(Request& request, CURLcode result, const OnlineOptions& options, std:
     Curl().easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &redirects);
     Curl().easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
     if (result == CURLE_OK && !request.get && RefusesHead(status)) {
-        request.get = true;
-        return false;
+        // The GET has what the HEAD left of the time limit; with nothing left, the
+        // address has not answered in time.
+        const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - request.started);
+        request.budget = options.timeout - spent;
+        if (request.budget.count() > 0) {
+            request.get = true;
+            return false;
+        }
+        result = CURLE_OPERATION_TIMEDOUT;
     }
     if (redirects > 0 && effective)
         problems.push_back(MakeProblem(link, Severity::Warning, "redirect",
@@ -191,6 +266,11 @@ bool Judge(Request& request, CURLcode result, const OnlineOptions& options, std:
     } else if (status >= 400) {
         problems.push_back(MakeProblem(link, Severity::Error, "http-status",
                                        "the server answers " + std::to_string(status)));
+    } else if (status >= 300 && status != 304) {
+        // A redirect with a Location is followed; one left here names no page to go to.
+        problems.push_back(MakeProblem(link, Severity::Error, "redirect-no-location",
+                                       "the server answers " + std::to_string(status)
+                                           + ", a redirect without Location"));
     }
     return true;
 }
@@ -208,7 +288,7 @@ OnlineResult CheckOnline(const std::vector<WebLink>& links, const OnlineOptions&
     if (links.empty())
         return result;
     Curl();
-    const std::unique_ptr<CURLM, MultiDeleter> multi(Curl().multi_init());
+    std::unique_ptr<CURLM, MultiDeleter> multi(Curl().multi_init());
     if (!multi)
         Fail(FailureCode::NotEnoughMemory);
     const int parallel = std::max(1, options.parallel);
@@ -246,7 +326,8 @@ OnlineResult CheckOnline(const std::vector<WebLink>& links, const OnlineOptions&
     };
 
     startMore();
-    while (running > 0) {
+    std::optional<LocalFailure> local;
+    while (running > 0 && !local) {
         if (cancel && cancel->load()) {
             result.cancelled = true;
             break;
@@ -256,7 +337,8 @@ OnlineResult CheckOnline(const std::vector<WebLink>& links, const OnlineOptions&
             Fail(FailureCode::UnexpectedFailure, "the HTTP library fails");
         bool finished = false;
         int queued = 0;
-        while (CURLMsg* message = Curl().multi_info_read(multi.get(), &queued)) {
+        CURLMsg* message = nullptr;
+        while (!local && (message = Curl().multi_info_read(multi.get(), &queued))) {
             if (message->msg != CURLMSG_DONE)
                 continue;
             Request* request = nullptr;
@@ -266,7 +348,9 @@ OnlineResult CheckOnline(const std::vector<WebLink>& links, const OnlineOptions&
             --running;
             --runningOn[request->host];
             finished = true;
-            if (Judge(*request, code, options, result.problems)) {
+            if ((local = LocalFailureOf(*request, code))) {
+                break;
+            } else if (Judge(*request, code, options, result.problems)) {
                 ++done;
                 if (progress)
                     progress(done, links.size());
@@ -274,6 +358,8 @@ OnlineResult CheckOnline(const std::vector<WebLink>& links, const OnlineOptions&
                 waiting.push_front(request);
             }
         }
+        if (local)
+            break;
         if (finished)
             startMore();
         else if (running > 0)
@@ -282,6 +368,15 @@ OnlineResult CheckOnline(const std::vector<WebLink>& links, const OnlineOptions&
     for (Request& request : requests)
         if (request.easy)
             Curl().multi_remove_handle(multi.get(), request.easy);
+    if (local) {
+        // The descriptors and the memory are given back first: telling the failure may need them.
+        for (Request& request : requests) {
+            if (request.easy)
+                Curl().easy_cleanup(std::exchange(request.easy, nullptr));
+        }
+        multi.reset();
+        Fail(local->code, local->detail);
+    }
     std::stable_sort(result.problems.begin(), result.problems.end(),
                      [](const Problem& a, const Problem& b) { return a.line < b.line; });
     return result;

@@ -17,7 +17,7 @@ namespace ramure {
 struct OnlineOptions {
     int parallel = 16;                   // requests at once in all
     int perHost = 4;                     // requests at once on one host
-    std::chrono::milliseconds timeout{10000}; // for each request, redirects included
+    std::chrono::milliseconds timeout{10000}; // for each address: HEAD, GET and redirects together
     long maxRedirects = 10;
 };
 
@@ -30,8 +30,10 @@ struct OnlineResult {
 };
 
 // Asks each of links (WebLinksOf) and gives its problems: an error for an answer of 400
-// or more, a timeout or an address that cannot be reached, a warning for a redirect.
-// Setting cancel, from any thread, stops the check within a tenth of a second.
+// or more, a redirect without Location, a timeout or an address that cannot be reached,
+// a warning for a redirect. Setting cancel, from any thread, stops the check within a
+// tenth of a second. A request that fails on this side (no file descriptor or memory
+// left, the HTTP library not working) ends the check with a Failure naming the cause.
 OnlineResult CheckOnline(const std::vector<WebLink>& links, const OnlineOptions& options = {},
                          const OnlineProgress& progress = {}, const std::atomic<bool>* cancel = nullptr);
 

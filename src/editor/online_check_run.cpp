@@ -15,7 +15,8 @@ namespace ramure {
 namespace {
 
 // The codes of the problems only the online check finds; the rest the window finds itself.
-const std::set<std::string> kOnlineCodes = {"http-status", "redirect", "redirect-loop", "timeout", "unreachable"};
+const std::set<std::string> kOnlineCodes = {"http-status", "redirect",    "redirect-loop",
+                                            "redirect-no-location", "timeout", "unreachable"};
 
 } // namespace
 
@@ -46,6 +47,7 @@ bool OnlineCheckRun::Start(TreeControl& tree)
         return false;
     }
     pendingError_.clear();
+    stopReason_.clear();
     process_ = std::make_unique<QProcess>();
     connect(process_.get(), &QProcess::readyReadStandardError, this, &OnlineCheckRun::ReadProgress);
     connect(process_.get(), &QProcess::finished, this, &OnlineCheckRun::End);
@@ -81,11 +83,14 @@ void OnlineCheckRun::ReadProgress()
         return;
     static const QRegularExpression line("^ramure-cli: asked (\\d+) of (\\d+) web addresses$");
     pendingError_ += process_->readAllStandardError();
+    // The progress lines are taken out; any other line says why the check stopped.
     for (qsizetype end; (end = pendingError_.indexOf('\n')) >= 0;) {
-        const QString text = QString::fromUtf8(pendingError_.left(end));
+        const QByteArray bytes = pendingError_.left(end + 1);
         pendingError_.remove(0, end + 1);
-        if (const QRegularExpressionMatch match = line.match(text); match.hasMatch())
+        if (const QRegularExpressionMatch match = line.match(QString::fromUtf8(bytes.chopped(1))); match.hasMatch())
             emit Progress(match.captured(1).toInt(), match.captured(2).toInt());
+        else
+            stopReason_ += bytes;
     }
 }
 
@@ -100,7 +105,7 @@ void OnlineCheckRun::End(int exitCode, QProcess::ExitStatus status)
     folder_.reset();
     const QJsonDocument document = QJsonDocument::fromJson(output);
     if (status != QProcess::NormalExit || exitCode > 1 || !document.isObject()) {
-        emit Failed("The link check stopped: " + QString::fromUtf8(pendingError_).trimmed());
+        emit Failed("The link check stopped: " + QString::fromUtf8(stopReason_ + pendingError_).trimmed());
         return;
     }
     std::vector<Problem> problems;

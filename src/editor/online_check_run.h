@@ -48,7 +48,8 @@ private:
     QString cliPath_;
     std::unique_ptr<QProcess> process_;
     std::unique_ptr<QTemporaryDir> folder_;
-    QByteArray pendingError_;
+    QByteArray pendingError_; // standard error not yet read to a line's end
+    QByteArray stopReason_;   // its lines that are no progress
 };
 
 } // namespace ramure

@@ -8,6 +8,8 @@
 //   /moved     301 to /ok
 //   /loop      302 to itself
 //   /nohead    405 to HEAD, 200 to GET
+//   /nowhere   302 without Location
+//   /slownohead  405 to HEAD and 200 to GET, each after 0.7 seconds
 //   /slow      200 after 30 seconds, or at once when the server stops
 // It counts the requests of each method and the most it answered at once.
 
@@ -141,9 +143,14 @@ private:
             location = "/loop";
         } else if (path == "/nohead" && method == "HEAD") {
             status = "405 Method Not Allowed";
+        } else if (path == "/nowhere") {
+            status = "302 Found";
+        } else if (path == "/slownohead") {
+            if (method == "HEAD")
+                status = "405 Method Not Allowed";
+            Wait(std::chrono::milliseconds(700));
         } else if (path == "/slow") {
-            std::unique_lock lock(mutex_);
-            woken_.wait_for(lock, std::chrono::seconds(30), [this] { return stopping_; });
+            Wait(std::chrono::seconds(30));
         }
         const std::string body = "<!DOCTYPE html><title>" + status + "</title>\n";
         std::string answer = "HTTP/1.1 " + status + "\r\nContent-Type: text/html\r\nContent-Length: "
@@ -160,6 +167,13 @@ private:
                 return;
             sent += static_cast<std::size_t>(wrote);
         }
+    }
+
+    // Waits for so long, or until the server stops.
+    void Wait(std::chrono::milliseconds time)
+    {
+        std::unique_lock lock(mutex_);
+        woken_.wait_for(lock, time, [this] { return stopping_; });
     }
 
     void Close(int client)

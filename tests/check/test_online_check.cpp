@@ -49,7 +49,8 @@ private slots:
         OnlineOptions options;
         options.timeout = std::chrono::milliseconds(700);
         options.maxRedirects = 5;
-        const std::vector<WebLink> links = LinksTo(server, {"/ok", "/missing", "/moved", "/nohead", "/slow", "/loop"});
+        const std::vector<WebLink> links =
+            LinksTo(server, {"/ok", "/missing", "/moved", "/nohead", "/slow", "/loop", "/nowhere"});
         std::vector<std::size_t> progress;
         const OnlineResult result =
             CheckOnline(links, options, [&](std::size_t done, std::size_t total) {
@@ -62,14 +63,29 @@ private slots:
                  "3 warning redirect: \"SERVER/moved\": redirects to \"SERVER/ok\"\n"
                  "5 error timeout: \"SERVER/slow\": no answer within 700 ms\n"
                  "6 warning redirect: \"SERVER/loop\": redirects to \"SERVER/loop\"\n"
-                 "6 error redirect-loop: \"SERVER/loop\": more than 5 redirects");
-        QCOMPARE(progress, (std::vector<std::size_t>{1, 2, 3, 4, 5, 6}));
+                 "6 error redirect-loop: \"SERVER/loop\": more than 5 redirects\n"
+                 "7 error redirect-no-location: \"SERVER/nowhere\": the server answers 302, "
+                 "a redirect without Location");
+        QCOMPARE(progress, (std::vector<std::size_t>{1, 2, 3, 4, 5, 6, 7}));
         // HEAD first; GET only where HEAD was refused.
         QCOMPARE(server.Requests("HEAD", "/ok"), 2); // once itself, once at the end of the redirect
         QCOMPARE(server.Requests("GET", "/ok"), 0);
         QCOMPARE(server.Requests("HEAD", "/nohead"), 1);
         QCOMPARE(server.Requests("GET", "/nohead"), 1);
         QCOMPARE(server.Requests("GET", "/missing"), 0);
+        QCOMPARE(server.Requests("GET", "/nowhere"), 0);
+    }
+
+    void boundsHeadAndGetTogether()
+    {
+        // Each of them answers within the time limit, both together do not.
+        LocalHttpServer server;
+        OnlineOptions options;
+        options.timeout = std::chrono::milliseconds(1000);
+        const OnlineResult result = CheckOnline(LinksTo(server, {"/slownohead"}), options);
+        QCOMPARE(WithoutServer(result.problems, server),
+                 "1 error timeout: \"SERVER/slownohead\": no answer within 1000 ms");
+        QCOMPARE(server.Requests("HEAD", "/slownohead"), 1);
     }
 
     void reportsAnAddressNobodyAnswers()

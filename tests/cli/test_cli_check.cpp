@@ -11,6 +11,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/resource.h>
+
+#include <functional>
+
 using namespace ramure::testing;
 
 namespace {
@@ -21,9 +25,12 @@ struct Run {
     QString err;
 };
 
-Run Cli(const QStringList& arguments, const QString& folder = {})
+// inChild runs in the child process before ramure-cli starts there.
+Run Cli(const QStringList& arguments, const QString& folder = {}, const std::function<void()>& inChild = {})
 {
     QProcess process;
+    if (inChild)
+        process.setChildProcessModifier(inChild);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("no_proxy", "127.0.0.1");
     environment.remove("http_proxy");
@@ -186,6 +193,28 @@ private slots:
         // Without --online nothing is asked.
         QCOMPARE(Cli({"check", "--strict", "web.tv"}, dir.path()).exitCode, 0);
         QCOMPARE(server.Requests("HEAD", "/missing"), 1);
+    }
+
+    void failsOnceWhenOutOfDescriptors()
+    {
+        LocalHttpServer server;
+        QTemporaryDir dir;
+        QByteArray tree;
+        for (int i = 0; i < 32; ++i)
+            tree += "Page" + QByteArray::number(i) + "\t\t"
+                + QByteArray::fromStdString(server.Url("/ok?page=" + std::to_string(i))) + "_ \t3\t\r\n";
+        WriteBytes(dir.filePath("web.tv"), tree);
+        // Room for the program to start and load its libraries, not for 32 connections.
+        const Run run = Cli({"check", "--online", "--jobs", "32", "--per-host", "32", "web.tv"}, dir.path(), [] {
+            rlimit limit{};
+            getrlimit(RLIMIT_NOFILE, &limit);
+            limit.rlim_cur = 16;
+            setrlimit(RLIMIT_NOFILE, &limit);
+        });
+        QCOMPARE(run.err, "ramure-cli: An unexpected failure occurred: the online check stops: this process cannot "
+                          "open a connection: Too many open files\n");
+        QCOMPARE(run.out, QString());
+        QCOMPARE(run.exitCode, 1);
     }
 
     void refusesBadOptions_data()

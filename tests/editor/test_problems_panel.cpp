@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -113,6 +114,43 @@ private slots:
         QCOMPARE(ended.size(), 1); // the first, cancelled
         QVERIFY(ended.wait(30000));
         QCOMPARE(panel.Summary->text(), "2 errors, 0 warnings (web addresses asked)");
+    }
+
+    void addsARedirectWithoutLocation()
+    {
+        LocalHttpServer server;
+        TreeControl tree;
+        LoadFixture(tree, {{"Nowhere", "", server.Url("/nowhere") + "_Nowhere "}});
+        ProblemsPanel panel(RAMURE_CLI_PATH);
+        QSignalSpy ended(&panel, &ProblemsPanel::OnlineCheckEnded);
+        panel.Check(tree, {}, true);
+        QVERIFY(ended.wait(30000));
+        QCOMPARE(panel.Rows(), QStringList({"1 error \"" + QString::fromStdString(server.Url("/nowhere"))
+                                            + "\": the server answers 302, a redirect without Location"}));
+    }
+
+    // ramure-cli's own failure, after some progress, is what the summary tells.
+    void saysWhyTheCheckStopped()
+    {
+        QTemporaryDir dir;
+        const QString cli = dir.filePath("ramure-cli");
+        QFile script(cli);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n"
+                     "echo 'ramure-cli: asked 1 of 2 web addresses' >&2\n"
+                     "echo 'ramure-cli: There is not enough memory: the online check stops' >&2\n"
+                     "exit 1\n");
+        script.close();
+        QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
+        TreeControl tree;
+        LoadFixture(tree, {{"Web", "", "https://example.com/_Web "}, {"More", "", "https://example.org/_More "}});
+        ProblemsPanel panel(cli);
+        QSignalSpy ended(&panel, &ProblemsPanel::OnlineCheckEnded);
+        panel.Check(tree, {}, true);
+        QVERIFY(ended.wait(30000));
+        QVERIFY2(panel.Summary->text().endsWith(
+                     "(The link check stopped: ramure-cli: There is not enough memory: the online check stops)"),
+                 qPrintable(panel.Summary->text()));
     }
 
     void saysWhenTheCheckCannotRun()
