@@ -37,7 +37,9 @@ std::string ProblemsJson(const std::string& file, const OutlineFigures& figures,
                                              {"errors", count.errors},
                                              {"warnings", count.warnings},
                                              {"problems", std::move(list)}};
-    return document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n';
+    // ASCII only: every character past it as \uXXXX, so C1 controls and the line and
+    // paragraph separators of a text never reach a terminal raw; a JSON reader sees the same.
+    return document.dump(2, ' ', true, nlohmann::ordered_json::error_handler_t::replace) + '\n';
 }
 
 } // namespace ramure

@@ -4,6 +4,7 @@
 #include "check/local_http_server.h"
 #include "support/files.h"
 
+#include <algorithm>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -134,6 +135,22 @@ private slots:
         QCOMPARE(problems.size(), 1);
         QCOMPARE(problems[0].toObject()["line"].toInt(), 2);
         QCOMPARE(problems[0].toObject()["code"].toString(), "menu-escape");
+    }
+
+    // The JSON document is ASCII: a C1 control or a line separator in a name reaches the
+    // terminal as an escape, and a JSON reader gets the name back whole.
+    void printsJsonInAscii()
+    {
+        Fixture fixture;
+        const QString name = QString::fromUtf8("odd\u2028\u0085\u00e9.tv");
+        WriteBytes(fixture.dir.filePath(name), "Home\t\tindex.html_Welcome \t1\t2\r\n");
+        const Run run = Cli({"check", "--format", "json", name}, fixture.dir.path());
+        QCOMPARE(run.exitCode, 0);
+        const QByteArray bytes = run.out.toUtf8();
+        QVERIFY2(std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }),
+                 bytes.constData());
+        QVERIFY(run.out.contains("\\u2028"));
+        QCOMPARE(QJsonDocument::fromJson(bytes).object()["file"].toString(), name);
     }
 
     void printsOneJsonDocument()
