@@ -321,6 +321,11 @@ private:
             EndFormatting(name);
             return;
         }
+        if (IsOneOf(name, {"table", "tbody", "thead", "tfoot", "tr"})) {
+            // A table's parts close past its cells, not past another table.
+            PopFrom(Find(name, [](const std::string& open) { return open == "table" || open == "template"; }));
+            return;
+        }
         if (IsSpecial(name)) {
             const bool listItem = name == "li";
             const bool button = name == "p";

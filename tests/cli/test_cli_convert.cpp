@@ -129,6 +129,13 @@ private slots:
                               << QByteArray("bad.opml:4: ");
         QTest::newRow("code page") << "bad.md" << QByteArray("- a\n- \xce\xa9\n") << QByteArray("bad.md:2: ");
         QTest::newRow("missing file") << "" << QByteArray() << QByteArray("missing.opml: ");
+        QTest::newRow("no entries") << "empty.opml" << QByteArray("<opml>\n<body>\n</body>\n</opml>\n")
+                                    << QByteArray("empty.opml: The file holds no list: it holds no outline entries");
+        QTest::newRow("NUL as a reference") << "nul.opml"
+                                            << QByteArray("<opml>\n<body>\n<outline text=\"a&#0;b\"/>\n</body></opml>")
+                                            << QByteArray("nul.opml:3: ");
+        QTest::newRow("unclosed lists") << "deep.html" << QByteArray("<ul><li>\n").repeated(1100)
+                                        << QByteArray("deep.html:1051: ");
     }
     void badInputWritesNothing()
     {
