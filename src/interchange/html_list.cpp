@@ -93,11 +93,12 @@ public:
             const std::size_t open = bytes_.find('<', at);
             if (open == std::string_view::npos)
                 break;
-            if (open > at && !TrimWhitespace(bytes_.substr(at, open - at)).empty())
+            // Text, a line break between two tags included, reopens them too.
+            if (open > at)
                 Reopen(at);
             at = Tag(open);
         }
-        if (at < bytes_.size() && !TrimWhitespace(bytes_.substr(at)).empty())
+        if (at < bytes_.size())
             Reopen(at);
     }
 

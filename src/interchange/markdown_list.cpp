@@ -35,29 +35,47 @@ std::size_t ItemTextColumn(std::string_view line, std::size_t indent)
     return indent + (text <= 5 ? text : 2);
 }
 
-// Whether the line, past its list marks and quote marks, opens a code fence or an HTML
-// block, inside which a line that looks like an item is none.
-bool OpensRawBlock(std::string_view line)
+// The list marks ("-", "+", "*", "1.", "1)") and quote marks (">") that open the line,
+// each a block inside the one before; at gives where the text after them starts.
+std::size_t LeadingMarks(std::string_view line, std::size_t& at)
 {
-    std::size_t at = 0;
+    std::size_t marks = 0;
+    at = 0;
     for (;;) {
-        at = line.find_first_not_of(" \t>", at);
-        if (at == std::string_view::npos)
-            return false;
+        const std::size_t mark = line.find_first_not_of(" \t", at);
+        if (mark == std::string_view::npos) {
+            at = line.size();
+            return marks;
+        }
+        at = mark;
         std::size_t after = at;
+        if (line[at] == '>') {
+            ++marks;
+            ++at;
+            continue;
+        }
         if (line[at] == '-' || line[at] == '+' || line[at] == '*') {
             after = at + 1;
         } else {
             while (after < line.size() && std::isdigit(static_cast<unsigned char>(line[after])))
                 ++after;
             if (after == at || after >= line.size() || (line[after] != '.' && line[after] != ')'))
-                break;
+                return marks;
             ++after;
         }
-        if (after >= line.size() || (line[after] != ' ' && line[after] != '\t'))
-            break;
+        if (after < line.size() && line[after] != ' ' && line[after] != '\t')
+            return marks;
+        ++marks;
         at = after;
     }
+}
+
+// Whether the text after the line's marks opens a code fence or an HTML block, inside
+// which a line that looks like an item is none.
+bool OpensRawBlock(std::string_view line)
+{
+    std::size_t at = 0;
+    LeadingMarks(line, at);
     const std::string_view rest = line.substr(at);
     return rest.starts_with("```") || rest.starts_with("~~~") || rest.starts_with("<");
 }
@@ -69,7 +87,8 @@ bool OpensRawBlock(std::string_view line)
 // surely starts a list item, one indented less than four columns past the text of an item
 // still open (an item's lines are indented to its text). Once a code fence or an HTML
 // block may be open, items are no longer followed. An escaped "!", "[" or "]" counts for
-// nothing. Fails with OutlineTooDeep at the first line of the run that asks too much.
+// nothing. Fails with OutlineTooDeep at the first line of the run that asks too much, or
+// at a line that opens more blocks than an outline may have levels.
 void CheckBrackets(std::string_view bytes)
 {
     std::int32_t runLine = 1;
@@ -105,6 +124,12 @@ void CheckBrackets(std::string_view bytes)
         // here, which ends items sooner, never later.
         while (!items.empty() && items.back() > indent)
             items.pop_back();
+        // A line of many marks opens as many blocks, each costing the parser on every
+        // line after it; past the levels an outline may have, it goes no further.
+        std::size_t text = 0;
+        if (LeadingMarks(line, text) > static_cast<std::size_t>(kMaxOutlineLevels))
+            FailAt(lineNumber, FailureCode::OutlineTooDeep,
+                   "more than " + std::to_string(kMaxOutlineLevels) + " levels");
         if (OpensRawBlock(line))
             followItems = false;
         const bool spacesOnly = line.substr(0, indent).find('\t') == std::string_view::npos;

@@ -220,6 +220,8 @@ private slots:
             << OutlineFormat::Html << Repeated("<span><div></span>\n", 1100) << FailureCode::OutlineTooDeep << 1051;
         QTest::newRow("html: </p> that opens a paragraph among bold")
             << OutlineFormat::Html << Repeated("<b></p>\n", 2200) << FailureCode::OutlineTooDeep << 2101;
+        QTest::newRow("html: bold reopened by each line break between items")
+            << OutlineFormat::Html << "<ul>" + Repeated("<li><b>x</li>\n", 3000) << FailureCode::OutlineTooDeep << 2099;
         QTest::newRow("md: unclosed images before links on a line")
             << OutlineFormat::Markdown << "# Menu\n\n- " + Repeated("![[]()", 20000) << FailureCode::OutlineTooDeep
             << 3;
