@@ -3,14 +3,347 @@
 #include <gumbo.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 namespace ramure {
 
 namespace {
 
+// The parser keeps no list of the page's errors: it would copy its stack of open elements
+// into each, and the reader does not show them.
+const GumboOptions kOptions = [] {
+    GumboOptions options = kGumboDefaultOptions;
+    options.max_errors = 0;
+    return options;
+}();
+
 struct OutputDeleter {
-    void operator()(GumboOutput* output) const { gumbo_destroy_output(&kGumboDefaultOptions, output); }
+    void operator()(GumboOutput* output) const { gumbo_destroy_output(&kOptions, output); }
+};
+
+// Elements the page may hold open at once: a list of kMaxOutlineLevels levels takes two
+// a level (<ul> and <li>), and the page around it a few more.
+constexpr std::size_t kMaxHtmlNesting = 2 * static_cast<std::size_t>(kMaxOutlineLevels) + 100;
+
+bool IsOneOf(std::string_view name, std::initializer_list<std::string_view> names)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+bool IsVoid(std::string_view name)
+{
+    return IsOneOf(name, {"area", "base", "basefont", "bgsound", "br", "col", "embed", "frame", "hr", "img",
+                          "input", "keygen", "link", "meta", "param", "source", "track", "wbr"});
+}
+
+bool IsFormatting(std::string_view name)
+{
+    return IsOneOf(name, {"a", "b", "big", "code", "em", "font", "i", "nobr", "s", "small", "strike", "strong",
+                          "tt", "u"});
+}
+
+// The elements an end tag for another element does not close past.
+bool IsSpecial(std::string_view name)
+{
+    return IsVoid(name)
+        || IsOneOf(name, {"address", "applet", "article", "aside", "blockquote", "body", "button", "caption",
+                          "center", "colgroup", "dd", "desc", "details", "dir", "div", "dl", "dt", "fieldset",
+                          "figcaption", "figure", "footer", "foreignobject", "form", "frameset", "h1", "h2", "h3",
+                          "h4", "h5", "h6", "head", "header", "hgroup", "html", "iframe", "li", "listing", "main",
+                          "marquee", "menu", "nav", "noembed", "noframes", "noscript", "object", "ol", "p",
+                          "plaintext", "pre", "script", "section", "select", "style", "summary", "table", "tbody",
+                          "td", "template", "textarea", "tfoot", "th", "thead", "title", "tr", "ul", "xmp"});
+}
+
+// The elements that bound a scope: an end tag finds no element of its name behind them.
+bool BoundsScope(std::string_view name, bool listItem, bool button)
+{
+    return IsOneOf(name, {"applet", "caption", "html", "table", "td", "th", "marquee", "object", "template",
+                          "foreignobject", "desc", "title"})
+        || (listItem && (name == "ul" || name == "ol")) || (button && name == "button");
+}
+
+// Elements whose start closes an open <p>.
+bool ClosesParagraph(std::string_view name)
+{
+    return IsOneOf(name, {"address", "article", "aside", "blockquote", "center", "details", "dialog", "dir", "div",
+                          "dl", "fieldset", "figcaption", "figure", "footer", "header", "hgroup", "main", "menu",
+                          "nav", "ol", "p", "section", "summary", "ul", "h1", "h2", "h3", "h4", "h5", "h6", "pre",
+                          "listing", "form", "table", "hr", "xmp", "plaintext", "li", "dd", "dt"});
+}
+
+// What an HTML5 parser keeps open while it reads a page, followed closely enough to tell
+// from above how deeply the page nests, in one pass and before the parser sees it: the
+// parser's own work on each tag grows with that depth.
+class NestingScan {
+public:
+    explicit NestingScan(std::string_view bytes) : bytes_(bytes), lines_(bytes) {}
+
+    // Fails with OutlineTooDeep at the line of the tag that opens one element more than
+    // kMaxHtmlNesting.
+    void Run()
+    {
+        std::size_t at = 0;
+        while (at < bytes_.size()) {
+            const std::size_t open = bytes_.find('<', at);
+            if (open == std::string_view::npos)
+                break;
+            // Text, a line break between two tags included, reopens them too.
+            if (open > at)
+                Reopen(at);
+            at = Tag(open);
+        }
+        if (at < bytes_.size())
+            Reopen(at);
+    }
+
+private:
+    struct Element {
+        std::string name;
+        std::uint64_t id;
+    };
+    // A formatting element that the parser opens again where a later text or tag needs it,
+    // as long as its own end tag has not come.
+    struct Formatting {
+        std::string name;
+        std::string attributes;
+        std::uint64_t id; // the open element that is its copy now, or 0 when none is
+    };
+
+    std::size_t Skip(std::string_view until, std::size_t from) const
+    {
+        const std::size_t end = bytes_.find(until, from);
+        return end == std::string_view::npos ? bytes_.size() : end + until.size();
+    }
+
+    // Reads the tag at open; gives the offset after it.
+    std::size_t Tag(std::size_t open)
+    {
+        const std::string_view rest = bytes_.substr(open);
+        if (rest.starts_with("<!--"))
+            return Skip("-->", open + 4);
+        if (rest.starts_with("<!") || rest.starts_with("<?"))
+            return Skip(">", open + 2);
+        const bool end = rest.starts_with("</");
+        std::size_t at = open + (end ? 2 : 1);
+        if (at >= bytes_.size() || !std::isalpha(static_cast<unsigned char>(bytes_[at])))
+            return open + 1;
+        std::string name;
+        for (; at < bytes_.size() && !std::isspace(static_cast<unsigned char>(bytes_[at])) && bytes_[at] != '/'
+             && bytes_[at] != '>';
+             ++at)
+            name += static_cast<char>(std::tolower(static_cast<unsigned char>(bytes_[at])));
+        // The attributes, where a quoted value may hold a ">".
+        const std::size_t attributesStart = at;
+        char before = 0;
+        for (; at < bytes_.size() && bytes_[at] != '>'; ++at) {
+            const char c = bytes_[at];
+            if ((c == '"' || c == '\'') && before == '=') {
+                const std::size_t close = bytes_.find(c, at + 1);
+                at = close == std::string_view::npos ? bytes_.size() - 1 : close;
+            }
+            if (!std::isspace(static_cast<unsigned char>(c)))
+                before = c;
+        }
+        const bool selfClosing = before == '/';
+        const std::string_view attributes =
+            bytes_.substr(attributesStart, std::min(at, bytes_.size()) - attributesStart);
+        at = std::min(at + 1, bytes_.size());
+        line_ = open;
+        if (end) {
+            End(name);
+            return at;
+        }
+        Start(name, attributes, selfClosing);
+        // Their content is text up to their end tag, or to the end of the page.
+        if (name == "plaintext")
+            return bytes_.size();
+        if (IsOneOf(name, {"script", "style", "textarea", "title", "xmp", "iframe", "noembed", "noframes"})
+            && !foreign_) {
+            for (std::size_t close = bytes_.find("</", at); close != std::string_view::npos;
+                 close = bytes_.find("</", close + 2)) {
+                const std::string_view candidate = bytes_.substr(close + 2, name.size());
+                if (std::equal(candidate.begin(), candidate.end(), name.begin(), name.end(),
+                               [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }))
+                    return close;
+            }
+            return bytes_.size();
+        }
+        return at;
+    }
+
+    // The index of the nearest open element named name, or npos when stop picks an
+    // element before it.
+    template <typename Stop>
+    std::size_t Find(std::string_view name, Stop stop) const
+    {
+        for (std::size_t at = open_.size(); at-- > 0;) {
+            if (open_[at].name == name)
+                return at;
+            if (stop(open_[at].name))
+                return std::string::npos;
+        }
+        return std::string::npos;
+    }
+
+    void PopFrom(std::size_t at)
+    {
+        if (at >= open_.size())
+            return;
+        for (std::size_t i = at; i < open_.size(); ++i)
+            openIds_.erase(open_[i].id);
+        open_.resize(at);
+        foreign_ = std::any_of(open_.begin(), open_.end(),
+                               [](const Element& element) { return element.name == "svg" || element.name == "math"; });
+    }
+
+    void Push(const std::string& name)
+    {
+        if (open_.size() >= kMaxHtmlNesting)
+            FailAt(lines_.LineOf(line_), FailureCode::OutlineTooDeep,
+                   "more than " + std::to_string(kMaxHtmlNesting) + " elements open at once");
+        open_.push_back({name, ++lastId_});
+        openIds_.insert(lastId_);
+        if (name == "svg" || name == "math")
+            foreign_ = true;
+    }
+
+    bool IsOpen(std::uint64_t id) const { return openIds_.contains(id); }
+
+    // The parser opens again the formatting elements that an end tag of another element
+    // closed, before text or another tag.
+    void Reopen(std::size_t at)
+    {
+        line_ = at;
+        std::size_t first = formatting_.size();
+        while (first > 0 && !IsOpen(formatting_[first - 1].id))
+            --first;
+        for (std::size_t i = first; i < formatting_.size(); ++i) {
+            Push(formatting_[i].name);
+            formatting_[i].id = lastId_;
+        }
+    }
+
+    void Start(const std::string& name, std::string_view attributes, bool selfClosing)
+    {
+        if (name == "html" || name == "head" || name == "body")
+            return;
+        if (name == "a" || name == "nobr")
+            EndFormatting(name);
+        if (name == "li" || name == "dd" || name == "dt") {
+            const auto stop = [](const std::string& open) {
+                return IsSpecial(open) && open != "address" && open != "div" && open != "p";
+            };
+            if (name == "li")
+                PopFrom(Find("li", stop));
+            else
+                PopFrom(std::min(Find("dd", stop), Find("dt", stop)));
+        }
+        if (ClosesParagraph(name))
+            PopFrom(Find("p", [](const std::string& open) { return BoundsScope(open, false, true); }));
+        const std::string top = open_.empty() ? std::string() : open_.back().name;
+        const auto inTable = [](const std::string& open) { return open == "table" || open == "template"; };
+        if (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6' && top.size() == 2
+            && top[0] == 'h' && top[1] >= '1' && top[1] <= '6')
+            PopFrom(open_.size() - 1);
+        else if ((name == "option" || name == "optgroup") && top == "option")
+            PopFrom(open_.size() - 1);
+        else if (name == "td" || name == "th")
+            PopFrom(std::min(Find("td", inTable), Find("th", inTable)));
+        else if (name == "tr")
+            PopFrom(Find("tr", inTable));
+        else if (name == "tbody" || name == "thead" || name == "tfoot")
+            PopFrom(std::min({Find("tbody", inTable), Find("thead", inTable), Find("tfoot", inTable)}));
+        // A row or a cell straight in a table gets the body, and the row, that it lacks.
+        if ((name == "tr" || name == "td" || name == "th") && !open_.empty() && open_.back().name == "table")
+            Push("tbody");
+        if ((name == "td" || name == "th") && !open_.empty() && open_.back().name == "tbody")
+            Push("tr");
+        // As the parser does, before an inline element: not before a block.
+        if (!IsSpecial(name) || IsVoid(name))
+            Reopen(line_);
+        if (IsVoid(name) || (selfClosing && foreign_))
+            return;
+        Push(name);
+        if (!IsFormatting(name))
+            return;
+        // The parser keeps at most three alike, the oldest leaving first.
+        std::size_t alike = 0;
+        std::size_t oldest = 0;
+        for (std::size_t i = formatting_.size(); i-- > 0;)
+            if (formatting_[i].name == name && formatting_[i].attributes == attributes) {
+                ++alike;
+                oldest = i;
+            }
+        if (alike >= 3)
+            formatting_.erase(formatting_.begin() + static_cast<std::ptrdiff_t>(oldest));
+        formatting_.push_back({name, std::string(attributes), lastId_});
+    }
+
+    // The end of a formatting element: it closes it and the formatting elements inside it,
+    // or, past another element, moves a copy inside that element instead.
+    void EndFormatting(const std::string& name)
+    {
+        std::size_t entry = formatting_.size();
+        while (entry > 0 && formatting_[entry - 1].name != name)
+            --entry;
+        if (entry == 0)
+            return;
+        const std::uint64_t id = formatting_[entry - 1].id;
+        formatting_.erase(formatting_.begin() + static_cast<std::ptrdiff_t>(entry - 1));
+        std::size_t at = open_.size();
+        bool past = false;
+        while (at-- > 0 && open_[at].id != id) {
+            if (BoundsScope(open_[at].name, false, false))
+                return;
+            past = past || !IsFormatting(open_[at].name);
+        }
+        if (at == std::string::npos || at >= open_.size())
+            return;
+        if (!past) {
+            PopFrom(at);
+            return;
+        }
+        openIds_.erase(open_[at].id);
+        open_.erase(open_.begin() + static_cast<std::ptrdiff_t>(at));
+        Push(name);
+    }
+
+    void End(const std::string& name)
+    {
+        if (name == "html" || name == "head" || name == "body" || name == "br")
+            return;
+        if (IsFormatting(name)) {
+            EndFormatting(name);
+            return;
+        }
+        if (IsOneOf(name, {"table", "tbody", "thead", "tfoot", "tr"})) {
+            // A table's parts close past its cells, not past another table.
+            PopFrom(Find(name, [](const std::string& open) { return open == "table" || open == "template"; }));
+            return;
+        }
+        if (IsSpecial(name)) {
+            const bool listItem = name == "li";
+            const bool button = name == "p";
+            PopFrom(Find(name, [&](const std::string& open) { return BoundsScope(open, listItem, button); }));
+            return;
+        }
+        PopFrom(Find(name, [](const std::string& open) { return IsSpecial(open); }));
+    }
+
+    std::string_view bytes_;
+    LineIndex lines_;
+    std::size_t line_ = 0; // the offset of the tag being read
+    std::vector<Element> open_;
+    std::unordered_set<std::uint64_t> openIds_;
+    std::vector<Formatting> formatting_;
+    std::uint64_t lastId_ = 0;
+    bool foreign_ = false; // inside <svg> or <math>, where "/>" closes any element
 };
 
 bool IsElement(const GumboNode* node, GumboTag tag)
@@ -173,8 +506,8 @@ std::string Indent(std::int32_t level) { return std::string(2 * static_cast<std:
 
 Outline ReadHtmlList(std::string_view bytes, const std::string& selectId)
 {
-    std::unique_ptr<GumboOutput, OutputDeleter> output(
-        gumbo_parse_with_options(&kGumboDefaultOptions, bytes.data(), bytes.size()));
+    NestingScan(bytes).Run();
+    std::unique_ptr<GumboOutput, OutputDeleter> output(gumbo_parse_with_options(&kOptions, bytes.data(), bytes.size()));
     if (!output)
         FailAt(0, FailureCode::OutlineNotReadable);
     const GumboNode* list = nullptr;

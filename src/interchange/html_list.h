@@ -15,7 +15,10 @@ namespace ramure {
 // href, the message its title (else the item's). A list placed straight inside a list
 // holds children of the item before it. With selectId, the list is the element of that
 // id or the first list inside it: OutlineElementNotFound when no element has the id,
-// OutlineHoldsNoList when no list is there.
+// OutlineHoldsNoList when no list is there. Before the parser sees the page, a scan that
+// follows its stack of open elements refuses a page holding more than 2,100 at once
+// (OutlineTooDeep, at the line of the tag past them): the parser's work on each tag grows
+// with that stack, so the read stays linear in the page.
 Outline ReadHtmlList(std::string_view bytes, const std::string& selectId = {});
 // The list, escaped for HTML; with page, inside a whole UTF-8 page a browser opens.
 std::string WriteHtmlList(const Outline& outline, bool page = true);

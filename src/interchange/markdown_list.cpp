@@ -2,12 +2,155 @@
 
 #include <cmark.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace ramure {
 
 namespace {
+
+// How much walking back over open image brackets a paragraph may ask of the parser, a
+// step per byte of the paragraph and a fixed allowance beside, before it is refused.
+constexpr std::uint64_t kBracketStepsPerByte = 64;
+constexpr std::uint64_t kBracketStepsAllowed = 1 << 20;
+
+// Where a line starts a list item whose text follows on it ("- text"): the column of
+// that text, or 0 when it starts none, or when a TAB makes its columns unsure.
+std::size_t ItemTextColumn(std::string_view line, std::size_t indent)
+{
+    const std::string_view rest = line.substr(indent);
+    if (rest.size() < 3 || (rest[0] != '-' && rest[0] != '+' && rest[0] != '*') || rest[1] != ' ')
+        return 0;
+    const std::size_t text = rest.find_first_not_of(' ', 1);
+    if (text == std::string_view::npos || rest[text] == '\t' || rest[text] == '\r')
+        return 0;
+    // A line of one mark and spaces alone ("* * *") is a rule, no item.
+    if (rest.find_first_not_of(std::string(1, rest[0]) + " \r") == std::string_view::npos)
+        return 0;
+    return indent + (text <= 5 ? text : 2);
+}
+
+// The list marks ("-", "+", "*", "1.", "1)") and quote marks (">") that open the line,
+// each a block inside the one before; at gives where the text after them starts.
+std::size_t LeadingMarks(std::string_view line, std::size_t& at)
+{
+    std::size_t marks = 0;
+    at = 0;
+    for (;;) {
+        const std::size_t mark = line.find_first_not_of(" \t", at);
+        if (mark == std::string_view::npos) {
+            at = line.size();
+            return marks;
+        }
+        at = mark;
+        std::size_t after = at;
+        if (line[at] == '>') {
+            ++marks;
+            ++at;
+            continue;
+        }
+        if (line[at] == '-' || line[at] == '+' || line[at] == '*') {
+            after = at + 1;
+        } else {
+            while (after < line.size() && std::isdigit(static_cast<unsigned char>(line[after])))
+                ++after;
+            if (after == at || after >= line.size() || (line[after] != '.' && line[after] != ')'))
+                return marks;
+            ++after;
+        }
+        if (after < line.size() && line[after] != ' ' && line[after] != '\t')
+            return marks;
+        ++marks;
+        at = after;
+    }
+}
+
+// Whether the text after the line's marks opens a code fence or an HTML block, inside
+// which a line that looks like an item is none.
+bool OpensRawBlock(std::string_view line)
+{
+    std::size_t at = 0;
+    LeadingMarks(line, at);
+    const std::string_view rest = line.substr(at);
+    return rest.starts_with("```") || rest.starts_with("~~~") || rest.starts_with("<");
+}
+
+// The parser walks back over the image openers ("![") still open in a paragraph each
+// time a "]" closes a link, so a paragraph of n openers and m brackets closed costs it up
+// to n times m steps. Counted from above, before the parser sees the text, over each run
+// of lines that may be one paragraph: a run ends at a blank line, and at a line that
+// surely starts a list item, one indented less than four columns past the text of an item
+// still open (an item's lines are indented to its text). Once a code fence or an HTML
+// block may be open, items are no longer followed. An escaped "!", "[" or "]" counts for
+// nothing. Fails with OutlineTooDeep at the first line of the run that asks too much, or
+// at a line that opens more blocks than an outline may have levels.
+void CheckBrackets(std::string_view bytes)
+{
+    std::int32_t runLine = 1;
+    std::size_t runStart = 0;
+    std::uint64_t openers = 0;
+    std::uint64_t closers = 0;
+    const auto endRun = [&](std::size_t end, std::size_t nextStart, std::int32_t nextLine) {
+        const std::uint64_t allowed = kBracketStepsAllowed + kBracketStepsPerByte * (end - runStart);
+        if (openers != 0 && closers > allowed / openers)
+            FailAt(runLine, FailureCode::OutlineTooDeep,
+                   std::to_string(openers) + " images \"![\" open in a paragraph of " + std::to_string(closers)
+                       + " \"]\"");
+        openers = closers = 0;
+        runStart = nextStart;
+        runLine = nextLine;
+    };
+    std::vector<std::size_t> items; // the text columns of the list items surely open
+    bool followItems = true;
+    std::int32_t lineNumber = 0;
+    for (std::size_t start = 0; start < bytes.size();) {
+        std::size_t end = bytes.find('\n', start);
+        if (end == std::string_view::npos)
+            end = bytes.size();
+        const std::string_view line = bytes.substr(start, end - start);
+        ++lineNumber;
+        const std::size_t indent = std::min(line.find_first_not_of(" \t"), line.size());
+        if (TrimWhitespace(line).empty()) {
+            endRun(start, end + 1, lineNumber + 1);
+            start = end + 1;
+            continue;
+        }
+        // An item ends at a line indented less than its text; a TAB counts one column
+        // here, which ends items sooner, never later.
+        while (!items.empty() && items.back() > indent)
+            items.pop_back();
+        // A line of many marks opens as many blocks, each costing the parser on every
+        // line after it; past the levels an outline may have, it goes no further.
+        std::size_t text = 0;
+        if (LeadingMarks(line, text) > static_cast<std::size_t>(kMaxOutlineLevels))
+            FailAt(lineNumber, FailureCode::OutlineTooDeep,
+                   "more than " + std::to_string(kMaxOutlineLevels) + " levels");
+        if (OpensRawBlock(line))
+            followItems = false;
+        const bool spacesOnly = line.substr(0, indent).find('\t') == std::string_view::npos;
+        const std::size_t column = spacesOnly ? ItemTextColumn(line, indent) : 0;
+        if (column != 0 && indent < (items.empty() ? 0 : items.back()) + 4) {
+            endRun(start, start, lineNumber);
+            if (followItems)
+                items.push_back(column);
+        }
+        for (std::size_t at = 0; at < line.size(); ++at) {
+            if (line[at] == '\\')
+                ++at;
+            else if (line[at] == '!' && at + 1 < line.size() && line[at + 1] == '[')
+                ++openers, ++at;
+            else if (line[at] == ']')
+                ++closers;
+        }
+        start = end + 1;
+    }
+    endRun(bytes.size(), bytes.size(), lineNumber);
+}
 
 struct NodeDeleter {
     void operator()(cmark_node* node) const { cmark_node_free(node); }
@@ -118,6 +261,7 @@ void AppendEscaped(std::string_view text, std::string_view special, std::string&
 
 Outline ReadMarkdownList(std::string_view bytes)
 {
+    CheckBrackets(bytes);
     std::unique_ptr<cmark_node, NodeDeleter> document(
         cmark_parse_document(bytes.data(), bytes.size(), CMARK_OPT_DEFAULT | CMARK_OPT_VALIDATE_UTF8));
     if (!document)

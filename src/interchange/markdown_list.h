@@ -12,7 +12,10 @@ namespace ramure {
 // Every list at the top of the document, in order; other blocks are passed over. An
 // item's text is that of its first link (else of its first paragraph), the URL the
 // link's destination, the message its title. Fails with OutlineHoldsNoList when the
-// document has no list.
+// document has no list. Before the parser sees the text, OutlineTooDeep refuses, at its
+// line, a line that opens more than kMaxOutlineLevels lists or quotes and a paragraph
+// whose open image brackets would cost the parser more than 64 steps a byte (see
+// CheckBrackets), so the read stays linear in the text.
 Outline ReadMarkdownList(std::string_view bytes);
 // Nested by two spaces a level; texts, URLs and titles escaped where Markdown would
 // read them otherwise.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <sstream>
 
@@ -66,6 +67,62 @@ void ReadItem(const pugi::xml_node& element, const std::string& prefix, std::int
     outline.push_back(std::move(item));
 }
 
+std::string CharacterName(std::uint32_t character)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    return std::string("U+00") + kDigits[character >> 4 & 0xF] + kDigits[character & 0xF];
+}
+
+// XML holds no control character but TAB, LF and CR: not as a byte, and not as a
+// character reference ("&#0;"), which the parser would decode into the text, a NUL even
+// cutting it short. Fails with OutlineNotReadable at the line of the first one; inside a
+// comment, a CDATA section or a processing instruction a reference is only text.
+void CheckControlCharacters(std::string_view bytes, const LineIndex& lines)
+{
+    const auto fail = [&](std::size_t at, std::uint32_t character) {
+        FailAt(lines.LineOf(at), FailureCode::OutlineNotReadable,
+               "the control character " + CharacterName(character) + " is no XML");
+    };
+    const auto isControl = [](std::uint32_t c) { return c < 0x20 && c != '\t' && c != '\n' && c != '\r'; };
+    std::string_view closing; // the end of the comment, section or instruction the scan is in
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(bytes[at]);
+        if (isControl(byte))
+            fail(at, byte);
+        const std::string_view rest = bytes.substr(at);
+        if (!closing.empty()) {
+            if (rest.starts_with(closing)) {
+                at += closing.size() - 1;
+                closing = {};
+            }
+            continue;
+        }
+        if (rest.starts_with("<!--"))
+            closing = "-->";
+        else if (rest.starts_with("<![CDATA["))
+            closing = "]]>";
+        else if (rest.starts_with("<?"))
+            closing = "?>";
+        if (!closing.empty() || !rest.starts_with("&#"))
+            continue;
+        const bool hex = rest.size() > 2 && (rest[2] == 'x' || rest[2] == 'X');
+        std::uint32_t value = 0;
+        std::size_t digit = hex ? 3 : 2;
+        for (; digit < rest.size(); ++digit) {
+            const char c = rest[digit];
+            const int d = c >= '0' && c <= '9' ? c - '0'
+                : hex && c >= 'a' && c <= 'f'  ? c - 'a' + 10
+                : hex && c >= 'A' && c <= 'F'  ? c - 'A' + 10
+                                               : -1;
+            if (d < 0)
+                break;
+            value = std::min<std::uint32_t>(value * (hex ? 16 : 10) + static_cast<std::uint32_t>(d), 0x110000);
+        }
+        if (digit > (hex ? 3u : 2u) && digit < rest.size() && rest[digit] == ';' && isControl(value))
+            fail(at, value);
+    }
+}
+
 bool IsOutline(const pugi::xml_node& node)
 {
     return node.type() == pugi::node_element && std::strcmp(node.name(), "outline") == 0;
@@ -91,9 +148,10 @@ pugi::xml_node NextOutline(pugi::xml_node node, const pugi::xml_node& body, std:
 
 Outline ReadOpml(std::string_view bytes)
 {
+    const LineIndex lines(bytes);
+    CheckControlCharacters(bytes, lines);
     pugi::xml_document document;
     const pugi::xml_parse_result parsed = document.load_buffer(bytes.data(), bytes.size());
-    const LineIndex lines(bytes);
     if (!parsed) {
         // A file that ends too early is to blame on its last line, not on the empty one after.
         const auto offset = std::min(static_cast<std::size_t>(parsed.offset), bytes.empty() ? 0 : bytes.size() - 1);
@@ -146,7 +204,9 @@ std::string WriteOpml(const Outline& outline)
         path.push_back(element);
     }
     std::ostringstream text;
-    document.save(text, "  ", pugi::format_default | pugi::format_no_declaration);
+    // XML holds no control character but TAB, LF and CR, and the reader refuses one: a text
+    // that holds one (a form feed, say) is written without it, as HTML shows it as a space.
+    document.save(text, "  ", pugi::format_default | pugi::format_no_declaration | pugi::format_skip_control_chars);
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + text.str();
 }
 

@@ -14,9 +14,13 @@ namespace ramure {
 // The namespace of our attributes key, image and selectedImage.
 inline constexpr const char* kOpmlNamespace = "https://ramure.org/ns/opml/1";
 
-// Fails with OutlineNotReadable on a file that is no OPML (the line of the fault), with
-// OutlineBadField on an image number that is not one.
+// Fails with OutlineNotReadable on a file that is no OPML (the line of the fault), a
+// control character other than TAB, LF and CR included, raw or as a reference ("&#0;");
+// with OutlineBadField on an image number that is not one. Linear in the file; an outline
+// deeper than kMaxOutlineLevels is refused by ReadOutline.
 Outline ReadOpml(std::string_view bytes);
+// The outline as OPML; a control character other than TAB, LF and CR, which XML cannot
+// hold, is left out.
 std::string WriteOpml(const Outline& outline);
 
 } // namespace ramure

@@ -8,13 +8,27 @@
 
 namespace ramure {
 
+namespace {
+
+// A file of another format may hold no entry at all (an OPML body, a JSON array or a text
+// left empty): that is a failure, as the tree file it would become is one that nothing loads.
+std::int32_t RefuseEmpty(const Outline& outline, FileError& error)
+{
+    if (outline.empty())
+        error = {static_cast<std::int32_t>(FailureCode::OutlineHoldsNoList),
+                 std::string(DescribeFailure(FailureCode::OutlineHoldsNoList)) + ": it holds no outline entries", 0};
+    return error.number;
+}
+
+} // namespace
+
 std::int32_t LoadOutlineFrom(TreeControl& tree, TextStream& stream, OutlineFormat format,
                              const ReadOptions& options, FileError& error, OutlineReport* report)
 {
     if (format == OutlineFormat::TreeFile)
         return MOD_tv::LoadTreeFrom(tree, stream, &error);
     Outline outline;
-    if (ReadOutlineFrom(stream, format, options, outline, &error, report) != 0)
+    if (ReadOutlineFrom(stream, format, options, outline, &error, report) != 0 || RefuseEmpty(outline, error) != 0)
         return error.number;
     try {
         BulkChange bulk(tree);
@@ -44,8 +58,11 @@ std::int32_t ReadOutlineFile(const std::string& path, OutlineFormat format, cons
     std::unique_ptr<TextStream> stream;
     if (Fichiers::OpenTextStream(path, stream, true, false, error) != 0)
         return error.number;
-    if (format != OutlineFormat::TreeFile)
-        return ReadOutlineFrom(*stream, format, options, outline, &error, report);
+    if (format != OutlineFormat::TreeFile) {
+        if (ReadOutlineFrom(*stream, format, options, outline, &error, report) == 0 && RefuseEmpty(outline, error) != 0)
+            outline.clear();
+        return error.number;
+    }
     TreeControl tree;
     if (MOD_tv::LoadTreeFrom(tree, *stream, &error) != 0)
         return error.number;

@@ -18,7 +18,8 @@ class TextStream;
 // Reads stream, in format, into tree in place of its nodes, and closes it when it succeeds.
 // A tree file loads as MOD_tv::LoadTreeFrom loads it, keys and images included; another
 // format is read as ReadOutlineFrom reads it (options.lossy replacing what a tree file
-// cannot hold, each change told in report) and its items added as BuildOutline adds them.
+// cannot hold, each change told in report) and its items added as BuildOutline adds them;
+// one that holds no entry fails with OutlineHoldsNoList and leaves tree as it was.
 // Gives 0, or the number of the failure, which error tells with the line it names; tree
 // then holds what the load left, so a load that must not spoil a tree takes a tree of its
 // own.
@@ -30,7 +31,8 @@ std::int32_t LoadOutline(TreeControl& tree, const std::string& path, OutlineForm
 
 // The outline of the file at path, in format, for adding to another tree: a tree file is
 // loaded into a tree of its own, as LoadOutline loads it, and its nodes taken with their
-// keys and images; another format is read as ReadOutlineFrom reads it. Gives 0, or the number of the failure, which
+// keys and images; another format is read as ReadOutlineFrom reads it, and fails with
+// OutlineHoldsNoList when it holds no entry. Gives 0, or the number of the failure, which
 // error tells; outline is then empty.
 std::int32_t ReadOutlineFile(const std::string& path, OutlineFormat format, const ReadOptions& options,
                              Outline& outline, FileError& error, OutlineReport* report = nullptr);

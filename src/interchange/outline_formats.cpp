@@ -76,6 +76,7 @@ std::int32_t ReadOutline(OutlineFormat format, std::string_view bytes, const Rea
         case OutlineFormat::Markdown: read = ReadMarkdownList(bytes); break;
         case OutlineFormat::TreeFile: Fail(FailureCode::UnexpectedFailure, "the tree file is read by MOD_tv");
         }
+        CheckOutlineDepth(read);
         FitOutline(read, options.lossy, &replaced);
         outline = std::move(read);
     } catch (const OutlineFailure& failure) {

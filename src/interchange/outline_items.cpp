@@ -16,6 +16,14 @@ void FailAt(std::int32_t line, FailureCode code, const std::string& detail)
     throw OutlineFailure(code, description, line);
 }
 
+void CheckOutlineDepth(const Outline& outline)
+{
+    for (const OutlineItem& item : outline)
+        if (item.depth >= kMaxOutlineLevels)
+            FailAt(item.line, FailureCode::OutlineTooDeep,
+                   "more than " + std::to_string(kMaxOutlineLevels) + " levels");
+}
+
 LineIndex::LineIndex(std::string_view text)
 {
     starts_.push_back(0);

@@ -15,6 +15,12 @@
 
 namespace ramure {
 
+// The most levels an outline read from another format may have, a root being on level 1:
+// as many as the editor's tree view shows, far beyond any menu. Readers refuse a file that
+// nests deeper, at the line of the first item past them, before the nesting costs more
+// than the file's size.
+inline constexpr std::int32_t kMaxOutlineLevels = 1000;
+
 struct OutlineItem {
     std::int32_t depth = 0; // 0 for a root; at most one more than the item before
     std::int32_t line = 0;  // where the item starts in the file read, from 1; 0 when unknown
@@ -81,6 +87,10 @@ private:
 // Throws the OutlineFailure of code at line, its description followed by ": " and detail
 // when one is given.
 [[noreturn]] void FailAt(std::int32_t line, FailureCode code, const std::string& detail = {});
+
+// Fails with OutlineTooDeep at the line of the first item of outline deeper than
+// kMaxOutlineLevels.
+void CheckOutlineDepth(const Outline& outline);
 
 // The lines of a text, to tell the line of a byte offset in O(log n).
 class LineIndex {

@@ -55,6 +55,7 @@ const char* DescribeFailure(FailureCode code)
     case FailureCode::OutlineBadIndent: return "The line is indented deeper than one level below the line before";
     case FailureCode::OutlineBadField: return "A field has the wrong type";
     case FailureCode::OutlineElementNotFound: return "No element has this id";
+    case FailureCode::OutlineTooDeep: return "The file nests deeper than a reader goes";
     }
     return "Unknown failure";
 }

@@ -71,6 +71,7 @@ enum class FailureCode : std::int32_t {
     OutlineBadIndent = 7003,
     OutlineBadField = 7004,
     OutlineElementNotFound = 7005,
+    OutlineTooDeep = 7006,
 };
 
 // The fixed description of a failure code, in English; "Unknown failure" for a number

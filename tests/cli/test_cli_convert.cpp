@@ -132,6 +132,13 @@ private slots:
         QTest::newRow("more repeats than keys can tell apart")
             << "repeats.txt" << QByteArray("Same | a.html | m\n").repeated(1001)
             << QByteArray("repeats.txt:1001: Too many entries with the same URL and message: more than 1000 ");
+        QTest::newRow("no entries") << "empty.opml" << QByteArray("<opml>\n<body>\n</body>\n</opml>\n")
+                                    << QByteArray("empty.opml: The file holds no list: it holds no outline entries");
+        QTest::newRow("NUL as a reference") << "nul.opml"
+                                            << QByteArray("<opml>\n<body>\n<outline text=\"a&#0;b\"/>\n</body></opml>")
+                                            << QByteArray("nul.opml:3: ");
+        QTest::newRow("unclosed lists") << "deep.html" << QByteArray("<ul><li>\n").repeated(1100)
+                                        << QByteArray("deep.html:1051: ");
     }
     void badInputWritesNothing()
     {

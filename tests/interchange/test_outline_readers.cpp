@@ -10,6 +10,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace ramure;
 using namespace ramure::testing;
 
@@ -28,6 +30,35 @@ std::string Built(OutlineFormat format, const std::string& bytes, const ReadOpti
     TreeControl tree;
     BuildOutline(tree, {}, outline);
     return TreeDetail(tree);
+}
+
+std::string Repeated(const std::string& text, int times)
+{
+    std::string repeated;
+    for (int i = 0; i < times; ++i)
+        repeated += text;
+    return repeated;
+}
+
+// One item a level, levels deep, the deepest named "Deepest".
+Outline Chain(std::int32_t levels)
+{
+    Outline outline(static_cast<std::size_t>(levels));
+    for (std::int32_t depth = 0; depth < levels; ++depth) {
+        outline[static_cast<std::size_t>(depth)].depth = depth;
+        outline[static_cast<std::size_t>(depth)].text = depth + 1 == levels ? "Deepest" : "Level";
+        outline[static_cast<std::size_t>(depth)].url = "page.html";
+    }
+    return outline;
+}
+
+// The outline of levels levels in format: as its writer writes it, but for Markdown, where
+// that takes two spaces a level on each line: there the items open on one line.
+std::string ChainText(OutlineFormat format, std::int32_t levels)
+{
+    if (format == OutlineFormat::Markdown)
+        return "# Menu\n\n" + Repeated("- ", levels - 1) + "- [Deepest](page.html)\n";
+    return WriteOutline(format, Chain(levels));
 }
 
 std::string Fixture(const char* name)
@@ -171,6 +202,32 @@ private slots:
             << OutlineFormat::Text << std::string("a\nb | \u4e00.html\n") << FailureCode::TextNotInCodePage << 2;
         QTest::newRow("md: no list") << OutlineFormat::Markdown << std::string("# Title\n\nText.\n")
                                     << FailureCode::OutlineHoldsNoList << 0;
+        QTest::newRow("opml: NUL as a reference, which cut the text short")
+            << OutlineFormat::Opml << opml("<outline text=\"a\"/>\n<outline text=\"a&#0;b\"/>\n")
+            << FailureCode::OutlineNotReadable << 5;
+        QTest::newRow("opml: control character as a hexadecimal reference")
+            << OutlineFormat::Opml << opml("<outline text=\"a\" _note=\"&#x1F;\"/>\n") << FailureCode::OutlineNotReadable
+            << 4;
+        QTest::newRow("opml: raw control character") << OutlineFormat::Opml << opml("<outline text=\"a\x01\"/>\n")
+                                                    << FailureCode::OutlineNotReadable << 4;
+        // Pages whose nesting made the parser's work grow with its square, refused at the
+        // tag that opens the 2,101st element.
+        QTest::newRow("html: unclosed lists") << OutlineFormat::Html << Repeated("<ul><li>x\n", 1100)
+                                             << FailureCode::OutlineTooDeep << 1051;
+        QTest::newRow("html: unclosed inline elements")
+            << OutlineFormat::Html << "<ul><li>" + Repeated("<b>\n", 2200) << FailureCode::OutlineTooDeep << 2099;
+        QTest::newRow("html: an end tag that closes nothing past a block")
+            << OutlineFormat::Html << Repeated("<span><div></span>\n", 1100) << FailureCode::OutlineTooDeep << 1051;
+        QTest::newRow("html: </p> that opens a paragraph among bold")
+            << OutlineFormat::Html << Repeated("<b></p>\n", 2200) << FailureCode::OutlineTooDeep << 2101;
+        QTest::newRow("html: bold reopened by each line break between items")
+            << OutlineFormat::Html << "<ul>" + Repeated("<li><b>x</li>\n", 3000) << FailureCode::OutlineTooDeep << 2099;
+        QTest::newRow("md: unclosed images before links on a line")
+            << OutlineFormat::Markdown << "# Menu\n\n- " + Repeated("![[]()", 20000) << FailureCode::OutlineTooDeep
+            << 3;
+        QTest::newRow("md: unclosed images in lines of one paragraph")
+            << OutlineFormat::Markdown << "- a\n" + Repeated("      - ![[]()\n", 20000) << FailureCode::OutlineTooDeep
+            << 1;
         QTest::newRow("md: title outside the code page")
             << OutlineFormat::Markdown << std::string("- [a](a.html)\n  - [b](b.html \"\u03a9\")\n")
             << FailureCode::TextNotInCodePage << 2;
@@ -188,6 +245,91 @@ private slots:
         QVERIFY2(error.line == line, (std::to_string(error.line) + ": " + error.description).c_str());
         QVERIFY(!error.description.empty());
         QVERIFY(outline.empty());
+    }
+
+    // Every format reads an outline of as many levels as the tree view shows, and refuses
+    // one more at the line of the item past them.
+    void depthBound_data()
+    {
+        QTest::addColumn<OutlineFormat>("format");
+        QTest::newRow("opml") << OutlineFormat::Opml;
+        QTest::newRow("json") << OutlineFormat::Json;
+        QTest::newRow("json-tree") << OutlineFormat::JsonTree;
+        QTest::newRow("html") << OutlineFormat::Html;
+        QTest::newRow("txt") << OutlineFormat::Text;
+        QTest::newRow("md") << OutlineFormat::Markdown;
+    }
+    void depthBound()
+    {
+        QFETCH(OutlineFormat, format);
+        Outline outline;
+        FileError error;
+        QCOMPARE(ReadOutline(format, ChainText(format, kMaxOutlineLevels), {}, outline, &error), 0);
+        QCOMPARE(outline.size(), std::size_t(kMaxOutlineLevels));
+        QCOMPARE(outline.back().depth, kMaxOutlineLevels - 1);
+        QCOMPARE(outline.back().text, std::string("Deepest"));
+
+        const std::string deeper = ChainText(format, kMaxOutlineLevels + 1);
+        const std::size_t deepest = deeper.find("Deepest");
+        const int line = static_cast<int>(std::count(deeper.begin(), deeper.begin() + deepest, '\n')) + 1;
+        QCOMPARE(ReadOutline(format, deeper, {}, outline, &error), static_cast<std::int32_t>(FailureCode::OutlineTooDeep));
+        QCOMPARE(error.line, line);
+        QVERIFY2(error.description.find("1000 levels") != std::string::npos, error.description.c_str());
+        QVERIFY(outline.empty());
+    }
+
+    // A page may hold 2,100 elements open at once, and no more; what closes an element
+    // without its end tag (another item, a block after a paragraph) counts as closing it.
+    void htmlNestingBound_data()
+    {
+        QTest::addColumn<std::string>("bytes");
+        QTest::addColumn<int>("line"); // of the refusal; 0 when read
+        QTest::newRow("2,100 open") << Repeated("<div>\n", 2098) + "<ul><li>a" << 0;
+        QTest::newRow("2,101 open") << Repeated("<div>\n", 2099) + "<ul><li>a" << 2100;
+        QTest::newRow("items, paragraphs, options and cells left open")
+            << "<ul>" + Repeated("<li><p><a href=x.html>x</a><p>y<select><option>1<option>2</select>"
+                                 "<table><tr><td>a<td>b<tr><td>c</table><dl><dt>t<dd>d</dl>\n",
+                                 3000)
+            << 0;
+        QTest::newRow("bold left open in items") << "<ul>" + Repeated("<li><b>x\n", 3000) << 0;
+        QTest::newRow("links left open") << "<ul>" + Repeated("<li><a href=x.html>x\n", 3000) << 0;
+        QTest::newRow("misnested bold and block") << "<ul><li>a</ul>" + Repeated("<b><div>x</b></div>\n", 3000) << 0;
+    }
+    void htmlNestingBound()
+    {
+        QFETCH(std::string, bytes);
+        QFETCH(int, line);
+        Outline outline;
+        FileError error;
+        const std::int32_t result = ReadOutline(OutlineFormat::Html, bytes, {}, outline, &error);
+        QVERIFY2(error.line == line, (std::to_string(error.line) + ": " + error.description).c_str());
+        QCOMPARE(result, line == 0 ? 0 : static_cast<std::int32_t>(FailureCode::OutlineTooDeep));
+        QCOMPARE(outline.empty(), line != 0);
+    }
+
+    // Images in a menu's links cost cmark nothing when each item is a paragraph of its own,
+    // however many items there are.
+    void markdownImagesInItems_data()
+    {
+        QTest::addColumn<std::string>("bytes");
+        QTest::addColumn<std::size_t>("items");
+        QTest::newRow("flat") << Repeated("- [![icon](i.png) Item](p.html)\n", 3000) << std::size_t(3000);
+        QTest::newRow("nested")
+            << Repeated("- [![i](i.png) A](a.html)\n  - [![i](i.png) B](b.html)\n    - [![i](i.png) C](c.html)\n"
+                        "      * [![i](i.png) D](d.html)\n",
+                        1000)
+            << std::size_t(4000);
+        QTest::newRow("an item a line") << Repeated("- ![[]()\n", 20000) << std::size_t(20000);
+    }
+    void markdownImagesInItems()
+    {
+        QFETCH(std::string, bytes);
+        QFETCH(std::size_t, items);
+        Outline outline;
+        FileError error;
+        QVERIFY2(ReadOutline(OutlineFormat::Markdown, bytes, {}, outline, &error) == 0,
+                 (std::to_string(error.line) + ": " + error.description).c_str());
+        QCOMPARE(outline.size(), items);
     }
 
     // With lossy, what a tree file cannot hold is replaced, and each change is told with its line.
