@@ -57,6 +57,16 @@ SubtreeCopy CopySubtree(const Node& top)
     return copy;
 }
 
+std::int32_t CountBelow(const Node& top)
+{
+    std::int32_t count = 0;
+    std::int32_t depth = 0;
+    Node node = top;
+    for (node = NextInPreOrder(node, depth); !node.IsEmpty() && depth > 0; node = NextInPreOrder(node, depth))
+        ++count;
+    return count;
+}
+
 Node InsertSubtree(TreeControl& tree, const Node& parent, std::int32_t row, const SubtreeCopy& subtree,
                    const std::function<std::string(const std::string& key)>& keyOf)
 {

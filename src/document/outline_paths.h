@@ -46,6 +46,8 @@ using SubtreeCopy = std::vector<std::pair<std::int32_t, NodeValues>>;
 
 // The subtree of top, top first; fails on an empty handle or a removed node.
 SubtreeCopy CopySubtree(const Node& top);
+// The number of nodes below top, without copying them; fails as CopySubtree does.
+std::int32_t CountBelow(const Node& top);
 
 // Adds subtree with its top at row among parent's children (a root with an empty parent),
 // each node under the key keyOf makes of its copied one; the nodes open once all are in.

@@ -470,7 +470,7 @@ void Form1::TV_KeyUp(KeyCode keyCode, int)
         const std::string firstText = nodes.front().Text();
         qsizetype below = 0;
         for (const Node& node : nodes)
-            below += static_cast<qsizetype>(CopySubtree(node).size()) - 1;
+            below += CountBelow(node);
         if (!document_.Execute(DeleteCommand(nodes)))
             return;
         // Delete stays immediate; the status bar says what went and how to get it back.

@@ -73,7 +73,7 @@ void Form1::TV_DragDrop(QObject* source, double x, double y)
     if (dragNode_.IsInTree() && dropNode_.IsInTree()) {
         FileError failure;
         if (!document_.Execute(DropOntoCommand(DraggedNodes(), dropNode_), &failure) && failure.number != 0)
-            ShowFailure(failure.number, failure.description);
+            ShowFailure(failure);
     }
     TV->SetDropHighlight(Node());
     timerOpenNode_.stop();
