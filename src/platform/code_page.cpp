@@ -1,5 +1,7 @@
 #include "platform/code_page.h"
 
+#include "platform/utf8.h"
+
 #include <array>
 #include <cstdint>
 
@@ -31,23 +33,21 @@ int ByteOf(char32_t character) noexcept
     return -1;
 }
 
-void AppendUtf8(char32_t c, std::string& out)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 } // namespace
 
 bool CodePageHolds(char32_t character) noexcept { return ByteOf(character) >= 0; }
+
+bool CodePageHoldsText(std::string_view utf8) noexcept
+{
+    for (std::size_t at = AsciiRun(utf8); at < utf8.size(); at += AsciiRun(utf8.substr(at))) {
+        const std::size_t start = at;
+        const char32_t character = NextCharacter(utf8, at);
+        // NextCharacter takes its sequence on trust: only a valid one counts.
+        if (at > utf8.size() || !IsUtf8(utf8.substr(start, at - start)) || !CodePageHolds(character))
+            return false;
+    }
+    return true;
+}
 
 void AppendFromCodePage(std::string_view bytes, std::string& utf8)
 {

@@ -10,6 +10,9 @@ namespace ramure {
 
 // True when the code page has a byte for the character.
 bool CodePageHolds(char32_t character) noexcept;
+// True when the code page has a byte for every character of UTF-8 text, and the
+// text is valid UTF-8.
+bool CodePageHoldsText(std::string_view utf8) noexcept;
 
 // Appends the UTF-8 of bytes of the code page to utf8. Every byte maps, so this
 // never fails.

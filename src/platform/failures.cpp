@@ -35,6 +35,7 @@ const char* DescribeFailure(FailureCode code)
     case FailureCode::TextNotInCodePage: return "The text holds a character the file cannot hold";
     case FailureCode::NotEnoughMemory: return "There is not enough memory";
     case FailureCode::UnexpectedFailure: return "An unexpected failure occurred";
+    case FailureCode::TextNotUtf8: return "The text is not valid UTF-8";
     case FailureCode::LineTooFewFields: return "The line has fewer than five fields";
     case FailureCode::EmptyTreeFile: return "The file holds no line";
     case FailureCode::BadImageNumber: return "The image number is not a number";

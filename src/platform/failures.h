@@ -42,6 +42,7 @@ enum class FailureCode : std::int32_t {
     TextNotInCodePage = 2014,
     NotEnoughMemory = 2015,
     UnexpectedFailure = 2016,
+    TextNotUtf8 = 2017,
 
     // Tree file
     LineTooFewFields = 3001,

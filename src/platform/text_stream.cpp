@@ -2,6 +2,7 @@
 
 #include "platform/code_page.h"
 #include "platform/failures.h"
+#include "platform/utf8.h"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -36,22 +37,6 @@ constexpr std::size_t kTemporaryNameKeep = 180;
 
 std::string Reason(int error) { return std::generic_category().message(error); }
 
-// Length of the leading run of ASCII bytes, eight at a time: nearly every byte of a
-// tree file or a menu script is ASCII, and the runs pass through the conversions whole.
-std::size_t AsciiRun(std::string_view text) noexcept
-{
-    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-    std::size_t i = 0;
-    for (std::uint64_t word; i + 8 <= text.size(); i += 8) {
-        std::memcpy(&word, text.data() + i, 8);
-        if (word & kHighBits)
-            break;
-    }
-    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80)
-        ++i;
-    return i;
-}
-
 // ASCII is the same in the code page and in UTF-8: copy its runs whole, so mostly
 // ASCII text converts at the speed of a copy.
 void AppendDecoded(std::string_view bytes, std::string& utf8)
@@ -85,12 +70,25 @@ bool AppendEncoded(std::string_view utf8, std::string& bytes)
     return complete;
 }
 
-void AppendLine(std::string_view bytes, std::string& line)
+// A line of UTF-8 is taken as it is, once it is known to be UTF-8.
+void AppendUtf8Line(std::string_view bytes, std::string& line)
+{
+    if (!IsUtf8(bytes))
+        Fail(FailureCode::TextNotUtf8);
+    line.append(bytes);
+}
+
+void AppendLine(std::string_view bytes, TextEncoding encoding, std::string& line)
 {
     if (!bytes.empty() && bytes.back() == '\r')
         bytes.remove_suffix(1);
-    AppendDecoded(bytes, line);
+    if (encoding == TextEncoding::Utf8)
+        AppendUtf8Line(bytes, line);
+    else
+        AppendDecoded(bytes, line);
 }
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 } // namespace
 
@@ -142,10 +140,10 @@ void TextStream::ReadLine(std::string& line)
             const auto length = static_cast<std::size_t>(end - begin);
             blockStart_ += length + 1;
             if (pending_.empty()) {
-                AppendLine({begin, length}, line);
+                AppendLine({begin, length}, encoding_, line);
             } else {
                 pending_.append(begin, length);
-                AppendLine(pending_, line);
+                AppendLine(pending_, encoding_, line);
             }
             return;
         }
@@ -153,7 +151,10 @@ void TextStream::ReadLine(std::string& line)
         pending_.append(begin, available);
         blockStart_ = blockEnd_;
         if (!FillBuffer()) {
-            AppendDecoded(pending_, line);
+            if (encoding_ == TextEncoding::Utf8)
+                AppendUtf8Line(pending_, line);
+            else
+                AppendDecoded(pending_, line);
             return;
         }
     }
@@ -164,8 +165,11 @@ void TextStream::WriteLine(std::string_view text)
     RequireOpen(StreamMode::Write);
     // Any failure here, lack of memory included, spoils the file: no half line is kept.
     try {
-        const std::size_t before = output_.size();
-        if (!AppendEncoded(text, output_)) {
+        if (encoding_ == TextEncoding::Utf8) {
+            if (!IsUtf8(text))
+                Fail(FailureCode::TextNotUtf8);
+            output_.append(text);
+        } else if (const std::size_t before = output_.size(); !AppendEncoded(text, output_)) {
             output_.resize(before);
             Fail(FailureCode::TextNotInCodePage);
         }
@@ -178,6 +182,30 @@ void TextStream::WriteLine(std::string_view text)
         writeFailed_ = true;
         throw;
     }
+}
+
+void TextStream::SetEncoding(TextEncoding encoding)
+{
+    if (!open_)
+        Fail(FailureCode::StreamClosed);
+    encoding_ = encoding;
+}
+
+bool TextStream::SkipByteOrderMark()
+{
+    if (AtEndOfStream())
+        return false;
+    const std::string_view ahead(block_.get() + blockStart_, blockEnd_ - blockStart_);
+    if (!ahead.starts_with(kByteOrderMark))
+        return false;
+    blockStart_ += kByteOrderMark.size();
+    return true;
+}
+
+void TextStream::WriteByteOrderMark()
+{
+    RequireOpen(StreamMode::Write);
+    output_.append(kByteOrderMark);
 }
 
 void TextStream::FlushBuffer()

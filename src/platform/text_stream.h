@@ -1,6 +1,7 @@
 #pragma once
 // Text streams: lines of UTF-8 text in the program, single-byte Windows-1252 with
-// CR LF line ends outside (a reader also takes LF alone). A stream reads or writes
+// CR LF line ends outside (a reader also takes LF alone), or UTF-8 outside too where
+// the stream is told so. A stream reads or writes
 // large blocks, so a file of a million lines or a line of many megabytes is cheap.
 //
 // A stream that writes changes nothing outside until Close: a memory target is
@@ -19,6 +20,9 @@ namespace ramure {
 
 enum class StreamMode { Read, Write, Append };
 
+// What a stream's bytes are outside: the code page (the default), or UTF-8.
+enum class TextEncoding { CodePage, Utf8 };
+
 class TextStream {
 public:
     virtual ~TextStream() = default;
@@ -34,6 +38,16 @@ public:
     void ReadLine(std::string& line);
     // True when nothing is left to read.
     bool AtEndOfStream();
+    // The encoding of the lines read or written from now on. A UTF-8 reader fails with
+    // TextNotUtf8 on a line that is not UTF-8, once past that line; a UTF-8 writer
+    // fails the same way on such a text and writes nothing of its line.
+    void SetEncoding(TextEncoding encoding);
+    TextEncoding Encoding() const noexcept { return encoding_; }
+    // For a reader: passes over the UTF-8 byte-order mark (EF BB BF) when the unread
+    // bytes start with it, and says whether they did. Meant for the start of a stream.
+    bool SkipByteOrderMark();
+    // For a writer: writes the byte-order mark, in any encoding.
+    void WriteByteOrderMark();
     // Makes what was written final, or releases what was read. Fails a second time.
     void Close();
 
@@ -60,6 +74,7 @@ private:
     void FlushBuffer();
 
     StreamMode mode_;
+    TextEncoding encoding_ = TextEncoding::CodePage;
     bool open_ = true;
     bool writeFailed_ = false;
     std::unique_ptr<char[]> block_; // bytes read ahead

@@ -1,6 +1,7 @@
 #include "platform/code_page.h"
 #include "platform/failures.h"
 #include "platform/text_stream.h"
+#include "platform/utf8.h"
 #include "support/unprivileged.h"
 #include "support/failure_of.h"
 #include "support/files.h"
@@ -448,6 +449,83 @@ private slots:
         QCOMPARE(target, std::string("kept"));
         std::string bytes;
         QVERIFY(!AppendToCodePage(text.toStdString(), bytes));
+        QVERIFY(!CodePageHoldsText(text.toStdString()));
+
+        // A UTF-8 writer takes the character beyond the code page and refuses the rest.
+        const bool utf8 = QTest::currentDataTag() == QByteArray("outside the code page");
+        QCOMPARE(IsUtf8(text.toStdString()), utf8);
+        std::string utf8Target;
+        auto utf8Writer = MemoryWriter(utf8Target);
+        utf8Writer->SetEncoding(TextEncoding::Utf8);
+        if (utf8) {
+            utf8Writer->WriteLine(text.toStdString());
+            utf8Writer->Close();
+            QCOMPARE(utf8Target, text.toStdString() + "\r\n");
+        } else {
+            QCOMPARE(FailureOf([&] { utf8Writer->WriteLine(text.toStdString()); }), Code(FailureCode::TextNotUtf8));
+        }
+    }
+
+    // A file that starts with the byte-order mark is UTF-8 once the reader is told so; a
+    // line that is not UTF-8 fails alone, the lines after it still read.
+    void utf8StreamsWithTheByteOrderMark()
+    {
+        const std::string cyrillic = "\xD0\x93\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xBD\xD0\xB0\xD1\x8F"; // Главная
+        const std::string emoji = "\xF0\x9F\x8F\xA0";
+        std::string target;
+        auto writer = MemoryWriter(target);
+        writer->SetEncoding(TextEncoding::Utf8);
+        writer->WriteByteOrderMark();
+        writer->WriteLine(cyrillic);
+        writer->WriteLine(emoji + "\xC3\xA9");
+        writer->Close();
+        QCOMPARE(target, "\xEF\xBB\xBF" + cyrillic + "\r\n" + emoji + "\xC3\xA9\r\n");
+
+        auto reader = MemoryReader(target + "bad \xE9\r\nlast");
+        QVERIFY(reader->SkipByteOrderMark());
+        QVERIFY(!reader->SkipByteOrderMark());
+        reader->SetEncoding(TextEncoding::Utf8);
+        QCOMPARE(reader->ReadLine(), cyrillic);
+        QCOMPARE(reader->ReadLine(), emoji + "\xC3\xA9");
+        QCOMPARE(FailureOf([&] { reader->ReadLine(); }), Code(FailureCode::TextNotUtf8));
+        QCOMPARE(reader->ReadLine(), std::string("last"));
+
+        // Without the mark, or not told, the reader keeps the code page: the mark reads
+        // as the three characters it is there.
+        auto plain = MemoryReader("\xEF\xBB\xBF" "a\xE9");
+        QCOMPARE(plain->ReadLine(), std::string("\xC3\xAF\xC2\xBB\xC2\xBF" "a\xC3\xA9"));
+        auto empty = MemoryReader("");
+        QVERIFY(!empty->SkipByteOrderMark());
+        auto cut = MemoryReader("\xEF\xBB");
+        QVERIFY(!cut->SkipByteOrderMark());
+    }
+
+    // A UTF-8 line longer than a block, its characters cut by the block's end, reads whole.
+    void utf8LinesLongerThanABlock()
+    {
+        std::string line;
+        while (line.size() < (std::size_t{3} << 20))
+            line += "\xE9\xA6\x96" "a"; // 首a: the blocks cut it at every offset in turn
+        auto reader = MemoryReader(line + "\n" + line);
+        reader->SetEncoding(TextEncoding::Utf8);
+        QVERIFY(reader->ReadLine() == line);
+        QVERIFY(reader->ReadLine() == line);
+        QVERIFY(reader->AtEndOfStream());
+    }
+
+    void codePointsOfUtf8()
+    {
+        const std::string text = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
+        std::u32string characters;
+        for (std::size_t at = 0; at < text.size();)
+            characters += NextCharacter(text, at);
+        QVERIFY(characters == U"a\u00E9\u20AC\U0001F600");
+        std::string back;
+        for (char32_t c : characters)
+            AppendUtf8(c, back);
+        QCOMPARE(back, text);
+        QVERIFY(CodePageHoldsText("caf\xC3\xA9 \xE2\x82\xAC"));
+        QCOMPARE(Utf8ErrorAt("abc\xC3\xA9\xFF"), std::size_t{5});
     }
 
     void memoryWriterFillsItsTargetAtClose()
