@@ -125,7 +125,8 @@ int main(int argc, char** argv)
     parser.process(app);
     // The window in the system's language, where a translation of it is installed; the
     // command line above stays English, as ramure-cli does.
-    ramure::InstallTranslations(QLocale::system(), ramure::TranslationFolders(QCoreApplication::applicationDirPath()));
+    const ramure::Translations translations(QLocale::system(),
+                                            ramure::TranslationFolders(QCoreApplication::applicationDirPath()));
 
     ramure::QtToolkit toolkit;
     ramure::QtCommonDialog dialog;

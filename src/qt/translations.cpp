@@ -14,28 +14,33 @@ QStringList TranslationFolders(const QString& programFolder)
             QDir::cleanPath(program.filePath(QStringLiteral(RAMURE_INSTALLED_TRANSLATIONS)))};
 }
 
-QString InstallTranslations(const QLocale& locale, const QStringList& folders)
+Translations::Translations(const QLocale& locale, const QStringList& folders)
 {
-    auto* window = new QTranslator(QCoreApplication::instance());
-    bool loaded = false;
-    for (const QString& folder : folders)
-        if ((loaded = window->load(locale, QStringLiteral("ramure"), QStringLiteral("_"), folder)))
-            break;
-    if (!loaded) {
-        delete window;
-        return {};
+    auto window = std::make_unique<QTranslator>();
+    for (const QString& folder : folders) {
+        if (!window->load(locale, QStringLiteral("ramure"), QStringLiteral("_"), folder))
+            continue;
+        // The language of the file found, so that Qt's buttons speak the window's language
+        // and not another one that the system names later in its list.
+        language_ = window->language();
+        QCoreApplication::installTranslator(window.get());
+        window_ = std::move(window);
+        auto qt = std::make_unique<QTranslator>();
+        if (qt->load(QLocale(language_), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+            QCoreApplication::installTranslator(qt.get());
+            qt_ = std::move(qt);
+        }
+        return;
     }
-    QCoreApplication::installTranslator(window);
-    // The language of the file found, so that Qt's buttons speak the window's language
-    // and not another one the system names later in its list.
-    const QString language = window->language();
-    auto* qt = new QTranslator(QCoreApplication::instance());
-    if (qt->load(QLocale(language), QStringLiteral("qtbase"), QStringLiteral("_"),
-                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(qt);
-    else
-        delete qt;
-    return language;
+}
+
+Translations::~Translations()
+{
+    if (qt_)
+        QCoreApplication::removeTranslator(qt_.get());
+    if (window_)
+        QCoreApplication::removeTranslator(window_.get());
 }
 
 } // namespace ramure
