@@ -1,10 +1,12 @@
 #include "editor/form1.h"
 #include "qt/qt_common_dialog.h"
 #include "qt/qt_toolkit.h"
+#include "qt/translations.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
+#include <QLocale>
 #include <QTimer>
 
 #include <algorithm>
@@ -121,6 +123,10 @@ int main(int argc, char** argv)
     Q_INIT_RESOURCE(resources);
     QApplication::setWindowIcon(QIcon::fromTheme("ramure", QIcon(":/icons/ramure.png")));
     parser.process(app);
+    // The window in the system's language, where a translation of it is installed; the
+    // command line above stays English, as ramure-cli does.
+    const ramure::Translations translations(QLocale::system(),
+                                            ramure::TranslationFolders(QCoreApplication::applicationDirPath()));
 
     ramure::QtToolkit toolkit;
     ramure::QtCommonDialog dialog;

@@ -6,6 +6,7 @@
 
 #include "platform/failures.h"
 #include "qt/code_page_validator.h"
+#include "qt/failure_text.h"
 #include "qt/tree_view.h"
 
 #include <QCheckBox>
@@ -26,7 +27,6 @@ namespace ramure {
 namespace {
 
 
-QString NodesWord(std::size_t count) { return QString("%1 node%2").arg(count).arg(count == 1 ? "" : "s"); }
 
 QLineEdit* MakeBox(const QString& name, const QString& placeholder, QWidget* parent)
 {
@@ -54,28 +54,28 @@ FindBar::FindBar(TreeView& view, OutlineDocument& document, QWidget* parent)
     : QWidget(parent), view_(view), document_(document)
 {
     setObjectName("FindBar");
-    SearchBox = MakeBox("FindSearch", "Find in texts, URLs and messages", this);
-    NextButton = new QPushButton("Next", this);
+    SearchBox = MakeBox("FindSearch", tr("Find in texts, URLs and messages"), this);
+    NextButton = new QPushButton(tr("Next"), this);
     NextButton->setObjectName("FindNextButton");
     NextButton->setAutoDefault(false);
-    NextButton->setToolTip("Select the next node that holds the search (F3)");
+    NextButton->setToolTip(tr("Select the next node that holds the search (F3)"));
     Status = new QLabel(this);
     Status->setObjectName("FindStatus");
     CloseButton = new QToolButton(this);
     CloseButton->setObjectName("FindClose");
     CloseButton->setText(QString(QChar(0x00D7)));
-    CloseButton->setToolTip("Close, showing every node (Esc)");
+    CloseButton->setToolTip(tr("Close, showing every node (Esc)"));
     CloseButton->setAutoRaise(true);
 
     ReplacePart = new QWidget(this);
     ReplacePart->setObjectName("FindReplacePart");
-    ReplaceBox = MakeBox("FindReplace", "Replace with", ReplacePart);
-    TextsBox = MakeCheck("FindTexts", "Texts", true, ReplacePart);
-    UrlsBox = MakeCheck("FindUrls", "URLs", true, ReplacePart);
-    MessagesBox = MakeCheck("FindMessages", "Messages", true, ReplacePart);
-    SelectionOnlyBox = MakeCheck("FindSelectionOnly", "Selection only", false, ReplacePart);
-    SelectionOnlyBox->setToolTip("Replace in the selected nodes and the nodes below them");
-    ReplaceAllButton = new QPushButton("Replace All", ReplacePart);
+    ReplaceBox = MakeBox("FindReplace", tr("Replace with"), ReplacePart);
+    TextsBox = MakeCheck("FindTexts", tr("Texts"), true, ReplacePart);
+    UrlsBox = MakeCheck("FindUrls", tr("URLs"), true, ReplacePart);
+    MessagesBox = MakeCheck("FindMessages", tr("Messages"), true, ReplacePart);
+    SelectionOnlyBox = MakeCheck("FindSelectionOnly", tr("Selection only"), false, ReplacePart);
+    SelectionOnlyBox->setToolTip(tr("Replace in the selected nodes and the nodes below them"));
+    ReplaceAllButton = new QPushButton(tr("Replace All"), ReplacePart);
     ReplaceAllButton->setObjectName("FindReplaceAll");
     ReplaceAllButton->setAutoDefault(false);
 
@@ -242,7 +242,9 @@ void FindBar::Refilter()
     }
     ShowRows(before);
     const auto found = filter.matches.size();
-    Say(found == 0 ? "No node holds \"" + SearchBox->text() + "\"" : NodesWord(found) + " found");
+    Say(found == 0   ? tr("No node holds \"%1\"").arg(SearchBox->text())
+        : found == 1 ? tr("1 node found")
+                     : tr("%1 nodes found").arg(found));
 }
 
 bool FindBar::HiddenInView(const Node& node) const
@@ -269,7 +271,7 @@ void FindBar::FindNext()
     try {
         const Node next = NextMatch(view_.Document(), view_.SelectedItem(), search, Fields());
         if (next.IsEmpty()) {
-            Say("No node holds \"" + SearchBox->text() + "\"");
+            Say(tr("No node holds \"%1\"").arg(SearchBox->text()));
             return;
         }
         // The outline changed since it was filtered, and the match with it.
@@ -278,7 +280,7 @@ void FindBar::FindNext()
         view_.SetSelectedItem(next);
         view_.scrollTo(view_.Model().IndexOf(next));
     } catch (const Failure& failure) {
-        Say(QString::fromStdString(failure.Description()));
+        Say(FailureText(failure.Number(), failure.Description()));
     }
 }
 
@@ -306,19 +308,19 @@ void FindBar::ReplaceAll()
 {
     const SearchText search(FieldText(SearchBox));
     if (search.IsEmpty()) {
-        Say("Nothing to find: type the text to replace");
+        Say(tr("Nothing to find: type the text to replace"));
         return;
     }
     const SearchFields fields{TextsBox->isChecked(), UrlsBox->isChecked(), MessagesBox->isChecked()};
     if (!fields.Any()) {
-        Say("Check Texts, URLs or Messages to replace in");
+        Say(tr("Check Texts, URLs or Messages to replace in"));
         return;
     }
     std::vector<Node> tops;
     if (SelectionOnlyBox->isChecked()) {
         tops = SelectedNodes();
         if (tops.empty()) {
-            Say("Select the nodes to replace in, or uncheck Selection only");
+            Say(tr("Select the nodes to replace in, or uncheck Selection only"));
             return;
         }
     }
@@ -326,16 +328,16 @@ void FindBar::ReplaceAll()
         ReplacementPlan plan = PlanReplacement(view_.Document(), tops, search, FieldText(ReplaceBox), fields);
         const auto count = plan.changes.size();
         if (count == 0) {
-            Say("Nothing to replace: no node holds \"" + SearchBox->text() + "\" there");
+            Say(tr("Nothing to replace: no node holds \"%1\" there").arg(SearchBox->text()));
             return;
         }
         FileError failure;
         if (!document_.Execute(ReplaceCommand(std::move(plan)), &failure))
             Fail(FailureCode::KeyInUse, failure.description);
-        Say("Replaced in " + NodesWord(count) + " - Ctrl+Z to undo");
+        Say(count == 1 ? tr("Replaced in 1 node - Ctrl+Z to undo") : tr("Replaced in %1 nodes - Ctrl+Z to undo").arg(count));
         emit Replaced(static_cast<int>(count));
     } catch (const Failure& failure) {
-        const QString reason = QString::fromStdString(failure.Description());
+        const QString reason = FailureText(failure.Number(), failure.Description());
         Say(reason);
         emit Refused(reason);
     }

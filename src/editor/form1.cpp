@@ -6,7 +6,9 @@
 #include "outline/node_key.h"
 #include "platform/failure_box.h"
 #include "platform/failures.h"
+#include "editor/step_text.h"
 #include "qt/code_page_validator.h"
+#include "qt/failure_text.h"
 #include "qt/utf8_text.h"
 #include "platform/text_stream.h"
 
@@ -85,7 +87,7 @@ Form1::Form1(Toolkit& toolkit, MenuPopup& popup, CommonDialog& dialog, QWidget* 
     // On the status bar, not in a box: the copy is written from a timer while the author
     // types, and a modal box would take the keys meant for the outline, which is safe meanwhile.
     connect(&*recovery_, &RecoveryKeeper::CopyNotWritten, this, [this](const QString& reason) {
-        statusBar()->showMessage("No recovery copy is kept (" + reason + "); save to keep the changes safe");
+        statusBar()->showMessage(tr("No recovery copy is kept (%1); save to keep the changes safe").arg(reason));
     });
     timerOpenNode_.setInterval(1000);
     timerOpenNode_.setSingleShot(false);
@@ -112,7 +114,7 @@ Form1::~Form1()
 void Form1::ShowDocumentName()
 {
     const QString name =
-        document_.Path().empty() ? QString("Untitled") : QFileInfo(FromUtf8(document_.Path())).fileName();
+        document_.Path().empty() ? tr("Untitled") : QFileInfo(FromUtf8(document_.Path())).fileName();
     setWindowTitle(name + "[*] - Ramure");
     setWindowModified(document_.IsModified());
 }
@@ -121,9 +123,9 @@ void Form1::UpdateActions()
 {
     const UndoHistory& history = document_.History();
     MNeditUndo->setEnabled(history.CanUndo());
-    MNeditUndo->setText(history.CanUndo() ? "Undo " + FromUtf8(history.UndoText()) : QString("Undo"));
+    MNeditUndo->setText(history.CanUndo() ? tr("Undo %1").arg(StepText(history.UndoText())) : tr("Undo"));
     MNeditRedo->setEnabled(history.CanRedo());
-    MNeditRedo->setText(history.CanRedo() ? "Redo " + FromUtf8(history.RedoText()) : QString("Redo"));
+    MNeditRedo->setText(history.CanRedo() ? tr("Redo %1").arg(StepText(history.RedoText())) : tr("Redo"));
     ShowDocumentName();
     // The shaping commands where one of the selected nodes has the room to move; the
     // Node menu's own first entries stay enabled, and beep where they cannot act.
@@ -217,10 +219,11 @@ void Form1::BuildControls()
         return label;
     };
 
+    // The fields' first values become the outline's data: they stay as the tree files know them.
     TXTtext = makeBox("TXTtext", "New Node", 420);
     TXTurl = makeBox("TXTurl", "", 1080);
     TXTmessage = makeBox("TXTmessage", "", 1800);
-    BTadd = makeButton("BTadd", "ADD", 3480);
+    BTadd = makeButton("BTadd", tr("ADD"), 3480);
     // The tree, with the find bar below it while that is open.
     auto* treeColumn = new QWidget(Splitter);
     treeColumn->setObjectName("TreeColumn");
@@ -237,11 +240,11 @@ void Form1::BuildControls()
     FieldsPanel->setMinimumWidth(Px(9180 - 60 - 3480));
     TV->setMinimumSize(Px(1500), Px(1500));
     Splitter->setSizes({Px(3315), Px(9180 - 60 - 3480)});
-    BTupdate = makeButton("BTupdate", "UPdate", 4440);
-    BTdelete = makeButton("BTdelete", "Delete", 5400);
-    Label3 = makeLabel("Label3", "Text :", 180);
-    Label1 = makeLabel("Label1", "URL :", 840);
-    Label2 = makeLabel("Label2", "Message :", 1560);
+    BTupdate = makeButton("BTupdate", tr("UPdate"), 4440);
+    BTdelete = makeButton("BTdelete", tr("Delete", "button"), 5400);
+    Label3 = makeLabel("Label3", tr("Text :"), 180);
+    Label1 = makeLabel("Label1", tr("URL :"), 840);
+    Label2 = makeLabel("Label2", tr("Message :"), 1560);
 
     QWidget* order[] = {TXTtext, TXTurl, TXTmessage, BTadd, TV, BTupdate, BTdelete};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
@@ -255,45 +258,45 @@ void Form1::BuildMenus()
         action->setObjectName(name);
         return action;
     };
-    MNfile = menuBar()->addMenu("File");
+    MNfile = menuBar()->addMenu(tr("File"));
     MNfile->setObjectName("MNfile");
-    MNfileNew = entry(MNfile, "MNfileNew", "New");
-    MNfileLoad = entry(MNfile, "MNfileLoad", "Load");
-    MNfileSave = entry(MNfile, "MNfileSave", "Save");
+    MNfileNew = entry(MNfile, "MNfileNew", tr("New"));
+    MNfileLoad = entry(MNfile, "MNfileLoad", tr("Load"));
+    MNfileSave = entry(MNfile, "MNfileSave", tr("Save"));
     MNfile->addSeparator()->setObjectName("MNfileSep");
-    MNfileOvrel = entry(MNfile, "MNfileOvrel", "Save for Ovrel use");
+    MNfileOvrel = entry(MNfile, "MNfileOvrel", tr("Save for Ovrel use"));
     MNfile->addSeparator();
     MNfileNew->setShortcut(QKeySequence::New);
     MNfileLoad->setShortcut(QKeySequence::Open);
-    MNfileSaveAs = entry(MNfile, "MNfileSaveAs", "Save As...");
+    MNfileSaveAs = entry(MNfile, "MNfileSaveAs", tr("Save As..."));
     MNfileSaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    MNfileRecent = MNfile->addMenu("Open Recent");
+    MNfileRecent = MNfile->addMenu(tr("Open Recent"));
     MNfileRecent->setObjectName("MNfileRecent");
-    MNfileImport = entry(MNfile, "MNfileImport", "Import...");
-    MNfileExportAs = entry(MNfile, "MNfileExportAs", "Export As...");
+    MNfileImport = entry(MNfile, "MNfileImport", tr("Import..."));
+    MNfileExportAs = entry(MNfile, "MNfileExportAs", tr("Export As..."));
     ShowRecentFiles();
-    SaveInPlaceAction = new QAction("Save in place", this);
+    SaveInPlaceAction = new QAction(tr("Save in place"), this);
     SaveInPlaceAction->setObjectName("SaveInPlaceAction");
     SaveInPlaceAction->setShortcut(QKeySequence::Save);
     addAction(SaveInPlaceAction);
 
     // Edit holds what the outline's commands left to undo and redo, each named.
-    MNedit = menuBar()->addMenu("Edit");
+    MNedit = menuBar()->addMenu(tr("Edit"));
     MNedit->setObjectName("MNedit");
-    MNeditUndo = entry(MNedit, "MNeditUndo", "Undo");
+    MNeditUndo = entry(MNedit, "MNeditUndo", tr("Undo"));
     MNeditUndo->setShortcuts(QKeySequence::Undo);
-    MNeditRedo = entry(MNedit, "MNeditRedo", "Redo");
+    MNeditRedo = entry(MNedit, "MNeditRedo", tr("Redo"));
     MNeditRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
 
-    MNnode = menuBar()->addMenu("Node");
+    MNnode = menuBar()->addMenu(tr("Node"));
     MNnode->setObjectName("MNnode");
-    MNnodeAdd = entry(MNnode, "MNnodeAdd", "Add");
-    MNnodeUpdate = entry(MNnode, "MNnodeUpdate", "Update");
-    MNnodeDelete = entry(MNnode, "MNnodeDelete", "Delete");
+    MNnodeAdd = entry(MNnode, "MNnodeAdd", tr("Add"));
+    MNnodeUpdate = entry(MNnode, "MNnodeUpdate", tr("Update"));
+    MNnodeDelete = entry(MNnode, "MNnodeDelete", tr("Delete"));
     MNnode->addSeparator()->setObjectName("MNnodeSep");
-    MNnodeCopy = entry(MNnode, "MNnodeCopy", "Copy");
-    MNnodePaste = entry(MNnode, "MNnodePaste", "paste as child");
-    MNnodeOver = entry(MNnode, "MNnodeOver", "Over write");
+    MNnodeCopy = entry(MNnode, "MNnodeCopy", tr("Copy"));
+    MNnodePaste = entry(MNnode, "MNnodePaste", tr("paste as child"));
+    MNnodeOver = entry(MNnode, "MNnodeOver", tr("Over write"));
     // The shaping commands, each with its key.
     MNnode->addSeparator();
     auto command = [&](const QString& name, const QString& caption, QList<QKeySequence> keys) {
@@ -301,32 +304,32 @@ void Form1::BuildMenus()
         action->setShortcuts(keys);
         return action;
     };
-    MNnodeMoveUp = command("MNnodeMoveUp", "Move Up", {QKeySequence(Qt::ALT | Qt::Key_Up)});
-    MNnodeMoveDown = command("MNnodeMoveDown", "Move Down", {QKeySequence(Qt::ALT | Qt::Key_Down)});
-    MNnodeIndent = command("MNnodeIndent", "Indent", {QKeySequence(Qt::ALT | Qt::Key_Right)});
-    MNnodeOutdent = command("MNnodeOutdent", "Outdent", {QKeySequence(Qt::ALT | Qt::Key_Left)});
-    MNnodeAddSibling = command("MNnodeAddSibling", "Add Sibling",
+    MNnodeMoveUp = command("MNnodeMoveUp", tr("Move Up"), {QKeySequence(Qt::ALT | Qt::Key_Up)});
+    MNnodeMoveDown = command("MNnodeMoveDown", tr("Move Down"), {QKeySequence(Qt::ALT | Qt::Key_Down)});
+    MNnodeIndent = command("MNnodeIndent", tr("Indent"), {QKeySequence(Qt::ALT | Qt::Key_Right)});
+    MNnodeOutdent = command("MNnodeOutdent", tr("Outdent"), {QKeySequence(Qt::ALT | Qt::Key_Left)});
+    MNnodeAddSibling = command("MNnodeAddSibling", tr("Add Sibling"),
                                {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
-    MNnodeAddRoot = command("MNnodeAddRoot", "Add Root",
+    MNnodeAddRoot = command("MNnodeAddRoot", tr("Add Root"),
                             {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Return),
                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Enter)});
-    MNnodeDuplicate = command("MNnodeDuplicate", "Duplicate", {QKeySequence(Qt::CTRL | Qt::Key_D)});
-    MNnodeRename = command("MNnodeRename", "Rename", {QKeySequence(Qt::Key_F2)});
+    MNnodeDuplicate = command("MNnodeDuplicate", tr("Duplicate"), {QKeySequence(Qt::CTRL | Qt::Key_D)});
+    MNnodeRename = command("MNnodeRename", tr("Rename"), {QKeySequence(Qt::Key_F2)});
 
     MNedit->addSeparator();
-    MNeditFind = entry(MNedit, "MNeditFind", "Find...");
+    MNeditFind = entry(MNedit, "MNeditFind", tr("Find..."));
     MNeditFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    MNeditFindNext = entry(MNedit, "MNeditFindNext", "Find Next");
+    MNeditFindNext = entry(MNedit, "MNeditFindNext", tr("Find Next"));
     MNeditFindNext->setShortcut(QKeySequence(Qt::Key_F3));
-    MNeditReplace = entry(MNedit, "MNeditReplace", "Replace...");
+    MNeditReplace = entry(MNedit, "MNeditReplace", tr("Replace..."));
     MNeditReplace->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     MNedit->addSeparator();
-    MNeditCopySubtree = entry(MNedit, "MNeditCopySubtree", "Copy with subtree");
+    MNeditCopySubtree = entry(MNedit, "MNeditCopySubtree", tr("Copy with subtree"));
     MNeditCopySubtree->setShortcuts(QKeySequence::Copy);
-    MNeditPaste = entry(MNedit, "MNeditPaste", "Paste");
+    MNeditPaste = entry(MNedit, "MNeditPaste", tr("Paste"));
     MNeditPaste->setShortcuts(QKeySequence::Paste);
     // Escape belongs to the tree: in a field, or in a row being edited, it does what it does there.
-    ClearSelectionAction = new QAction("Clear selection", TV);
+    ClearSelectionAction = new QAction(tr("Clear selection"), TV);
     ClearSelectionAction->setObjectName("ClearSelectionAction");
     ClearSelectionAction->setShortcut(Qt::Key_Escape);
     ClearSelectionAction->setShortcutContext(Qt::WidgetShortcut);
@@ -410,7 +413,7 @@ void Form1::ConnectEvents()
     connect(&timerOpenNode_, &QTimer::timeout, this, &Form1::TimerOpenNode_Timer);
     // The tree opens so many levels and no deeper; the window says so when it stops there.
     connect(TV, &TreeView::DepthLimitReached, this, [this] {
-        statusBar()->showMessage(QString("Nodes on level %1 stay collapsed").arg(TreeView::MaxLevels), 10000);
+        statusBar()->showMessage(tr("Nodes on level %1 stay collapsed").arg(TreeView::MaxLevels), 10000);
     });
 }
 
@@ -432,7 +435,7 @@ void Form1::showEvent(QShowEvent* event)
 
 void Form1::ShowFailure(std::int32_t number, const std::string& description)
 {
-    ShowFailureBox(toolkit_, number, description);
+    ShowFailureBox(toolkit_, number, ToUtf8(FailureText(number, description)));
 }
 
 // ---- Editing -----------------------------------------------------------------
@@ -474,11 +477,18 @@ void Form1::TV_KeyUp(KeyCode keyCode, int)
         if (!document_.Execute(DeleteCommand(nodes)))
             return;
         // Delete stays immediate; the status bar says what went and how to get it back.
-        QString said = nodes.size() == 1 ? "Deleted " + FromUtf8(firstText)
-                                         : QString("Deleted %1 nodes").arg(nodes.size());
-        if (below > 0)
-            said += QString(" and %1 node%2 below %3").arg(below).arg(below == 1 ? "" : "s").arg(nodes.size() == 1 ? "it" : "them");
-        statusBar()->showMessage(said + " - Ctrl+Z to undo");
+        const QString what = nodes.size() == 1 ? FromUtf8(firstText) : QString::number(nodes.size());
+        const QString more = QString::number(below);
+        QString said;
+        if (nodes.size() == 1)
+            said = below == 0   ? tr("Deleted %1 - Ctrl+Z to undo").arg(what)
+                   : below == 1 ? tr("Deleted %1 and 1 node below it - Ctrl+Z to undo").arg(what)
+                                : tr("Deleted %1 and %2 nodes below it - Ctrl+Z to undo").arg(what, more);
+        else
+            said = below == 0   ? tr("Deleted %1 nodes - Ctrl+Z to undo").arg(what)
+                   : below == 1 ? tr("Deleted %1 nodes and 1 node below them - Ctrl+Z to undo").arg(what)
+                                : tr("Deleted %1 nodes and %2 nodes below them - Ctrl+Z to undo").arg(what, more);
+        statusBar()->showMessage(said);
     });
 }
 

@@ -5,7 +5,9 @@
 #include "editor/form1.h"
 #include "export/menu_script.h"
 #include "files/fichiers.h"
+#include "platform/failure_box.h"
 #include "platform/text_stream.h"
+#include "qt/failure_text.h"
 #include "qt/utf8_text.h"
 
 #include <QCloseEvent>
@@ -13,7 +15,6 @@
 #include <QMenu>
 #include <QSettings>
 
-#include <utility>
 
 namespace ramure {
 
@@ -68,7 +69,7 @@ bool Form1::MaySetAsideChanges()
 {
     if (!document_.IsModified())
         return true;
-    const std::string name = document_.Path().empty() ? "Untitled" : QFileInfo(FromUtf8(document_.Path())).fileName().toStdString();
+    const std::string name = ToUtf8(document_.Path().empty() ? tr("Untitled") : QFileInfo(FromUtf8(document_.Path())).fileName());
     switch (toolkit_.AskAboutUnsavedChanges(name)) {
     case UnsavedChoice::Save:
         return SaveInPlace();
@@ -99,7 +100,8 @@ void Form1::closeEvent(QCloseEvent* event)
 void Form1::ShowFailure(const FileError& error)
 {
     if (error.line > 0)
-        ShowFailure(error.number, "Line " + std::to_string(error.line) + ": " + error.description);
+        ShowFailureBox(toolkit_, error.number,
+                       ToUtf8(tr("Line %1: %2").arg(QString::number(error.line), FailureText(error.number, error.description))));
     else
         ShowFailure(error.number, error.description);
 }
@@ -164,9 +166,12 @@ bool Form1::LoadDocumentFrom(const std::string& path)
     FileError error;
     if (document_.Load(path, error) != 0) {
         if (error.line > 0)
-            error.description = QFileInfo(FromUtf8(path)).fileName().toStdString() + ": Line "
-                              + std::to_string(std::exchange(error.line, 0)) + ": " + error.description;
-        ShowFailure(error);
+            ShowFailureBox(toolkit_, error.number,
+                           ToUtf8(tr("%1: Line %2: %3")
+                                      .arg(QFileInfo(FromUtf8(path)).fileName(), QString::number(error.line),
+                                           FailureText(error.number, error.description))));
+        else
+            ShowFailure(error);
         return false;
     }
     RememberFile(path, true);

@@ -174,7 +174,7 @@ void Form1::CopyWithSubtree()
         copiedSubtrees_ = std::move(copies);
         // On the system clipboard too, for another window or another program.
         OutlineClipboard().CopySubtrees(nodes, toolkit_);
-        statusBar()->showMessage(QString("Copied %1 node%2").arg(count).arg(count == 1 ? "" : "s"), 5000);
+        statusBar()->showMessage(count == 1 ? tr("Copied 1 node") : tr("Copied %1 nodes").arg(count), 5000);
     } catch (const Failure&) {
         toolkit_.Beep();
     }

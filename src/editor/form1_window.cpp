@@ -2,6 +2,8 @@
 // Help menus, and the place and size it keeps across runs.
 
 #include "editor/form1.h"
+#include "editor/step_text.h"
+#include "qt/utf8_text.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -25,29 +27,29 @@ const char* const kSplitterSetting = "window/splitter";
 
 void Form1::BuildWindowTools()
 {
-    MNview = menuBar()->addMenu("View");
+    MNview = menuBar()->addMenu(tr("View"));
     MNview->setObjectName("MNview");
-    MNviewExpandAll = MNview->addAction("Expand All");
+    MNviewExpandAll = MNview->addAction(tr("Expand All"));
     MNviewExpandAll->setObjectName("MNviewExpandAll");
     MNviewExpandAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Plus));
-    MNviewCollapseAll = MNview->addAction("Collapse All");
+    MNviewCollapseAll = MNview->addAction(tr("Collapse All"));
     MNviewCollapseAll->setObjectName("MNviewCollapseAll");
     MNviewCollapseAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
     connect(MNviewExpandAll, &QAction::triggered, this, &Form1::ExpandAll);
     connect(MNviewCollapseAll, &QAction::triggered, this, &Form1::CollapseAll);
 
-    MNhelp = menuBar()->addMenu("Help");
+    MNhelp = menuBar()->addMenu(tr("Help"));
     MNhelp->setObjectName("MNhelp");
-    MNhelpKeys = MNhelp->addAction("Keyboard Shortcuts");
+    MNhelpKeys = MNhelp->addAction(tr("Keyboard Shortcuts"));
     MNhelpKeys->setObjectName("MNhelpKeys");
     MNhelpKeys->setShortcut(QKeySequence::HelpContents);
-    MNhelpAbout = MNhelp->addAction("About Ramure");
+    MNhelpAbout = MNhelp->addAction(tr("About Ramure"));
     MNhelpAbout->setObjectName("MNhelpAbout");
     connect(MNhelpKeys, &QAction::triggered, this, &Form1::ShowShortcuts);
     connect(MNhelpAbout, &QAction::triggered, this, &Form1::ShowAbout);
 
     // The toolbar shares the menus' entries, pictures from the style.
-    ToolBar = addToolBar("Commands");
+    ToolBar = addToolBar(tr("Commands"));
     ToolBar->setObjectName("ToolBar");
     ToolBar->setMovable(false);
     const auto tool = [this](QAction* action, QStyle::StandardPixmap picture) {
@@ -87,9 +89,9 @@ void Form1::BuildWindowTools()
         const UndoHistory& history = document_.History();
         const std::int32_t index = history.Index();
         if (index > done && index > 0 && index <= history.Count())
-            statusBar()->showMessage(QString::fromStdString(history.Command(index - 1).Text()), 5000);
+            statusBar()->showMessage(StepText(history.Command(index - 1).Text()), 5000);
         else if (index < done && index < history.Count())
-            statusBar()->showMessage("Undone: " + QString::fromStdString(history.Command(index).Text()), 5000);
+            statusBar()->showMessage(tr("Undone: %1").arg(StepText(history.Command(index).Text())), 5000);
         done = index;
     });
 }
@@ -97,7 +99,7 @@ void Form1::BuildWindowTools()
 void Form1::ShowNodeCount()
 {
     const std::int32_t count = document_.Tree().Nodes().Count();
-    NodeCountLabel->setText(QString("%1 node%2").arg(count).arg(count == 1 ? "" : "s"));
+    NodeCountLabel->setText(count == 1 ? tr("1 node") : tr("%1 nodes").arg(count));
 }
 
 void Form1::ShowNodePath()
@@ -134,20 +136,20 @@ void Form1::ShowShortcuts()
                 text += menu->title() + ", " + action->text() + ":  " + action->shortcut().toString(QKeySequence::NativeText)
                       + "\n";
     }
-    text += "\nIn the window:\n";
-    text += "Save to the current file:  " + SaveInPlaceAction->shortcut().toString(QKeySequence::NativeText) + "\n";
-    text += "Clear the selection (in the tree):  Esc\n";
-    text += "Open a node's whole subtree (in the tree):  *\n";
-    text += "Delete the selected node (in the tree):  Del\n";
-    toolkit_.ShowMessageBox(text.toStdString(), 0, "Keyboard Shortcuts");
+    text += "\n" + tr("In the window:") + "\n";
+    text += tr("Save to the current file:  %1").arg(SaveInPlaceAction->shortcut().toString(QKeySequence::NativeText)) + "\n";
+    text += tr("Clear the selection (in the tree):  Esc") + "\n";
+    text += tr("Open a node's whole subtree (in the tree):  *") + "\n";
+    text += tr("Delete the selected node (in the tree):  Del") + "\n";
+    toolkit_.ShowMessageBox(text.toStdString(), 0, ToUtf8(tr("Keyboard Shortcuts")));
 }
 
 void Form1::ShowAbout()
 {
-    const QString text = "Ramure " + QCoreApplication::applicationVersion()
-                       + "\n\nAn outline editor for site menus: build the menu's entries, save them as a "
-                         "tree file, and export the menu script for the Ovrel outline-menu library.";
-    toolkit_.ShowMessageBox(text.toStdString(), 0, "About Ramure");
+    const QString text = "Ramure " + QCoreApplication::applicationVersion() + "\n\n"
+                       + tr("An outline editor for site menus: build the menu's entries, save them as a "
+                            "tree file, and export the menu script for the Ovrel outline-menu library.");
+    toolkit_.ShowMessageBox(text.toStdString(), 0, ToUtf8(tr("About Ramure")));
 }
 
 void Form1::RestoreWindowPlace()

@@ -1,6 +1,7 @@
 #include "editor/online_check_run.h"
 
 #include "platform/failures.h"
+#include "qt/failure_text.h"
 #include "treefile/mod_tv.h"
 
 #include <QJsonArray>
@@ -36,14 +37,14 @@ bool OnlineCheckRun::IsRunning() const { return process_ != nullptr; }
 bool OnlineCheckRun::Start(TreeControl& tree)
 {
     if (process_) {
-        emit Failed("An online check is running already");
+        emit Failed(tr("An online check is running already"));
         return false;
     }
     folder_ = std::make_unique<QTemporaryDir>();
     FileError error;
     const QString copy = folder_->filePath("outline.tv");
     if (!folder_->isValid() || MOD_tv::SaveTree(tree, copy.toStdString(), &error) != 0) {
-        emit Failed("The outline cannot be copied for the check: " + QString::fromStdString(error.description));
+        emit Failed(tr("The outline cannot be copied for the check: %1").arg(FailureText(error.number, error.description)));
         return false;
     }
     pendingError_.clear();
@@ -54,7 +55,7 @@ bool OnlineCheckRun::Start(TreeControl& tree)
     connect(process_.get(), &QProcess::errorOccurred, this, [this](QProcess::ProcessError problem) {
         if (problem != QProcess::FailedToStart)
             return;
-        const QString reason = "The link check cannot run " + cliPath_ + ": " + process_->errorString();
+        const QString reason = tr("The link check cannot run %1: %2").arg(cliPath_, process_->errorString());
         process_->disconnect(this);
         process_.release()->deleteLater();
         folder_.reset();
@@ -105,7 +106,7 @@ void OnlineCheckRun::End(int exitCode, QProcess::ExitStatus status)
     folder_.reset();
     const QJsonDocument document = QJsonDocument::fromJson(output);
     if (status != QProcess::NormalExit || exitCode > 1 || !document.isObject()) {
-        emit Failed("The link check stopped: " + QString::fromUtf8(stopReason_ + pendingError_).trimmed());
+        emit Failed(tr("The link check stopped: %1").arg(QString::fromUtf8(stopReason_ + pendingError_).trimmed()));
         return;
     }
     std::vector<Problem> problems;

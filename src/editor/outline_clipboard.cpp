@@ -5,6 +5,8 @@
 #include "interchange/outline_formats.h"
 #include "outline/node_key.h"
 #include "platform/failure_box.h"
+#include "qt/failure_text.h"
+#include "qt/utf8_text.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -76,7 +78,7 @@ bool OutlineClipboard::CopySubtrees(const std::vector<Node>& tops, Toolkit& tool
     CLS_Nodes captured;
     for (const Node& top : tops)
         if (FileError error; !ramure::CaptureSubtree(top, {}, captured, error)) {
-            ShowFailureBox(toolkit, error.number, error.description);
+            ShowFailureBox(toolkit, error.number, ToUtf8(FailureText(error.number, error.description)));
             return false;
         }
     clipboard_.setMimeData(OutlineMimeData(OutlineOfCaptured(captured)).release());

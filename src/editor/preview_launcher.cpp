@@ -4,6 +4,7 @@
 #include "platform/failures.h"
 #include "platform/text_stream.h"
 #include "preview/preview_page.h"
+#include "qt/utf8_text.h"
 
 #include <QDesktopServices>
 
@@ -42,7 +43,7 @@ bool PreviewLauncher::Show(const TreeControl& tree, const std::string& title, Fi
         return fail(failure);
     if (!opener_(QUrl::fromLocalFile(PagePath())))
         return fail({static_cast<std::int32_t>(FailureCode::UnexpectedFailure),
-                     "No browser opens the preview " + path, 0});
+                     ToUtf8(tr("No browser opens the preview %1").arg(FromUtf8(path))), 0});
     return true;
 }
 

@@ -24,15 +24,15 @@ ProblemsPanel::ProblemsPanel(const QString& cliPath, QWidget* parent)
     : QWidget(parent), online_(cliPath)
 {
     setObjectName("ProblemsPanel");
-    setWindowTitle("Problems");
+    setWindowTitle(tr("Problems"));
     SiteLabel = new QLabel(this);
     SiteLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    FolderButton = new QPushButton("Site Folder...", this);
-    OnlineBox = new QCheckBox("Check web addresses online", this);
-    CheckButton = new QPushButton("Check Again", this);
+    FolderButton = new QPushButton(tr("Site Folder..."), this);
+    OnlineBox = new QCheckBox(tr("Check web addresses online"), this);
+    CheckButton = new QPushButton(tr("Check Again"), this);
     List = new QTreeWidget(this);
     List->setObjectName("ProblemsList");
-    List->setHeaderLabels({"Line", "Severity", "Message"});
+    List->setHeaderLabels({tr("Line"), tr("Severity"), tr("Message")});
     List->setRootIsDecorated(false);
     List->setUniformRowHeights(true);
     List->setAlternatingRowColors(true);
@@ -41,7 +41,7 @@ ProblemsPanel::ProblemsPanel(const QString& cliPath, QWidget* parent)
     Progress = new QProgressBar(this);
     Progress->setTextVisible(true);
     Progress->hide();
-    CancelButton = new QPushButton("Cancel", this);
+    CancelButton = new QPushButton(tr("Cancel"), this);
     CancelButton->hide();
     Summary = new QLabel(this);
 
@@ -70,7 +70,7 @@ ProblemsPanel::ProblemsPanel(const QString& cliPath, QWidget* parent)
     connect(&online_, &OnlineCheckRun::Progress, this, [this](int done, int total) {
         Progress->setRange(0, total);
         Progress->setValue(done);
-        Progress->setFormat(QString("%1 of %2 web addresses").arg(done).arg(total));
+        Progress->setFormat(tr("%1 of %2 web addresses").arg(done).arg(total));
     });
     connect(&online_, &OnlineCheckRun::Finished, this, &ProblemsPanel::OnlineFinished);
     const auto ended = [this](const QString& why) {
@@ -79,15 +79,15 @@ ProblemsPanel::ProblemsPanel(const QString& cliPath, QWidget* parent)
         ShowSummary(why);
         emit OnlineCheckEnded();
     };
-    connect(&online_, &OnlineCheckRun::Cancelled, this, [ended] { ended("online check cancelled"); });
+    connect(&online_, &OnlineCheckRun::Cancelled, this, [ended] { ended(tr("online check cancelled")); });
     connect(&online_, &OnlineCheckRun::Failed, this, ended);
 }
 
 void ProblemsPanel::Check(TreeControl& tree, const QString& siteFolder, bool online)
 {
     CancelOnline();
-    SiteLabel->setText(siteFolder.isEmpty() ? QString("No site folder: the files are not checked")
-                                            : "Site folder: " + siteFolder);
+    SiteLabel->setText(siteFolder.isEmpty() ? tr("No site folder: the files are not checked")
+                                            : tr("Site folder: %1").arg(siteFolder));
     OnlineBox->setChecked(online);
     lineNodes_.clear();
     std::int32_t depth = 0;
@@ -98,7 +98,7 @@ void ProblemsPanel::Check(TreeControl& tree, const QString& siteFolder, bool onl
     if (!online)
         return;
     Progress->setRange(0, 0); // busy until the first address is done
-    Progress->setFormat("asking the web");
+    Progress->setFormat(tr("asking the web"));
     Progress->show();
     CancelButton->show();
     online_.Start(tree);
@@ -130,7 +130,7 @@ void ProblemsPanel::Show(const std::vector<Problem>& problems)
     for (const Problem& problem : problems_) {
         auto* item = new QTreeWidgetItem;
         item->setText(0, problem.line > 0 ? QString::number(problem.line) : QString());
-        item->setText(1, SeverityName(problem.severity));
+        item->setText(1, problem.severity == Severity::Error ? tr("error") : tr("warning"));
         item->setText(2, QString::fromStdString(problem.message));
         item->setToolTip(2, QString::fromStdString(problem.url));
         item->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
@@ -145,13 +145,9 @@ void ProblemsPanel::Show(const std::vector<Problem>& problems)
 void ProblemsPanel::ShowSummary(const QString& online)
 {
     const ProblemCount count = CountProblems(problems_);
-    QString text = count.errors + count.warnings == 0
-        ? QString("No problems")
-        : QString("%1 %2, %3 %4")
-              .arg(count.errors)
-              .arg(count.errors == 1 ? "error" : "errors")
-              .arg(count.warnings)
-              .arg(count.warnings == 1 ? "warning" : "warnings");
+    const QString errors = count.errors == 1 ? tr("1 error") : tr("%1 errors").arg(count.errors);
+    const QString warnings = count.warnings == 1 ? tr("1 warning") : tr("%1 warnings").arg(count.warnings);
+    QString text = count.errors + count.warnings == 0 ? tr("No problems") : errors + ", " + warnings;
     if (!online.isEmpty())
         text += " (" + online + ")";
     Summary->setText(text);
@@ -169,7 +165,7 @@ void ProblemsPanel::OnlineFinished(const std::vector<Problem>& problems)
     Show(all);
     Progress->hide();
     CancelButton->hide();
-    ShowSummary("web addresses asked");
+    ShowSummary(tr("web addresses asked"));
     emit OnlineCheckEnded();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/failure_box.h"
 #include "platform/failures.h"
+#include "qt/failure_text.h"
 #include "qt/tree_view.h"
 
 #include <QCheckBox>
@@ -25,38 +26,39 @@ PublishTools::PublishTools(QMainWindow& window, TreeView& view, Toolkit& toolkit
 {
     setObjectName("PublishTools");
     AskSiteFolder = [this](const QString& treePath, const QString& start) {
-        const QString name = treePath.isEmpty() ? QString("the outline") : QFileInfo(treePath).fileName();
-        return QFileDialog::getExistingDirectory(&window_, "Site Folder of " + name, start);
+        const QString name = treePath.isEmpty() ? tr("the outline") : QFileInfo(treePath).fileName();
+        return QFileDialog::getExistingDirectory(&window_, tr("Site Folder of %1").arg(name), start);
     };
     // ramure-cli lies beside the editor, in the build folder as once installed.
     Panel = new ProblemsPanel(QString::fromStdString(toolkit.ProgramFolder() + "/ramure-cli"));
     // Docked below the tree and the fields, shut until the first check.
-    PanelDock = new QDockWidget("Problems", &window);
+    PanelDock = new QDockWidget(tr("Problems"), &window);
     PanelDock->setObjectName("ProblemsDock");
     PanelDock->setWidget(Panel);
     window.addDockWidget(Qt::BottomDockWidgetArea, PanelDock);
     PanelDock->hide();
 
+    // The menus by their object names, which stay the same in every language.
     MNview = nullptr;
     for (QAction* action : window.menuBar()->actions())
-        if (action->menu() && action->menu()->title().remove('&') == "View")
+        if (action->menu() && action->menu()->objectName() == "MNview")
             MNview = action->menu();
     if (!MNview) {
         // After the other menus; by custom, Help stays last.
         QAction* help = nullptr;
         for (QAction* action : window.menuBar()->actions())
-            if (action->menu() && action->menu()->title().remove('&') == "Help")
+            if (action->menu() && action->menu()->objectName() == "MNhelp")
                 help = action;
-        MNview = new QMenu("View", window.menuBar());
+        MNview = new QMenu(tr("View"), window.menuBar());
         MNview->setObjectName("MNview");
         window.menuBar()->insertMenu(help, MNview);
     } else {
         MNview->addSeparator();
     }
-    MNviewPreview = MNview->addAction("Preview in Browser");
+    MNviewPreview = MNview->addAction(tr("Preview in Browser"));
     MNviewPreview->setObjectName("MNviewPreview");
     MNviewPreview->setShortcut(QKeySequence(Qt::Key_F5));
-    MNviewCheck = MNview->addAction("Check Links");
+    MNviewCheck = MNview->addAction(tr("Check Links"));
     MNviewCheck->setObjectName("MNviewCheck");
     MNviewCheck->setShortcut(QKeySequence(Qt::Key_F7));
 
@@ -78,10 +80,10 @@ PublishTools::PublishTools(QMainWindow& window, TreeView& view, Toolkit& toolkit
 void PublishTools::PreviewInBrowser()
 {
     const std::string path = documentPath_();
-    const std::string title = path.empty() ? std::string("Untitled") : QFileInfo(QString::fromStdString(path)).fileName().toStdString();
+    const std::string title = (path.empty() ? tr("Untitled") : QFileInfo(QString::fromStdString(path)).fileName()).toStdString();
     FileError error;
     if (!Launcher.Show(view_.Document(), title, &error))
-        ShowFailureBox(toolkit_, error.number, error.description);
+        ShowFailureBox(toolkit_, error.number, FailureText(error.number, error.description).toStdString());
 }
 
 QString PublishTools::AskFolder(const QString& treePath)

@@ -47,17 +47,17 @@ std::unique_ptr<QLockFile> TryLock(const QString& path)
 RecoveryAnswer AskToRestore(QWidget* parent, const RecoveredCopy& copy)
 {
     const QString name = copy.documentPath.empty()
-                           ? QStringLiteral("Untitled")
+                           ? RecoveryKeeper::tr("Untitled")
                            : QFileInfo(QString::fromStdString(copy.documentPath)).fileName();
     QMessageBox box(QMessageBox::Warning, "Ramure",
-                    QString("Ramure did not close normally. A recovery copy of the outline \u201C%1\u201D "
-                            "holds changes that were not saved.")
+                    RecoveryKeeper::tr("Ramure did not close normally. A recovery copy of the outline \u201C%1\u201D "
+                                       "holds changes that were not saved.")
                         .arg(name),
                     QMessageBox::Discard, parent);
     box.setTextFormat(Qt::PlainText);
-    box.setInformativeText(QString("The copy was written %1. Restore it?")
+    box.setInformativeText(RecoveryKeeper::tr("The copy was written %1. Restore it?")
                                .arg(QLocale().toString(copy.written, QLocale::ShortFormat)));
-    box.setDefaultButton(box.addButton("&Restore", QMessageBox::AcceptRole));
+    box.setDefaultButton(box.addButton(RecoveryKeeper::tr("&Restore"), QMessageBox::AcceptRole));
     // With neither a Cancel nor a reject button the box has no escape button: a reflex
     // Escape must not throw the work away. Anything but Discard restores, which loses nothing.
     box.exec();
@@ -156,7 +156,7 @@ void RecoveryKeeper::WriteCopy()
             QMetaObject::invokeMethod(this, &RecoveryKeeper::WriteDone, Qt::QueuedConnection);
         else
             QMetaObject::invokeMethod(
-                this, [this, reason = QString("%1 cannot be written: %2").arg(path, file.errorString())] {
+                this, [this, reason = tr("%1 cannot be written: %2").arg(path, file.errorString())] {
                     WriteFailed(reason);
                 }, Qt::QueuedConnection);
     });
@@ -170,12 +170,12 @@ bool RecoveryKeeper::TakeLock()
     const QString folder = Folder();
     if (!QDir().mkpath(folder)
         || !QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
-        WriteFailed(QString("the folder %1 cannot be made").arg(folder));
+        WriteFailed(tr("the folder %1 cannot be made").arg(folder));
         return false;
     }
     lock_ = TryLock(basePath_ + QStringLiteral(".lock"));
     if (!lock_)
-        WriteFailed(QString("%1.lock cannot be locked").arg(basePath_));
+        WriteFailed(tr("%1.lock cannot be locked").arg(basePath_));
     return lock_ != nullptr;
 }
 

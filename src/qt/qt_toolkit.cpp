@@ -38,11 +38,11 @@ void QtToolkit::DoEvents() { QCoreApplication::processEvents(); }
 UnsavedChoice QtToolkit::AskAboutUnsavedChanges(const std::string& documentName)
 {
     QMessageBox box(QMessageBox::Warning, "Ramure",
-                    QString("The outline \u201C%1\u201D has changes that are not saved.")
+                    QCoreApplication::translate("QtToolkit", "The outline \u201C%1\u201D has changes that are not saved.")
                         .arg(QString::fromStdString(documentName)),
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, window_);
     box.setTextFormat(Qt::PlainText);
-    box.setInformativeText("Save them first?");
+    box.setInformativeText(QCoreApplication::translate("QtToolkit", "Save them first?"));
     box.setDefaultButton(QMessageBox::Save);
     box.setEscapeButton(QMessageBox::Cancel);
     switch (box.exec()) {
@@ -58,13 +58,14 @@ UnsavedChoice QtToolkit::AskAboutUnsavedChanges(const std::string& documentName)
 ChangedFileChoice QtToolkit::AskAboutChangedFile(const std::string& fileName)
 {
     QMessageBox box(QMessageBox::Warning, "Ramure",
-                    QString("The file \u201C%1\u201D has changed on disk since the outline was loaded or saved.")
+                    QCoreApplication::translate("QtToolkit",
+                                                "The file \u201C%1\u201D has changed on disk since the outline was loaded or saved.")
                         .arg(QString::fromStdString(fileName)),
                     QMessageBox::Cancel, window_);
     box.setTextFormat(Qt::PlainText);
-    box.setInformativeText("Overwrite what another program wrote there?");
-    QPushButton* overwrite = box.addButton("&Overwrite", QMessageBox::DestructiveRole);
-    QPushButton* saveAs = box.addButton("Save &As...", QMessageBox::AcceptRole);
+    box.setInformativeText(QCoreApplication::translate("QtToolkit", "Overwrite what another program wrote there?"));
+    QPushButton* overwrite = box.addButton(QCoreApplication::translate("QtToolkit", "&Overwrite"), QMessageBox::DestructiveRole);
+    QPushButton* saveAs = box.addButton(QCoreApplication::translate("QtToolkit", "Save &As..."), QMessageBox::AcceptRole);
     box.setDefaultButton(saveAs);
     box.setEscapeButton(QMessageBox::Cancel);
     box.exec();

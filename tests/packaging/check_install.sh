@@ -9,4 +9,4 @@ trap 'rm -rf "$work"' EXIT
 
 cmake --install "$build" --prefix "$work/usr" >/dev/null
 CheckPayload "$work" "$source" "$version"
-echo "install tree holds the programs, manual pages, desktop entry, icons, MIME type, AppStream data and documents"
+echo "install tree holds the programs, manual pages, desktop entry, icons, MIME type, AppStream data, translations and documents"

@@ -140,6 +140,17 @@ CheckPayload() {
         || Fail "dpkg-parsechangelog cannot read $doc/changelog.Debian.gz"
     [[ "$debianVersion" =~ ^$version-[0-9]+$ ]] || Fail "the Debian changelog is of version '$debianVersion', not $version-N"
 
+    # The window's translations, one built .qm for each .ts of the source, where the editor
+    # looks for them from its own folder.
+    local ts qm
+    for ts in "$source"/translations/ramure_*.ts; do
+        qm=$usr/share/ramure/translations/$(basename "$ts" .ts).qm
+        [ "$(od -An -tx1 -N16 "$qm" 2>/dev/null | tr -d ' \n')" = 3cb86418caef9c95cd211cbf60a1bddd ] \
+            || Fail "$qm, the translation built from $(basename "$ts"), is missing or not a Qt translation"
+    done
+    [ "$(find "$usr/share/ramure/translations" -type f | wc -l)" -eq "$(ls "$source"/translations/ramure_*.ts | wc -l)" ] \
+        || Fail "$usr/share/ramure/translations holds other files than the translations"
+
     # The copyright file parses as Debian's machine-readable format and grants LICENSE.
     [ -f "$doc/copyright" ] || Fail "no copyright file at $doc/copyright"
     /usr/bin/python3 - "$doc/copyright" "$source/LICENSE" <<'EOF' || Fail "$doc/copyright does not grant LICENSE in Debian's format"
