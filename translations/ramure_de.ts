@@ -199,6 +199,10 @@
         <source>Unknown failure</source>
         <translation>Unbekannter Fehler</translation>
     </message>
+    <message>
+        <source>The text is not valid UTF-8</source>
+        <translation>Der Text ist kein gültiges UTF-8</translation>
+    </message>
 </context>
 <context>
     <name>QtToolkit</name>

@@ -199,6 +199,10 @@
         <source>Unknown failure</source>
         <translation>Erreur inconnue</translation>
     </message>
+    <message>
+        <source>The text is not valid UTF-8</source>
+        <translation>Le texte n’est pas de l’UTF-8 valide</translation>
+    </message>
 </context>
 <context>
     <name>QtToolkit</name>

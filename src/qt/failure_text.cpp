@@ -39,6 +39,7 @@ constexpr const char* kDescriptions[] = {
     QT_TRANSLATE_NOOP("Failure", "The text holds a character the file cannot hold"),
     QT_TRANSLATE_NOOP("Failure", "There is not enough memory"),
     QT_TRANSLATE_NOOP("Failure", "An unexpected failure occurred"),
+    QT_TRANSLATE_NOOP("Failure", "The text is not valid UTF-8"),
     QT_TRANSLATE_NOOP("Failure", "The line has fewer than five fields"),
     QT_TRANSLATE_NOOP("Failure", "The file holds no line"),
     QT_TRANSLATE_NOOP("Failure", "The image number is not a number"),
