@@ -2,7 +2,7 @@
 
 #include "qt/image_list.h"
 
-#include "qt/code_page_validator.h"
+#include "qt/field_text_validator.h"
 
 #include <QDrag>
 #include <QLineEdit>
@@ -25,6 +25,8 @@ namespace ramure {
 namespace {
 
 const char* const kNodeMime = "application/x-ramure-node";
+constexpr QChar kRightToLeftIsolate(0x2067);
+constexpr QChar kPopDirectionalIsolate(0x2069);
 
 int ShiftBits(Qt::KeyboardModifiers modifiers)
 {
@@ -57,16 +59,36 @@ KeyCode KeyCodeOf(int qtKey)
     }
 }
 
-// Edits a row's text in a line that takes only what the tree file's code page holds.
+// Shows a row's text in its own direction and edits it in a line that takes what a
+// node's text can hold.
 class TextDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    // The style lays a row's text out in the view's direction, left to right, so a
+    // right-to-left text would have its closing marks at its right. In an isolate of its
+    // own it reads right to left and still starts beside the picture.
+    QString displayText(const QVariant& value, const QLocale& locale) const override
+    {
+        const QString text = QStyledItemDelegate::displayText(value, locale);
+        if (!text.isRightToLeft())
+            return text;
+        return kRightToLeftIsolate + text + kPopDirectionalIsolate;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            line->setText(FieldTextValidator::Kept(index.data(Qt::EditRole).toString()));
+        else
+            QStyledItemDelegate::setEditorData(editor, index);
+    }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-            line->setValidator(new CodePageValidator(line));
+            line->setValidator(new FieldTextValidator(line));
             line->setMaxLength(std::numeric_limits<int>::max());
         }
         return editor;
