@@ -514,6 +514,36 @@ private slots:
         QCOMPARE(editor->text(), QString("ABCE"));
     }
 
+    // A text that begins right to left reads right to left in every field, its closing
+    // mark at its left, and starts at the field's right; one that begins left to right
+    // starts at the left. The rename's line fits the row, its text where the row shows it.
+    void fieldsShowRightToLeftTextsRightToLeft()
+    {
+        Form1Fixture f;
+        f.AddRootAndSelect("A", "", "");
+        f.Action("MNeditReplace")->trigger();
+        QList<QLineEdit*> boxes = {f.form->TXTtext, f.form->TXTurl, f.form->TXTmessage,
+                                   f.Find<QLineEdit>("FindSearch"), f.Find<QLineEdit>("FindReplace")};
+        boxes << StartRename(f);
+        // Where the cursor stands before character at, once the field has painted its text.
+        const auto cursorX = [](QLineEdit* box, qsizetype at) {
+            box->setCursorPosition(int(at));
+            box->repaint();
+            return box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        };
+        for (QLineEdit* box : boxes) {
+            const bool rename = box == boxes.last();
+            for (const QString& text : {QString::fromUtf8("צור קשר!"), QString::fromUtf8("اتصل بنا!")}) {
+                box->setText(text);
+                QVERIFY(cursorX(box, text.indexOf('!')) < cursorX(box, 1));
+                if (!rename)
+                    QVERIFY(cursorX(box, 0) > box->width() / 2);
+            }
+            box->setText("Contact!");
+            QVERIFY(cursorX(box, 0) < box->width() / 2);
+        }
+    }
+
     void aLongPasteArrivesWhole()
     {
         Form1Fixture f;
