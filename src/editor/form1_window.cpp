@@ -2,6 +2,7 @@
 // Help menus, and the place and size it keeps across runs.
 
 #include "editor/form1.h"
+#include "qt/text_direction.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -104,7 +105,7 @@ void Form1::ShowNodePath()
 {
     QStringList path;
     for (Node node = TV->SelectedItem(); !node.IsEmpty() && node.IsInTree(); node = node.Parent())
-        path.prepend(QString::fromStdString(node.Text()));
+        path.prepend(InOwnDirection(QString::fromStdString(node.Text())));
     NodePathLabel->setText(path.join(" > "));
 }
 

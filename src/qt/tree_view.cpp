@@ -3,6 +3,7 @@
 #include "qt/image_list.h"
 
 #include "qt/field_text_validator.h"
+#include "qt/text_direction.h"
 
 #include <QDrag>
 #include <QLineEdit>
@@ -25,8 +26,6 @@ namespace ramure {
 namespace {
 
 const char* const kNodeMime = "application/x-ramure-node";
-constexpr QChar kRightToLeftIsolate(0x2067);
-constexpr QChar kPopDirectionalIsolate(0x2069);
 
 int ShiftBits(Qt::KeyboardModifiers modifiers)
 {
@@ -66,14 +65,11 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     // The style lays a row's text out in the view's direction, left to right, so a
-    // right-to-left text would have its closing marks at its right. In an isolate of its
-    // own it reads right to left and still starts beside the picture.
+    // right-to-left text would have its closing marks at its right. In its own direction
+    // it reads right to left and still starts beside the picture.
     QString displayText(const QVariant& value, const QLocale& locale) const override
     {
-        const QString text = QStyledItemDelegate::displayText(value, locale);
-        if (!text.isRightToLeft())
-            return text;
-        return kRightToLeftIsolate + text + kPopDirectionalIsolate;
+        return InOwnDirection(QStyledItemDelegate::displayText(value, locale));
     }
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
