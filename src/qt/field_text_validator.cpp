@@ -35,7 +35,7 @@ QString FieldTextValidator::Kept(const QString& text)
     kept.reserve(text.size());
     ForEachCharacter(text, [&](char32_t c, qsizetype begin, qsizetype width) {
         if (Takes(c))
-            kept.append(text.mid(begin, width));
+            kept.append(QStringView(text).mid(begin, width));
     });
     return kept;
 }
@@ -49,7 +49,7 @@ QValidator::State FieldTextValidator::validate(QString& input, int& position) co
     ForEachCharacter(input, [&](char32_t c, qsizetype begin, qsizetype width) {
         breaks |= BreaksLine(c);
         if (Takes(c))
-            kept.append(input.mid(begin, width));
+            kept.append(QStringView(input).mid(begin, width));
         else if (begin < position)
             takenBeforeCursor += width;
     });
