@@ -5,8 +5,8 @@
 #include "qt/utf8_text.h"
 
 #include "platform/failures.h"
-#include "qt/code_page_validator.h"
 #include "qt/failure_text.h"
+#include "qt/field_text_validator.h"
 #include "qt/tree_view.h"
 
 #include <QCheckBox>
@@ -34,8 +34,8 @@ QLineEdit* MakeBox(const QString& name, const QString& placeholder, QWidget* par
     box->setObjectName(name);
     box->setPlaceholderText(placeholder);
     box->setClearButtonEnabled(true);
-    // What a tree file cannot hold could never be found, nor written by a replacement.
-    box->setValidator(new CodePageValidator(box));
+    // What no field takes could never be found in a node, nor written by a replacement.
+    box->setValidator(new FieldTextValidator(box));
     box->setMaxLength(std::numeric_limits<int>::max());
     return box;
 }

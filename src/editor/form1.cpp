@@ -7,8 +7,8 @@
 #include "platform/failure_box.h"
 #include "platform/failures.h"
 #include "editor/step_text.h"
-#include "qt/code_page_validator.h"
 #include "qt/failure_text.h"
+#include "qt/field_text_validator.h"
 #include "qt/utf8_text.h"
 #include "platform/text_stream.h"
 
@@ -198,7 +198,7 @@ void Form1::BuildControls()
     auto makeBox = [&](const QString& name, const QString& text, int top) {
         auto* box = new QLineEdit(text, panel);
         box->setObjectName(name);
-        box->setValidator(new CodePageValidator(box));
+        box->setValidator(new FieldTextValidator(box));
         // Long texts are the user's business; the default cap would cut them silently.
         box->setMaxLength(std::numeric_limits<int>::max());
         placeInPanel(box, 3480, top, 5595, 315);
@@ -511,17 +511,17 @@ void Form1::TV_MouseUp(int button, int, double x, double y)
 
 void Form1::ShowSelectedNode()
 {
-    IgnoringFailure([&] { TXTtext->setText(FromUtf8(TV->SelectedItem().Text())); });
+    IgnoringFailure([&] { TXTtext->setText(FieldTextValidator::Kept(FromUtf8(TV->SelectedItem().Text()))); });
     IgnoringFailure([&] {
         const std::string key = TV->SelectedItem().Key();
         const KeyParts parts = SplitKey(key);
         if (!parts.hasUrl)
             Fail(FailureCode::KeyHasNoUrl);
-        TXTurl->setText(FromUtf8(DecodeKeyUrl(parts.url)));
+        TXTurl->setText(FieldTextValidator::Kept(FromUtf8(DecodeKeyUrl(parts.url))));
     });
     IgnoringFailure([&] {
         const std::string key = TV->SelectedItem().Key();
-        TXTmessage->setText(FromUtf8(SplitKey(key).message));
+        TXTmessage->setText(FieldTextValidator::Kept(FromUtf8(SplitKey(key).message)));
     });
 }
 

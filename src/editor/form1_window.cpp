@@ -3,6 +3,7 @@
 
 #include "editor/form1.h"
 #include "editor/step_text.h"
+#include "qt/text_direction.h"
 #include "qt/utf8_text.h"
 
 #include <QAction>
@@ -106,7 +107,7 @@ void Form1::ShowNodePath()
 {
     QStringList path;
     for (Node node = TV->SelectedItem(); !node.IsEmpty() && node.IsInTree(); node = node.Parent())
-        path.prepend(QString::fromStdString(node.Text()));
+        path.prepend(InOwnDirection(QString::fromStdString(node.Text())));
     NodePathLabel->setText(path.join(" > "));
 }
 

@@ -2,7 +2,8 @@
 
 #include "qt/image_list.h"
 
-#include "qt/code_page_validator.h"
+#include "qt/field_text_validator.h"
+#include "qt/text_direction.h"
 
 #include <QDrag>
 #include <QLineEdit>
@@ -57,16 +58,33 @@ KeyCode KeyCodeOf(int qtKey)
     }
 }
 
-// Edits a row's text in a line that takes only what the tree file's code page holds.
+// Shows a row's text in its own direction and edits it in a line that takes what a
+// node's text can hold.
 class TextDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    // The style lays a row's text out in the view's direction, left to right, so a
+    // right-to-left text would have its closing marks at its right. In its own direction
+    // it reads right to left and still starts beside the picture.
+    QString displayText(const QVariant& value, const QLocale& locale) const override
+    {
+        return InOwnDirection(QStyledItemDelegate::displayText(value, locale));
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            line->setText(FieldTextValidator::Kept(index.data(Qt::EditRole).toString()));
+        else
+            QStyledItemDelegate::setEditorData(editor, index);
+    }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-            line->setValidator(new CodePageValidator(line));
+            line->setValidator(new FieldTextValidator(line));
             line->setMaxLength(std::numeric_limits<int>::max());
         }
         return editor;

@@ -1,9 +1,11 @@
 #include "editor/form1_fixture.h"
 #include "platform/failures.h"
+#include "qt/utf8_text.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -384,22 +386,199 @@ private slots:
         QCOMPARE(QString::fromStdString(f.Detail()).remove(QRegularExpression(" [0-9]/[0-9-]")), tree);
     }
 
-    void textBoxesKeepOutWhatAFileCannotHold()
+    // Every field takes any script, typed key by key or composed by an input method, and
+    // what it takes reaches the node whole: the Text, URL and Message fields, a rename in
+    // place, and the find bar's search and replacement.
+    void fieldsTakeEveryScript_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Cyrillic") << QString::fromUtf8("Карта сайта");
+        QTest::newRow("Hebrew") << QString::fromUtf8("צור קשר");
+        QTest::newRow("Arabic") << QString::fromUtf8("اتصل بنا");
+        QTest::newRow("Persian, with a zero-width non-joiner") << QString::fromUtf8("می\u200Cخواهم تماس بگیرم");
+        QTest::newRow("Greek") << QString::fromUtf8("Αρχική σελίδα");
+        QTest::newRow("Turkish") << QString::fromUtf8("İletişim ığüşöç IĞÜŞÖÇ");
+        QTest::newRow("Polish") << QString::fromUtf8("Zażółć gęślą jaźń");
+        QTest::newRow("Chinese") << QString::fromUtf8("网站地图 關於我們");
+        QTest::newRow("Japanese") << QString::fromUtf8("お問い合わせ カタカナ 漢字");
+        QTest::newRow("emoji beyond U+FFFF") << QString::fromUtf8("\U0001F600 \U0001F389 \U0001F44D\U0001F3FD");
+        QTest::newRow("combining accents") << QString::fromUtf8("e\u0301te\u0301 n\u0303 a\u030A\u0323");
+    }
+    void fieldsTakeEveryScript()
+    {
+        QFETCH(QString, text);
+        Form1Fixture f;
+        f.form->TV->SetSelectedItem(Node());
+        for (QLineEdit* box : {f.form->TXTtext, f.form->TXTurl, f.form->TXTmessage}) {
+            box->clear();
+            TypeKeys(box, text);
+            QCOMPARE(box->text(), text);
+            box->clear();
+            Compose(box, text);
+            QCOMPARE(box->text(), text);
+        }
+        f.ClickAdd();
+        QCOMPARE(f.toolkit.beeps, 0);
+        QCOMPARE(f.Tree().Nodes().Count(), 1);
+        const Node node = f.Tree().Nodes().Item(1);
+        QCOMPARE(FromUtf8(node.Text()), text);
+        f.Fields("", "", "");
+        f.ClickNode(node);
+        // Add keeps keys apart with a space after the message.
+        QCOMPARE(f.FieldsShown(), text + "|" + text + "|" + text + " ");
+
+        QLineEdit* editor = StartRename(f);
+        editor->selectAll();
+        TypeKeys(editor, "1 " + text);
+        QCOMPARE(editor->text(), "1 " + text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(FromUtf8(node.Text()), "1 " + text);
+
+        f.Action("MNeditReplace")->trigger();
+        auto* search = f.Find<QLineEdit>("FindSearch");
+        auto* replacement = f.Find<QLineEdit>("FindReplace");
+        search->clear();
+        TypeKeys(search, text);
+        QCOMPARE(search->text(), text);
+        QCOMPARE(f.Find<QLabel>("FindStatus")->text(), QString("1 node found"));
+        search->clear();
+        QTest::keyClicks(search, "1 ");
+        TypeKeys(replacement, text);
+        QCOMPARE(replacement->text(), text);
+        QTest::mouseClick(f.Button("FindReplaceAll"), Qt::LeftButton);
+        QCOMPARE(FromUtf8(node.Text()), text + text);
+        QCOMPARE(f.toolkit.beeps, 0);
+    }
+
+    // TAB, line breaks and the other controls are refused by every field, typed or
+    // pasted: a paste that holds a line break leaves the field as it was, as a typed
+    // Enter does, without a sound; the other controls are dropped from a paste.
+    void fieldsRefuseWhatNoNodeHolds_data()
+    {
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<bool>("breaksLine");
+        QTest::newRow("TAB") << "\t" << false;
+        QTest::newRow("CR") << "\r" << true;
+        QTest::newRow("LF") << "\n" << true;
+        QTest::newRow("CR LF") << "\r\n" << true;
+        QTest::newRow("NEL U+0085") << QString(QChar(0x85)) << true;
+        QTest::newRow("NUL U+0000") << QString(QChar(0)) << false;
+    }
+    void fieldsRefuseWhatNoNodeHolds()
+    {
+        QFETCH(QString, refused);
+        QFETCH(bool, breaksLine);
+        Form1Fixture f;
+        f.AddRootAndSelect("A", "", "");
+        const auto typeAndPaste = [&](QLineEdit* box) {
+            box->setText(QString::fromUtf8("keep \u05E9"));
+            TypeKeys(box, refused);
+            QCOMPARE(box->text(), QString::fromUtf8("keep \u05E9"));
+            QApplication::clipboard()->setText(QString::fromUtf8("x") + refused + QString::fromUtf8("\u4E2D"));
+            box->paste();
+            QCOMPARE(box->text(), QString::fromUtf8(breaksLine ? "keep \u05E9" : "keep \u05E9x\u4E2D"));
+        };
+        QLineEdit* rename = StartRename(f);
+        typeAndPaste(rename);
+        QTest::keyClick(rename, Qt::Key_Escape);
+        f.Action("MNeditReplace")->trigger();
+        for (QLineEdit* box : {f.form->TXTtext, f.form->TXTurl, f.form->TXTmessage, f.Find<QLineEdit>("FindSearch"),
+                               f.Find<QLineEdit>("FindReplace")})
+            typeAndPaste(box);
+        for (QLineEdit* box : {f.form->TXTtext, f.form->TXTurl, f.form->TXTmessage}) {
+            const QString before = box->text();
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_Return);
+            QCOMPARE(box->text(), before);
+        }
+        QCOMPARE(f.toolkit.beeps, 0);
+        QCOMPARE(f.Text(), std::string("A"));
+    }
+
+    // A node's text from an older file may hold a line break or a control: the field and
+    // the rename show it without them, and take edits as they take any other text.
+    void fieldsShowATextWithoutWhatTheyRefuse()
+    {
+        Form1Fixture f;
+        const Node node = f.AddRootAndSelect("A", "", "");
+        node.SetText("A\rB\x01" "C");
+        f.ClickNode(node);
+        QCOMPARE(f.form->TXTtext->text(), QString("ABC"));
+        TypeKeys(f.form->TXTtext, "D");
+        QCOMPARE(f.form->TXTtext->text(), QString("ABCD"));
+        QLineEdit* editor = StartRename(f);
+        QCOMPARE(editor->text(), QString("ABC"));
+        editor->end(false);
+        TypeKeys(editor, "E");
+        QCOMPARE(editor->text(), QString("ABCE"));
+    }
+
+    // A text that begins right to left reads right to left in every field, its closing
+    // mark at its left, and starts at the field's right; one that begins left to right
+    // starts at the left. The rename's line fits the row, its text where the row shows it.
+    void fieldsShowRightToLeftTextsRightToLeft()
+    {
+        Form1Fixture f;
+        f.AddRootAndSelect("A", "", "");
+        f.Action("MNeditReplace")->trigger();
+        QList<QLineEdit*> boxes = {f.form->TXTtext, f.form->TXTurl, f.form->TXTmessage,
+                                   f.Find<QLineEdit>("FindSearch"), f.Find<QLineEdit>("FindReplace")};
+        boxes << StartRename(f);
+        // Where the cursor stands before character at, once the field has painted its text.
+        const auto cursorX = [](QLineEdit* box, qsizetype at) {
+            box->setCursorPosition(int(at));
+            box->repaint();
+            return box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        };
+        for (QLineEdit* box : boxes) {
+            const bool rename = box == boxes.last();
+            for (const QString& text : {QString::fromUtf8("צור קשר!"), QString::fromUtf8("اتصل بنا!")}) {
+                box->setText(text);
+                QVERIFY(cursorX(box, text.indexOf('!')) < cursorX(box, 1));
+                if (!rename)
+                    QVERIFY(cursorX(box, 0) > box->width() / 2);
+            }
+            box->setText("Contact!");
+            QVERIFY(cursorX(box, 0) < box->width() / 2);
+        }
+    }
+
+    void aLongPasteArrivesWhole()
     {
         Form1Fixture f;
         QLineEdit* box = f.form->TXTurl;
-        box->setFocus();
-        QTest::keyClicks(box, "a\tb_\\\"c ");
-        QCOMPARE(box->text(), QString("ab_\\\"c "));
-        box->clear();
-        QApplication::clipboard()->setText(QString::fromUtf8("x\ty\r\nz \u20AC\u00E9\u4E2D\U0001F600!"));
-        box->paste();
-        QCOMPARE(box->text(), QString::fromUtf8("xyz \u20AC\u00E9!"));
-        // A long paste arrives whole.
-        box->clear();
         QApplication::clipboard()->setText(QString(100000, 'w'));
         box->paste();
         QCOMPARE(box->text().size(), 100000);
+    }
+
+private:
+    // Types text as a keyboard does, a key for each character (a pair of surrogates in one).
+    static void TypeKeys(QWidget* widget, const QString& text)
+    {
+        for (qsizetype i = 0; i < text.size();) {
+            const qsizetype width = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, text.mid(i, width), Qt::NoModifier);
+            i += width;
+        }
+    }
+    // Gives text as an input method commits it, as Chinese and Japanese are typed.
+    static void Compose(QWidget* widget, const QString& text)
+    {
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(widget, &commit);
+    }
+    // F2 on the selected node: the line that edits its text in place.
+    static QLineEdit* StartRename(Form1Fixture& f)
+    {
+        f.form->TV->setFocus();
+        QTest::keyClick(f.form.get(), Qt::Key_F2);
+        auto* editor = f.form->TV->viewport()->findChild<QLineEdit*>();
+        if (!editor)
+            qFatal("F2 started no rename");
+        return editor;
     }
 };
 

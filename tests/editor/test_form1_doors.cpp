@@ -23,14 +23,14 @@ namespace {
 class TestForm1Doors : public QObject {
     Q_OBJECT
 private slots:
-    // A megabyte pasted into each box arrives whole, less what a file cannot hold, and
-    // comes back from a save and a load: the file's line spans the reader's blocks.
+    // A megabyte pasted into each box arrives whole, less the TABs and controls no field
+    // takes, and comes back from a save and a load: the file's line spans the reader's blocks.
     void pastesOfAMegabyteSurviveTheTreeFile()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("big.tv");
         Form1Fixture f;
-        const QString block = QString::fromUtf8("Caf\u00E9 \u20AC menu\t\r\n\u4E2D, ");
+        const QString block = QString::fromUtf8("Caf\u00E9 \u20AC menu\t\u0001\u009D, ");
         const QString kept = QString::fromUtf8("Caf\u00E9 \u20AC menu, ");
         QString pasted;
         while (pasted.size() < (1 << 20))

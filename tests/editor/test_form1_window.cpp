@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTextLayout>
 
 using namespace ramure;
 using namespace ramure::testing;
@@ -46,6 +47,25 @@ private slots:
         f.form->TV->SetSelectedItem(f.NodeNamed("Team"));
         QCOMPARE(f.Find<QLabel>("NodePathLabel")->text(), QString("Home > About > Team"));
         QCOMPARE(f.Find<QLabel>("NodePathLabel")->textFormat(), Qt::PlainText);
+        // Names in right-to-left scripts read right to left, each in its place on the path.
+        f.NodeNamed("About").SetText("\u05D0\u05D5\u05D3\u05D5\u05EA!");
+        f.NodeNamed("Team").SetText("\u05E6\u05D5\u05D5\u05EA!");
+        const QString path = f.Find<QLabel>("NodePathLabel")->text();
+        QTextLayout shown(path, f.form->font());
+        QTextOption option;
+        option.setTextDirection(f.form->layoutDirection());
+        shown.setTextOption(option);
+        shown.beginLayout();
+        const QTextLine line = shown.createLine();
+        shown.endLayout();
+        // Where the cursor stands just inside a name, after its first letter or before its
+        // closing mark: at the edges of a name the cursor stands with the text beside it.
+        const auto x = [&](const char* piece, int offset) {
+            return line.cursorToX(int(path.indexOf(QString::fromUtf8(piece)) + offset));
+        };
+        QVERIFY(x("Home", 1) < x("\u05D0", 1) && x("\u05D0", 1) < x("\u05E6", 1));
+        QVERIFY(x("!", 0) < x("\u05D0", 1));
+        f.NodeNamed("\u05D0\u05D5\u05D3\u05D5\u05EA!").SetText("About");
         f.form->TV->SetSelectedItem(f.NodeNamed("About"));
         QTest::keyClick(f.form->TV, Qt::Key_Delete);
         QCOMPARE(f.Find<QLabel>("NodeCountLabel")->text(), QString("2 nodes"));

@@ -7,7 +7,10 @@
 
 #include <QAbstractItemModelTester>
 #include <QLabel>
+#include <QStyledItemDelegate>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QToolTip>
 #include <QtTest>
 
@@ -284,6 +287,62 @@ private slots:
         QCOMPARE(label->text(), tip);
         QVERIFY(label->wordWrap());
         QVERIFY(label->width() <= label->screen()->availableGeometry().width());
+        QToolTip::hideText();
+    }
+
+    // A text that begins in a right-to-left script reads right to left in its row and in
+    // its tool tip, its closing mark at its left, though the view runs left to right; a
+    // text that begins left to right is shown as it is.
+    void rightToLeftTextsReadRightToLeft_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("rightToLeft");
+        QTest::newRow("Hebrew") << QString::fromUtf8("צור קשר!") << true;
+        QTest::newRow("Arabic") << QString::fromUtf8("اتصل بنا!") << true;
+        QTest::newRow("Persian") << QString::fromUtf8("تماس با ما!") << true;
+        QTest::newRow("Latin with Hebrew after it") << QString::fromUtf8("Contact צור!") << false;
+    }
+    void rightToLeftTextsReadRightToLeft()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, rightToLeft);
+        QCOMPARE(view_->layoutDirection(), Qt::LeftToRight);
+        const Node node = NodeNamed(view_->Document(), "A");
+        node.SetText(text.toStdString());
+        const QModelIndex index = view_->Model().IndexOf(node);
+
+        // The row as the style lays it out: in the view's direction, the text the delegate gives.
+        auto* delegate = qobject_cast<QStyledItemDelegate*>(view_->itemDelegate());
+        QVERIFY(delegate);
+        const QString shown = delegate->displayText(index.data(), QLocale());
+        if (!rightToLeft)
+            QCOMPARE(shown, text);
+        QTextLayout row(shown, view_->font());
+        QTextOption option;
+        option.setTextDirection(view_->layoutDirection());
+        row.setTextOption(option);
+        row.beginLayout();
+        const QTextLine line = row.createLine();
+        row.endLayout();
+        const qsizetype start = shown.indexOf(text);
+        const qsizetype mark = start + text.indexOf('!');
+        // The first letter's leading edge stands right of the mark in a text read right to left.
+        QCOMPARE(line.cursorToX(int(start + 1)) > line.cursorToX(int(mark)), rightToLeft);
+
+        // The tool tip as the pointer resting on the row shows it.
+        view_->expandAll();
+        const QPoint at = view_->visualRect(index).center();
+        QHelpEvent rest(QEvent::ToolTip, at, view_->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view_->viewport(), &rest);
+        QTextDocument* tip = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == "qtooltip_label" && widget->isVisible())
+                tip = widget->findChild<QTextDocument*>();
+        QVERIFY(tip);
+        const QTextBlock block = tip->firstBlock();
+        QCOMPARE(block.textDirection(), rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        const QTextLine tipLine = block.layout()->lineAt(0);
+        QCOMPARE(tipLine.cursorToX(1) > tipLine.cursorToX(int(text.indexOf('!'))), rightToLeft);
         QToolTip::hideText();
     }
 
