@@ -66,6 +66,9 @@ std::int32_t ReadOutline(OutlineFormat format, std::string_view bytes, const Rea
         bytes.remove_prefix(3);
     OutlineReport replaced;
     try {
+        // OPML names its encoding in its declaration; every other format is UTF-8.
+        if (format != OutlineFormat::Opml)
+            CheckUtf8(bytes);
         Outline read;
         switch (format) {
         case OutlineFormat::Opml: read = ReadOpml(bytes); break;
