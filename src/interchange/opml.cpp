@@ -155,7 +155,8 @@ std::string DeclaredEncoding(std::string_view bytes)
 
 // The text of bytes in UTF-8: decoded from Windows-1252 or ISO-8859-1 where the declaration
 // names one of them, else bytes as they are, which must then be UTF-8 (TextNotUtf8 at the
-// line of the first byte that is not).
+// line of the first byte that is not). A byte-order mark before the declaration hides it:
+// the mark makes the file UTF-8.
 std::string TextOf(std::string_view bytes)
 {
     const std::string encoding = DeclaredEncoding(bytes);

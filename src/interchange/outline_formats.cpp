@@ -62,7 +62,8 @@ std::int32_t ReadOutline(OutlineFormat format, std::string_view bytes, const Rea
                          FileError* error, OutlineReport* report)
 {
     outline.clear();
-    if (bytes.starts_with("\xEF\xBB\xBF"))
+    // OPML keeps its mark, which makes the file UTF-8 whatever its declaration names.
+    if (bytes.starts_with("\xEF\xBB\xBF") && format != OutlineFormat::Opml)
         bytes.remove_prefix(3);
     OutlineReport replaced;
     try {

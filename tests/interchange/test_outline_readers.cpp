@@ -339,6 +339,9 @@ private slots:
         QTest::newRow("opml: ISO-8859-1")
             << OutlineFormat::Opml << opml("\"ISO-8859-1\"", "<outline text=\"Caf\xe9 \xbd\"/>\n")
             << std::string("Caf\u00e9 \u00bd[_  1/2]");
+        QTest::newRow("opml: a byte-order mark, which outweighs the declaration")
+            << OutlineFormat::Opml << "\xef\xbb\xbf" + opml("\"windows-1252\"", "<outline text=\"Caf\u00e9\"/>\n")
+            << std::string("Caf\u00e9[_  1/2]");
         QTest::newRow("opml: UTF-8 beyond the code page")
             << OutlineFormat::Opml << opml("\"utf-8\"", "<outline text=\"\u05e9\u05dc\u05d5\u05dd &#x1F600;\"/>\n")
             << std::string("\u05e9\u05dc\u05d5\u05dd \U0001F600[_  1/2]");
