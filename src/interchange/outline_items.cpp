@@ -85,8 +85,9 @@ bool TreeFileHolds(char32_t character) noexcept
     return !control || (!IsTabOrBreak(character) && CodePageHolds(character));
 }
 
-// Whether UTF-8 text holds a control character, the only kind a tree file may not hold:
-// a byte below 0x20, DEL, or the two bytes of a C1 control (C2 80 to C2 9F).
+// Whether UTF-8 text holds a control character (TAB and the line breaks among them), the
+// only characters a tree file may not hold: a byte below 0x20, DEL, or the two bytes of a
+// C1 control (C2 80 to C2 9F). Most texts hold none and need no closer look.
 bool HoldsControl(std::string_view utf8) noexcept
 {
     for (std::size_t at = 0; at < utf8.size(); ++at) {
