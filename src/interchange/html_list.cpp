@@ -543,7 +543,9 @@ std::string WriteHtmlList(const Outline& outline, bool page)
     for (std::size_t at = 0; at < outline.size(); ++at) {
         const OutlineItem& item = outline[at];
         const std::int32_t level = 2 * item.depth + 1;
-        out += Indent(level) + "<li><a";
+        // Each text takes its own direction from its first strong letter, so a Hebrew or
+        // Arabic entry reads right to left in a list that runs left to right, and the reverse.
+        out += Indent(level) + "<li><a dir=\"auto\"";
         if (!item.url.empty()) {
             out += " href=\"";
             AppendEscaped(item.url, true, out);

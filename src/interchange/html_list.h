@@ -1,7 +1,8 @@
 #pragma once
-// HTML nested lists: <ul><li><a href="URL" title="MESSAGE">TEXT</a><ul>...</ul></li></ul>.
+// HTML nested lists: <ul><li><a dir="auto" href="URL" title="MESSAGE">TEXT</a><ul>...</ul></li></ul>.
 // The reader takes any page as a browser does (an HTML5 parser: unclosed tags, stray
-// lists, entities), and reads its first <ul> or <ol>, or the one a given id names.
+// lists, entities), and reads its first <ul> or <ol>, or the one a given id names. The
+// page is UTF-8, whatever charset it declares.
 
 #include "interchange/outline_items.h"
 

@@ -1,8 +1,12 @@
 #include "interchange/opml.h"
 
+#include "platform/code_page.h"
+#include "platform/utf8.h"
+
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -123,6 +127,52 @@ void CheckControlCharacters(std::string_view bytes, const LineIndex& lines)
     }
 }
 
+// The encoding that the XML declaration at the start of bytes names, in lower case; empty
+// when there is none.
+std::string DeclaredEncoding(std::string_view bytes)
+{
+    if (!bytes.starts_with("<?xml"))
+        return {};
+    const std::string_view declaration = bytes.substr(0, bytes.find("?>"));
+    constexpr std::string_view kSpaces = " \t\r\n";
+    std::size_t at = declaration.find("encoding");
+    if (at == std::string_view::npos)
+        return {};
+    at = declaration.find_first_not_of(kSpaces, at + 8);
+    if (at == std::string_view::npos || declaration[at] != '=')
+        return {};
+    at = declaration.find_first_not_of(kSpaces, at + 1);
+    if (at == std::string_view::npos || (declaration[at] != '"' && declaration[at] != '\''))
+        return {};
+    const std::size_t end = declaration.find(declaration[at], at + 1);
+    if (end == std::string_view::npos)
+        return {};
+    std::string name(declaration.substr(at + 1, end - at - 1));
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return name;
+}
+
+// The text of bytes in UTF-8: decoded from Windows-1252 or ISO-8859-1 where the declaration
+// names one of them, else bytes as they are, which must then be UTF-8 (TextNotUtf8 at the
+// line of the first byte that is not). A byte-order mark before the declaration hides it:
+// the mark makes the file UTF-8.
+std::string TextOf(std::string_view bytes)
+{
+    const std::string encoding = DeclaredEncoding(bytes);
+    if (encoding == "windows-1252" || encoding == "cp1252" || encoding == "x-cp1252")
+        return FromCodePage(bytes);
+    std::string text;
+    if (encoding == "iso-8859-1" || encoding == "latin1") {
+        text.reserve(bytes.size());
+        for (const char byte : bytes)
+            AppendUtf8(static_cast<unsigned char>(byte), text);
+        return text;
+    }
+    CheckUtf8(bytes);
+    return std::string(bytes);
+}
+
 bool IsOutline(const pugi::xml_node& node)
 {
     return node.type() == pugi::node_element && std::strcmp(node.name(), "outline") == 0;
@@ -146,12 +196,17 @@ pugi::xml_node NextOutline(pugi::xml_node node, const pugi::xml_node& body, std:
 
 } // namespace
 
-Outline ReadOpml(std::string_view bytes)
+Outline ReadOpml(std::string_view file)
 {
+    // The parser is given the text in UTF-8 and told so: it decodes no declared encoding
+    // again, and its offsets are offsets of the text, whose lines are the file's.
+    const std::string text = TextOf(file);
+    const std::string_view bytes = text;
     const LineIndex lines(bytes);
     CheckControlCharacters(bytes, lines);
     pugi::xml_document document;
-    const pugi::xml_parse_result parsed = document.load_buffer(bytes.data(), bytes.size());
+    const pugi::xml_parse_result parsed =
+        document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf8);
     if (!parsed) {
         // A file that ends too early is to blame on its last line, not on the empty one after.
         const auto offset = std::min(static_cast<std::size_t>(parsed.offset), bytes.empty() ? 0 : bytes.size() - 1);

@@ -14,7 +14,9 @@ namespace ramure {
 // The namespace of our attributes key, image and selectedImage.
 inline constexpr const char* kOpmlNamespace = "https://ramure.org/ns/opml/1";
 
-// Fails with OutlineNotReadable on a file that is no OPML (the line of the fault), a
+// Takes the file in UTF-8, or in Windows-1252 or ISO-8859-1 where its XML declaration names
+// one of them and no UTF-8 byte-order mark stands before it; fails with TextNotUtf8 at the line of a byte that is no UTF-8 in a file
+// that names neither. Fails with OutlineNotReadable on a file that is no OPML (the line of the fault), a
 // control character other than TAB, LF and CR included, raw or as a reference ("&#0;");
 // with OutlineBadField on an image number that is not one. Linear in the file; an outline
 // deeper than kMaxOutlineLevels is refused by ReadOutline.

@@ -62,10 +62,14 @@ std::int32_t ReadOutline(OutlineFormat format, std::string_view bytes, const Rea
                          FileError* error, OutlineReport* report)
 {
     outline.clear();
-    if (bytes.starts_with("\xEF\xBB\xBF"))
+    // OPML keeps its mark, which makes the file UTF-8 whatever its declaration names.
+    if (bytes.starts_with("\xEF\xBB\xBF") && format != OutlineFormat::Opml)
         bytes.remove_prefix(3);
     OutlineReport replaced;
     try {
+        // OPML names its encoding in its declaration; every other format is UTF-8.
+        if (format != OutlineFormat::Opml)
+            CheckUtf8(bytes);
         Outline read;
         switch (format) {
         case OutlineFormat::Opml: read = ReadOpml(bytes); break;

@@ -1,6 +1,7 @@
 #pragma once
 // The outline formats besides the tree file, told apart by name or by a file's extension,
-// and the one door to their readers and writers. Every format is UTF-8 text.
+// and the one door to their readers and writers. Every format is UTF-8 text, of any
+// character (an OPML file may also declare Windows-1252 or ISO-8859-1).
 
 #include "interchange/outline_items.h"
 #include "platform/failures.h"
@@ -39,7 +40,9 @@ struct ReadOptions {
 };
 
 // Reads bytes (UTF-8; a leading byte order mark is skipped) of format into outline, with
-// its texts fitted to a tree file (FitOutline). Gives 0, or the number of the failure,
+// its texts fitted to a tree file (FitOutline). Bytes that are not UTF-8 fail with
+// TextNotUtf8 at their line, and so does an OPML text that a character reference makes no
+// UTF-8 (&#xD800;); a JSON escape of half a surrogate pair fails as the file's syntax. Gives 0, or the number of the failure,
 // which error then tells with the line it names; outline is then left empty. What a lossy
 // read replaced goes to report. Not for the tree file.
 std::int32_t ReadOutline(OutlineFormat format, std::string_view bytes, const ReadOptions& options,

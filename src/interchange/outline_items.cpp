@@ -2,6 +2,7 @@
 
 #include "outline/node_key.h"
 #include "platform/code_page.h"
+#include "platform/utf8.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -22,6 +23,17 @@ void CheckOutlineDepth(const Outline& outline)
         if (item.depth >= kMaxOutlineLevels)
             FailAt(item.line, FailureCode::OutlineTooDeep,
                    "more than " + std::to_string(kMaxOutlineLevels) + " levels");
+}
+
+void CheckUtf8(std::string_view bytes)
+{
+    const std::size_t error = Utf8ErrorAt(bytes);
+    if (error == std::string_view::npos)
+        return;
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const auto byte = static_cast<unsigned char>(bytes[error]);
+    FailAt(LineIndex(bytes.substr(0, error)).LineOf(error), FailureCode::TextNotUtf8,
+           std::string("the byte 0x") + kHex[byte >> 4] + kHex[byte & 0xF] + " starts no character");
 }
 
 LineIndex::LineIndex(std::string_view text)
@@ -63,53 +75,49 @@ OutlineItem ItemOf(const Node& node, std::int32_t depth)
     return item;
 }
 
-// The length of the UTF-8 character at the start of text, and the character; 0 for a
-// byte that starts no valid character (an overlong form or a surrogate included).
-std::size_t NextCharacter(std::string_view text, char32_t& character) noexcept
+bool IsTabOrBreak(char32_t character) noexcept { return character == '\t' || character == '\r' || character == '\n'; }
+
+// Whether a tree file can hold the character: any but TAB and the line breaks, and of the
+// control characters those that the code page has a byte for.
+bool TreeFileHolds(char32_t character) noexcept
 {
-    const auto lead = static_cast<unsigned char>(text[0]);
-    if (lead < 0x80) {
-        character = lead;
-        return 1;
-    }
-    std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
-    if (lead >= 0xF5)
-        length = 0;
-    if (length == 0 || text.size() < length)
-        return 0;
-    char32_t value = lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[i]);
-        if ((next & 0xC0) != 0x80)
-            return 0;
-        value = value << 6 | (next & 0x3F);
-    }
-    const char32_t smallest = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-    if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-        return 0;
-    character = value;
-    return length;
+    const bool control = character < 0x20 || (character >= 0x7F && character <= 0x9F);
+    return !control || (!IsTabOrBreak(character) && CodePageHolds(character));
 }
 
-// Makes field fit a tree file; false when it held a misfit (then, with lossy, replaced).
+// Whether UTF-8 text holds a control character (TAB and the line breaks among them), the
+// only characters a tree file may not hold: a byte below 0x20, DEL, or the two bytes of a
+// C1 control (C2 80 to C2 9F). Most texts hold none and need no closer look.
+bool HoldsControl(std::string_view utf8) noexcept
+{
+    for (std::size_t at = 0; at < utf8.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(utf8[at]);
+        if (byte < 0x20 || byte == 0x7F
+            || (byte == 0xC2 && at + 1 < utf8.size() && static_cast<unsigned char>(utf8[at + 1]) <= 0x9F))
+            return true;
+    }
+    return false;
+}
+
+// Makes field, valid UTF-8, fit a tree file; false when it held a misfit (then, with
+// lossy, replaced: a TAB or line break by a space, a control character by "?").
 bool FitField(std::string& field, bool lossy)
 {
+    if (!HoldsControl(field))
+        return true;
     std::string fitted;
     bool fits = true;
     for (std::size_t at = 0; at < field.size();) {
-        char32_t character = 0;
-        const std::size_t length = NextCharacter(std::string_view(field).substr(at), character);
-        const bool breaks = length == 1 && (character == '\t' || character == '\r' || character == '\n');
-        if (length != 0 && !breaks && CodePageHolds(character)) {
-            fitted.append(field, at, length);
-            at += length;
+        const std::size_t start = at;
+        const char32_t character = NextCharacter(field, at);
+        if (TreeFileHolds(character)) {
+            fitted.append(field, start, at - start);
             continue;
         }
         fits = false;
         if (!lossy)
             return false;
-        fitted += breaks ? ' ' : '?';
-        at += length == 0 ? 1 : length;
+        fitted += IsTabOrBreak(character) ? ' ' : '?';
     }
     if (!fits)
         field = std::move(fitted);
@@ -181,6 +189,11 @@ void FitOutline(Outline& outline, bool lossy, OutlineReport* report)
         for (std::size_t i = 0; i < std::size(fields); ++i) {
             if (!fields[i])
                 continue;
+            // Invalid UTF-8 is no text at all: no read takes it, lossy or not. The readers see
+            // to their bytes, so here it comes of a reference to a surrogate, say ("&#xD800;").
+            if (!IsUtf8(*fields[i]))
+                FailAt(item.line, FailureCode::TextNotUtf8,
+                       std::string("the ") + kNames[i] + " holds a code point that is no character");
             const std::string before = *fields[i];
             if (FitField(*fields[i], lossy))
                 continue;

@@ -52,10 +52,12 @@ inline bool HasChildren(const Outline& outline, std::size_t at)
     return at + 1 < outline.size() && outline[at + 1].depth > outline[at].depth;
 }
 
-// Makes every text, URL, message and key fit a tree file: valid UTF-8, characters of the
-// code page only, no TAB or line break. Fails with TextNotInCodePage on the line of the
-// first item that does not fit and changes nothing; with lossy, replaces a TAB or line
-// break by a space and any other misfit by "?", and tells each change in report.
+// Makes every text, URL, message and key fit a tree file, which holds any character but
+// TAB, CR and LF and the control characters that the code page has no byte for (most of
+// U+0080 to U+009F). Fails with TextNotUtf8 on the line of the first item with a field
+// that is not valid UTF-8, lossy or not; with TextNotInCodePage on the line of the first
+// that does not fit, changing nothing; with lossy, replaces a TAB or line break by a space
+// and a control character by "?", and tells each change in report.
 void FitOutline(Outline& outline, bool lossy, OutlineReport* report = nullptr);
 
 // Adds outline as the last children of parent, or with an empty parent as the last
@@ -91,6 +93,10 @@ private:
 // Fails with OutlineTooDeep at the line of the first item of outline deeper than
 // kMaxOutlineLevels.
 void CheckOutlineDepth(const Outline& outline);
+
+// Fails with TextNotUtf8 at the line of the first byte of bytes that starts no valid
+// UTF-8 character (an overlong form, a surrogate and a cut sequence included).
+void CheckUtf8(std::string_view bytes);
 
 // The lines of a text, to tell the line of a byte offset in O(log n).
 class LineIndex {

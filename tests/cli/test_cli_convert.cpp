@@ -106,7 +106,7 @@ private slots:
         QVERIFY2(json.out.contains("\"text\": \"Cr\xc3\xa8me & <br>\""), json.out.constData());
         const Run html = Cli({"convert", "--from=json", "--to=html", "-", "-"}, json.out);
         QCOMPARE(html.exitCode, 0);
-        QVERIFY2(html.out.contains("<a href=\"creme.html\" title=\"&quot;Br\xc3\xbbl\xc3\xa9\xc3\xa9&quot;\">"
+        QVERIFY2(html.out.contains("<a dir=\"auto\" href=\"creme.html\" title=\"&quot;Br\xc3\xbbl\xc3\xa9\xc3\xa9&quot;\">"
                                    "Cr\xc3\xa8me &amp; &lt;br&gt;</a>"),
                  html.out.constData());
         const Run back = Cli({"convert", "--from", "html", "-", "-"}, html.out);
@@ -127,7 +127,10 @@ private slots:
         QTest::newRow("json") << "bad.json" << QByteArray("[\n{\"text\": 1}]") << QByteArray("bad.json:2: ");
         QTest::newRow("opml") << "bad.opml" << QByteArray("<opml>\n<body>\n<outline>\n</opml>")
                               << QByteArray("bad.opml:4: ");
-        QTest::newRow("code page") << "bad.md" << QByteArray("- a\n- \xce\xa9\n") << QByteArray("bad.md:2: ");
+        QTest::newRow("not UTF-8") << "bad.md" << QByteArray("- \xce\xa9\n- caf\xe9\n")
+                                   << QByteArray("bad.md:2: The text is not valid UTF-8: the byte 0xE9 starts no character");
+        QTest::newRow("a TAB in a text") << "tab.txt" << QByteArray("\xce\xa9\nx\ty\n")
+                                         << QByteArray("tab.txt:2: The text holds a character the file cannot hold");
         QTest::newRow("missing file") << "" << QByteArray() << QByteArray("missing.opml: ");
         QTest::newRow("more repeats than keys can tell apart")
             << "repeats.txt" << QByteArray("Same | a.html | m\n").repeated(1001)
@@ -171,13 +174,29 @@ private slots:
         QCOMPARE(run.out, QByteArray(text).replace("\n", "\r\n"));
     }
 
-    // --lossy replaces what the tree file cannot hold and says where.
+    // --lossy replaces what the tree file cannot hold, a TAB or a line break, and says where;
+    // every other character goes through, and without it only those are refused.
     void lossy()
     {
-        const Run run = Cli({"convert", "--lossy", "--from", "txt", "-", "-"}, "a\n\tb \xce\xa9 | x.html\n");
+        const QByteArray text = "a\n\tb \xce\xa9\t\xd7\xa9 | x.html | \xf0\x9f\x98\x80\n";
+        Run run = Cli({"convert", "--lossy", "--from", "txt", "-", "--to", "txt", "-"}, text);
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(run.out, QByteArray("a\t\t_ \t1\t2\r\nb ?\t_ \tx.html_ \t3\t\r\n"));
-        QVERIFY2(run.err.startsWith("standard input:2: replaced"), run.err.constData());
+        QCOMPARE(run.out, QByteArray("a\r\n\tb \xce\xa9 \xd7\xa9 | x.html | \xf0\x9f\x98\x80\r\n"));
+        QCOMPARE(run.err, QByteArray("standard input:2: replaced what a tree file cannot hold in the text "
+                                     "\"b \xce\xa9\\x09\xd7\xa9\", now \"b \xce\xa9 \xd7\xa9\"\n"));
+
+        run = Cli({"convert", "--from", "txt", "-", "--to", "json", "-"}, text);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.startsWith("standard input:2: The text holds a character the file cannot hold"),
+                 run.err.constData());
+        run = Cli({"convert", "--from", "txt", "-", "--to", "md", "-"}, QByteArray(text).replace("\t\xd7", " \xd7"));
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QByteArray("- [a](<>)\r\n  - [b \xce\xa9 \xd7\xa9](x.html \"\xf0\x9f\x98\x80\")\r\n"));
+
+        // A tree that the code page holds still converts to the same tree file.
+        run = Cli({"convert", "--lossy", "--from", "txt", "-", "-"}, "a\n\tb\tc \xc3\xa9 | x.html\n");
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QByteArray("a\t\t_ \t1\t2\r\nb c \xe9\t_ \tx.html_ \t3\t\r\n"));
     }
 
     void select()

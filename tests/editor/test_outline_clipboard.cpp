@@ -71,8 +71,48 @@ private slots:
         QVERIFY(mime->hasFormat(kOutlineMimeType));
         QCOMPARE(mime->text(), QString("R | r.html | Root & <all>\n\tA | a.html | \"Caf\u00e9\"\n\t\tA1 | a1.html | x\n"
                                        "\tB | b.html\n"));
-        QVERIFY2(mime->html().contains("<li><a href=\"a.html\" title=\"&quot;Caf\u00e9&quot;\">A</a>"),
+        QVERIFY2(mime->html().contains("<li><a dir=\"auto\" href=\"a.html\" title=\"&quot;Caf\u00e9&quot;\">A</a>"),
                  qPrintable(mime->html()));
+    }
+
+    // Texts in any script go through the clipboard both ways, in each of its three forms.
+    void unicodeBetweenTwoWindows()
+    {
+        Form1Fixture first;
+        Form1Fixture second;
+        NodeCollection& nodes = first.Tree().Nodes();
+        const Node top = nodes.Add({}, {}, "\u0433\u043b\u0430\u0432\u043d\u0430\u044f.html_\u041f\u0440\u0438\u0432\u0435\u0442 ",
+                                   "\u0413\u043b\u0430\u0432\u043d\u0430\u044f", 1, 2);
+        nodes.Add(top, RelationshipChild, "he.html_\u05e9\u05dc\u05d5\u05dd ", "\u05d3\u05e3 \u05d4\u05d1\u05d9\u05ea", 3);
+        nodes.Add(top, RelationshipChild, "\U0001F680.html_\U0001F44D\U0001F3FD ", "\U0001F600 Cafe\u0301", 3);
+        const std::string detail = first.Detail();
+        OutlineClipboard clipboard;
+        QVERIFY(clipboard.CopySubtree(top, first.toolkit));
+        const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+        QVERIFY2(mime->text().contains("\t\U0001F600 Cafe\u0301 | \U0001F680.html | \U0001F44D\U0001F3FD\n"),
+                 qPrintable(mime->text()));
+        QVERIFY2(mime->html().contains("<a dir=\"auto\" href=\"he.html\" title=\"\u05e9\u05dc\u05d5\u05dd\">"
+                                       "\u05d3\u05e3 \u05d4\u05d1\u05d9\u05ea</a>"),
+                 qPrintable(mime->html()));
+        FileError error;
+        QCOMPARE(clipboard.Paste(second.Tree(), {}, &error).size(), std::size_t{1});
+        QCOMPARE(error.number, 0);
+        QCOMPARE(QString::fromStdString(second.Detail()), QString::fromStdString(detail));
+
+        // The plain text and HTML forms alone, as another program reads them, give the same
+        // texts, URLs and messages. Their bytes are taken first: setting the clipboard frees
+        // the mime data it held.
+        const std::pair<QString, QByteArray> forms[] = {{"text/html", mime->data("text/html")},
+                                                        {"text/plain", mime->data("text/plain")}};
+        for (const auto& [form, data] : forms) {
+            auto* only = new QMimeData;
+            only->setData(form, data);
+            QGuiApplication::clipboard()->setMimeData(only);
+            TreeControl tree;
+            QCOMPARE(clipboard.Paste(tree, {}, &error).size(), std::size_t{1});
+            QCOMPARE(error.number, 0);
+            QCOMPARE(QString::fromStdString(TreeDetail(tree)), QString::fromStdString(detail));
+        }
     }
 
     void pasteFromOtherPrograms_data()
@@ -88,6 +128,21 @@ private slots:
             << "<meta charset='utf-8'><ul style=\"color: red\"><li><a href=\"https://example.org/\">Home</a>"
                "<ul><li><a href=\"news.html\" title=\"What is new\">News</a></li></ul></li></ul>"
             << "P[p_  3/-](Home[https://example.org/_  1/2](News[news.html_What is new  3/-]))";
+        QTest::newRow("text editor: Russian, Bulgarian and Greek lines")
+            << "\u0413\u043b\u0430\u0432\u043d\u0430\u044f | \u043d\u043e\u0432\u043e\u0441\u0442\u0438.html\n"
+               "  \u041d\u0430\u0447\u0430\u043b\u043e | | \u0429\u0430\u0441\u0442\u043b\u0438\u0432\u0430\n"
+               "  \u0391\u03c1\u03c7\u03b9\u03ba\u03ae\n"
+            << QString()
+            << "P[p_  3/-](\u0413\u043b\u0430\u0432\u043d\u0430\u044f[\u043d\u043e\u0432\u043e\u0441\u0442\u0438.html_  1/2]"
+               "(\u041d\u0430\u0447\u0430\u043b\u043e[_\u0429\u0430\u0441\u0442\u043b\u0438\u0432\u0430  3/-] "
+               "\u0391\u03c1\u03c7\u03b9\u03ba\u03ae[_  3/-]))";
+        QTest::newRow("browser: Hebrew, Arabic and emoji as HTML")
+            << "\u05d3\u05e3 \u05d4\u05d1\u05d9\u05ea"
+            << "<meta charset='utf-8'><ul dir=\"rtl\"><li><a href=\"/he/\" title=\"\u05e9\u05dc\u05d5\u05dd\">"
+               "\u05d3\u05e3 \u05d4\u05d1\u05d9\u05ea</a><ul><li><a href=\"/ar/\">\u0627\u0644\u0635\u0641\u062d\u0629</a>"
+               "<li>\U0001F600 &#x1F3E0;</ul></ul>"
+            << "P[p_  3/-](\u05d3\u05e3 \u05d4\u05d1\u05d9\u05ea[/he/_\u05e9\u05dc\u05d5\u05dd  1/2]"
+               "(\u0627\u0644\u0635\u0641\u062d\u0629[/ar/_  3/-] \U0001F600 \U0001F3E0[_  3/-]))";
     }
     void pasteFromOtherPrograms()
     {
@@ -131,11 +186,27 @@ private slots:
         QCOMPARE(QString::fromStdString(window.Detail()), QString("Ours[o_  1/2]"));
     }
 
-    // A text the tree file cannot hold is refused, and nothing is added; lossy replaces it.
+    // A page in another charset, as a browser may put it there, is read in that charset.
+    void pasteHtmlOfAnotherCharset()
+    {
+        Form1Fixture window;
+        auto* mime = new QMimeData;
+        // "<li>Главная" in windows-1251.
+        mime->setData("text/html", "<meta charset=\"windows-1251\"><ul><li>\xc3\xeb\xe0\xe2\xed\xe0\xff</ul>");
+        QGuiApplication::clipboard()->setMimeData(mime);
+        OutlineClipboard clipboard;
+        FileError error;
+        QCOMPARE(clipboard.Paste(window.Tree(), {}, &error).size(), std::size_t{1});
+        QCOMPARE(error.number, 0);
+        QCOMPARE(QString::fromStdString(window.Text()), QString("\u0413\u043b\u0430\u0432\u043d\u0430\u044f"));
+    }
+
+    // A text the tree file cannot hold (a TAB inside it) is refused, and nothing is added;
+    // lossy replaces it. Any other character stays.
     void refusedText()
     {
         Form1Fixture window;
-        QGuiApplication::clipboard()->setText("Fine\n\u2192 Arrow\n");
+        QGuiApplication::clipboard()->setText("Fine\n\u2192 Arrow\there\n");
         OutlineClipboard clipboard;
         FileError error;
         QVERIFY(clipboard.Paste(window.Tree(), {}, &error).empty());
@@ -145,7 +216,7 @@ private slots:
         OutlineReport report;
         QCOMPARE(clipboard.Paste(window.Tree(), {}, &error, true, &report).size(), std::size_t{2});
         QCOMPARE(report.size(), std::size_t{1});
-        QCOMPARE(QString::fromStdString(window.Text()), QString("Fine ? Arrow"));
+        QCOMPARE(QString::fromStdString(window.Text()), QString("Fine \u2192 Arrow here"));
     }
 };
 

@@ -143,8 +143,11 @@ private slots:
                                                    << Code(FailureCode::UnknownParent) << 2;
         QTest::newRow("indented text, too deep") << OutlineFormat::Text << "bad.txt" << QByteArray("a\n\t\tb\n")
                                                  << Code(FailureCode::OutlineBadIndent) << 2;
-        QTest::newRow("Markdown, not in the code page") << OutlineFormat::Markdown << "bad.md"
-                                                        << QByteArray("- a\n- \xce\xa9\n")
+        QTest::newRow("Markdown, not UTF-8") << OutlineFormat::Markdown << "bad.md"
+                                             << QByteArray("- \xce\xa9\n- caf\xe9\n")
+                                             << Code(FailureCode::TextNotUtf8) << 2;
+        QTest::newRow("indented text, a TAB in a text") << OutlineFormat::Text << "tab.txt"
+                                                        << QByteArray("\xce\xa9\nx\ty\n")
                                                         << Code(FailureCode::TextNotInCodePage) << 2;
     }
     void loadFailures()
@@ -178,14 +181,14 @@ private slots:
     void lossyLoadTellsWhatItReplaced()
     {
         const std::string path = dir.filePath("lossy.md").toStdString();
-        WriteBytes(path, "- a\n- \xce\xa9\n");
+        WriteBytes(path, "- a\n- \xce\xa9\tx\n");
         TreeControl tree;
         ReadOptions options;
         options.lossy = true;
         FileError error;
         OutlineReport report;
         QCOMPARE(LoadOutline(tree, path, OutlineFormat::Markdown, options, error, &report), 0);
-        QCOMPARE(QString::fromStdString(TreeText(tree)), QString("a ?"));
+        QCOMPARE(QString::fromStdString(TreeText(tree)), QString("a \u03a9 x"));
         QCOMPARE(report.size(), std::size_t{1});
         QVERIFY2(report[0].starts_with("2: replaced"), report[0].c_str());
     }

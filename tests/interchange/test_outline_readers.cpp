@@ -151,8 +151,8 @@ private slots:
         QTest::newRow("opml: image no number") << OutlineFormat::Opml
                                               << opml("<outline text=\"a\"/>\n<outline text=\"b\" r:image=\"x\"/>\n")
                                               << FailureCode::OutlineBadField << 5;
-        QTest::newRow("opml: text outside the code page")
-            << OutlineFormat::Opml << opml("<outline text=\"a\"/>\n<outline text=\"\u03a9mega\"/>\n")
+        QTest::newRow("opml: C1 control the code page has no byte for")
+            << OutlineFormat::Opml << opml("<outline text=\"a\"/>\n<outline text=\"\u03a9mega&#x85;\"/>\n")
             << FailureCode::TextNotInCodePage << 5;
         QTest::newRow("opml: TAB in a message") << OutlineFormat::Opml
                                                << opml("<outline text=\"a\" _note=\"x&#9;y\"/>\n")
@@ -183,11 +183,10 @@ private slots:
             << FailureCode::TextNotInCodePage << 3;
         QTest::newRow("html: no list") << OutlineFormat::Html << std::string("<p>Hello</p>")
                                       << FailureCode::OutlineHoldsNoList << 0;
-        QTest::newRow("html: character outside the code page")
-            << OutlineFormat::Html << std::string("<ul>\n<li>a\n<li>&#x3A9;\n</ul>") << FailureCode::TextNotInCodePage
-            << 3;
-        QTest::newRow("html: invalid UTF-8") << OutlineFormat::Html << std::string("<ul>\n<li>a\xff\n</ul>")
-                                            << FailureCode::TextNotInCodePage << 2;
+        QTest::newRow("html: invalid UTF-8, whatever the page declares")
+            << OutlineFormat::Html
+            << std::string("<meta charset=\"windows-1252\">\n<ul>\n<li>a\n<li>caf\xe9\n</ul>")
+            << FailureCode::TextNotUtf8 << 4;
         QTest::newRow("txt: two levels deeper") << OutlineFormat::Text << std::string("a\n\tb\n\t\t\tc\n")
                                                << FailureCode::OutlineBadIndent << 3;
         QTest::newRow("txt: first line indented") << OutlineFormat::Text << std::string("\n  a\nb\n")
@@ -198,8 +197,8 @@ private slots:
             << OutlineFormat::Text << std::string("a\n\tb\n  c\n") << FailureCode::OutlineBadIndent << 3;
         QTest::newRow("txt: spaces that are no whole level")
             << OutlineFormat::Text << std::string("a\n    b\n      c\n") << FailureCode::OutlineBadIndent << 3;
-        QTest::newRow("txt: character outside the code page")
-            << OutlineFormat::Text << std::string("a\nb | \u4e00.html\n") << FailureCode::TextNotInCodePage << 2;
+        QTest::newRow("txt: TAB inside a text")
+            << OutlineFormat::Text << std::string("a\nb\tc | \u4e00.html\n") << FailureCode::TextNotInCodePage << 2;
         QTest::newRow("md: no list") << OutlineFormat::Markdown << std::string("# Title\n\nText.\n")
                                     << FailureCode::OutlineHoldsNoList << 0;
         QTest::newRow("opml: NUL as a reference, which cut the text short")
@@ -228,8 +227,8 @@ private slots:
         QTest::newRow("md: unclosed images in lines of one paragraph")
             << OutlineFormat::Markdown << "- a\n" + Repeated("      - ![[]()\n", 20000) << FailureCode::OutlineTooDeep
             << 1;
-        QTest::newRow("md: title outside the code page")
-            << OutlineFormat::Markdown << std::string("- [a](a.html)\n  - [b](b.html \"\u03a9\")\n")
+        QTest::newRow("md: title broken over two lines")
+            << OutlineFormat::Markdown << std::string("- [a](a.html)\n  - [b](b.html \"\u03a9\n  \u4e00\")\n")
             << FailureCode::TextNotInCodePage << 2;
     }
     void badInput()
@@ -245,6 +244,121 @@ private slots:
         QVERIFY2(error.line == line, (std::to_string(error.line) + ": " + error.description).c_str());
         QVERIFY(!error.description.empty());
         QVERIFY(outline.empty());
+    }
+
+    // Bytes that are no UTF-8 anywhere in a text, and a JSON escape of half a surrogate
+    // pair, are refused at their line, lossy or not, in every format: a parser that would
+    // put U+FFFD in their place, or pass them on, never sees them.
+    void notUtf8_data()
+    {
+        QTest::addColumn<OutlineFormat>("format");
+        QTest::addColumn<std::string>("bytes");
+        QTest::addColumn<FailureCode>("code");
+        QTest::addColumn<int>("line");
+        const std::pair<const char*, OutlineFormat> formats[] = {
+            {"opml", OutlineFormat::Opml}, {"json", OutlineFormat::Json}, {"json-tree", OutlineFormat::JsonTree},
+            {"html", OutlineFormat::Html}, {"txt", OutlineFormat::Text},  {"md", OutlineFormat::Markdown}};
+        const std::pair<const char*, const char*> faults[] = {{"a byte that starts nothing", "\xff"},
+                                                              {"a sequence cut short", "\xe2\x82"},
+                                                              {"an overlong slash", "\xc0\xaf"},
+                                                              {"a surrogate in UTF-8", "\xed\xa0\x80"},
+                                                              {"a code page letter", "caf\xe9"}};
+        Outline outline = Chain(3);
+        outline[1].text = "\u0413\u043b\u0430\u0432\u043d\u0430\u044f";
+        outline[2].text = "MARK";
+        for (const auto& [formatName, format] : formats) {
+            const std::string written = WriteOutline(format, outline);
+            const std::size_t mark = written.find("MARK");
+            const int line = static_cast<int>(std::count(written.begin(), written.begin() + mark, '\n')) + 1;
+            for (const auto& [faultName, fault] : faults) {
+                QTest::addRow("%s: %s", formatName, faultName)
+                    << format << std::string(written).replace(mark, 4, fault) << FailureCode::TextNotUtf8 << line;
+            }
+        }
+        QTest::newRow("json: high surrogate alone")
+            << OutlineFormat::Json << std::string("[\n{\"text\": \"a\"},\n{\"text\": \"b\\ud800\"}]\n")
+            << FailureCode::OutlineNotReadable << 3;
+        QTest::newRow("json: low surrogate alone")
+            << OutlineFormat::JsonTree << std::string("[\n{\"text\": \"a\", \"a_attr\": {\"title\": \"\\udc00\"}}]\n")
+            << FailureCode::OutlineNotReadable << 2;
+        QTest::newRow("json: high surrogate before another")
+            << OutlineFormat::Json << std::string("[{\"text\": \"a\"},\n{\"text\": \"\\ud83d\\ud83d\"}]\n")
+            << FailureCode::OutlineNotReadable << 2;
+        QTest::newRow("opml: a reference to a surrogate")
+            << OutlineFormat::Opml
+            << std::string("<opml version=\"2.0\">\n<body>\n<outline text=\"a\"/>\n<outline text=\"&#xD800;\"/>\n"
+                           "</body>\n</opml>\n")
+            << FailureCode::TextNotUtf8 << 4;
+        QTest::newRow("opml: declared UTF-8")
+            << OutlineFormat::Opml
+            << std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<opml version=\"2.0\">\n<body>\n"
+                           "<outline text=\"caf\xe9\"/>\n</body>\n</opml>\n")
+            << FailureCode::TextNotUtf8 << 4;
+    }
+    void notUtf8()
+    {
+        QFETCH(OutlineFormat, format);
+        QFETCH(std::string, bytes);
+        QFETCH(FailureCode, code);
+        QFETCH(int, line);
+        for (const bool lossy : {false, true}) {
+            Outline outline{OutlineItem{}};
+            FileError error;
+            ReadOptions options;
+            options.lossy = lossy;
+            OutlineReport report;
+            QCOMPARE(ReadOutline(format, bytes, options, outline, &error, &report), static_cast<std::int32_t>(code));
+            QVERIFY2(error.line == line, (std::to_string(error.line) + ": " + error.description).c_str());
+            QVERIFY(outline.empty());
+            QVERIFY(report.empty());
+        }
+    }
+
+    // An OPML file read in the encoding its declaration names: Windows-1252 and ISO-8859-1
+    // as such, each failure still at its line; a JSON surrogate pair is its one character;
+    // an HTML page is UTF-8 whatever its meta element says.
+    void encodings_data()
+    {
+        QTest::addColumn<OutlineFormat>("format");
+        QTest::addColumn<std::string>("bytes");
+        QTest::addColumn<std::string>("tree");
+        const auto opml = [](const char* encoding, const char* body) {
+            return std::string("<?xml version=\"1.0\" encoding=") + encoding
+                + "?>\n<opml version=\"2.0\" xmlns:r=\"https://ramure.org/ns/opml/1\">\n<body>\n" + body
+                + "</body>\n</opml>\n";
+        };
+        QTest::newRow("opml: windows-1252")
+            << OutlineFormat::Opml
+            << opml("\"windows-1252\"", "<outline text=\"Caf\xe9 \x80\" url=\"\x9f.html\" _note=\"\x93Hi\x94\"/>\n")
+            << std::string("Caf\u00e9 \u20ac[\u0178.html_\u201cHi\u201d  1/2]");
+        QTest::newRow("opml: Windows-1252 in single quotes, a failure at its line")
+            << OutlineFormat::Opml
+            << opml("'Windows-1252'",
+                    ("<outline text=\"" + Repeated("\xe9", 40) + "\"/>\n<outline r:image=\"x\"/>\n\n").c_str())
+            << std::string("5: A field has the wrong type: r:image \"x\"");
+        QTest::newRow("opml: ISO-8859-1")
+            << OutlineFormat::Opml << opml("\"ISO-8859-1\"", "<outline text=\"Caf\xe9 \xbd\"/>\n")
+            << std::string("Caf\u00e9 \u00bd[_  1/2]");
+        QTest::newRow("opml: a byte-order mark, which outweighs the declaration")
+            << OutlineFormat::Opml << "\xef\xbb\xbf" + opml("\"windows-1252\"", "<outline text=\"Caf\u00e9\"/>\n")
+            << std::string("Caf\u00e9[_  1/2]");
+        QTest::newRow("opml: UTF-8 beyond the code page")
+            << OutlineFormat::Opml << opml("\"utf-8\"", "<outline text=\"\u05e9\u05dc\u05d5\u05dd &#x1F600;\"/>\n")
+            << std::string("\u05e9\u05dc\u05d5\u05dd \U0001F600[_  1/2]");
+        QTest::newRow("json: a surrogate pair")
+            << OutlineFormat::Json << std::string("[{\"text\": \"\\ud83d\\ude00 \\u05e9\", \"url\": \"\\u00e9.html\"}]")
+            << std::string("\U0001F600 \u05e9[\u00e9.html_  1/2]");
+        QTest::newRow("html: declares windows-1252, is UTF-8")
+            << OutlineFormat::Html
+            << std::string("<meta charset=\"windows-1252\"><ul><li><a href=\"\u00e9.html\">\u0413\u043b</a></ul>")
+            << std::string("\u0413\u043b[\u00e9.html_  1/2]");
+    }
+    void encodings()
+    {
+        QFETCH(OutlineFormat, format);
+        QFETCH(std::string, bytes);
+        QFETCH(std::string, tree);
+        QCOMPARE(QString::fromStdString(Built(format, bytes)), QString::fromStdString(tree));
     }
 
     // Every format reads an outline of as many levels as the tree view shows, and refuses
@@ -332,20 +446,25 @@ private slots:
         QCOMPARE(outline.size(), items);
     }
 
-    // With lossy, what a tree file cannot hold is replaced, and each change is told with its line.
+    // With lossy, what a tree file cannot hold is replaced, and each change is told with its
+    // line: a TAB or line break by a space, a control character without a byte in the code
+    // page by "?". Every other character stays.
     void lossyReplacesAndTells()
     {
         Outline outline;
         OutlineReport report;
         ReadOptions options;
         options.lossy = true;
-        QCOMPARE(ReadOutline(OutlineFormat::Json, "[\n{\"text\": \"\u03a9 and \u4e00\"},\n{\"text\": \"a\\tb\", \"url\": \"x\u0100y\"}]",
+        QCOMPARE(ReadOutline(OutlineFormat::Json,
+                             "[\n{\"text\": \"\u03a9 and \u4e00\\u0085\", \"message\": \"\u05e9\u05dc\u05d5\u05dd\"},\n"
+                             "{\"text\": \"a\\tb\", \"url\": \"x\u0100\\r\\ny\"}]",
                              options, outline, nullptr, &report),
                  0);
         QCOMPARE(outline.size(), std::size_t{2});
-        QCOMPARE(outline[0].text, std::string("? and ?"));
+        QCOMPARE(outline[0].text, std::string("\u03a9 and \u4e00?"));
+        QCOMPARE(outline[0].message, std::string("\u05e9\u05dc\u05d5\u05dd"));
         QCOMPARE(outline[1].text, std::string("a b"));
-        QCOMPARE(outline[1].url, std::string("x?y"));
+        QCOMPARE(outline[1].url, std::string("x\u0100  y"));
         QCOMPARE(report.size(), std::size_t{3});
         QVERIFY2(report[0].starts_with("2: "), report[0].c_str());
         QVERIFY2(report[1].starts_with("3: ") && report[1].find("text") != std::string::npos, report[1].c_str());
@@ -390,13 +509,13 @@ private slots:
                               << std::string("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
                                              "<title>Menu</title>\n</head>\n<body>\n"
                                              "<ul>\n"
-                                             "  <li><a href=\"a&amp;b.html\" title=\"say &quot;hi&quot; &lt;now&gt;\">"
+                                             "  <li><a dir=\"auto\" href=\"a&amp;b.html\" title=\"say &quot;hi&quot; &lt;now&gt;\">"
                                              "&lt;x&gt; &amp; \"y\"</a>\n"
                                              "    <ul>\n"
-                                             "      <li><a>|b|</a></li>\n"
+                                             "      <li><a dir=\"auto\">|b|</a></li>\n"
                                              "    </ul>\n"
                                              "  </li>\n"
-                                             "  <li><a href=\"c d.html\">[c]</a></li>\n"
+                                             "  <li><a dir=\"auto\" href=\"c d.html\">[c]</a></li>\n"
                                              "</ul>\n</body>\n</html>\n");
         QTest::newRow("txt") << OutlineFormat::Text
                              << std::string("<x> & \"y\" | a&b.html | say \"hi\" <now>\n\t\\|b\\|\n[c] | c d.html\n");

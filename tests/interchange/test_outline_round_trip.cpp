@@ -1,11 +1,14 @@
 // Trees written in each format and read back give the same tree file: through OPML and
 // our JSON because they keep keys and images; through the others because a read node
-// gets the key and images that Add gives, which the example site and the random outlines
-// were made with.
+// gets the key and images that Add gives, which the example site, the random outlines and
+// the outlines in other languages were made with. Those last ones are compared as trees,
+// texts, keys and images.
 
 #include "interchange/outline_formats.h"
 #include "interchange/outline_items.h"
+#include "outline/node_key.h"
 #include "outline/tree_control.h"
+#include "platform/utf8.h"
 #include "treefile/mod_tv.h"
 
 #include "interchange/outline_samples.h"
@@ -52,6 +55,48 @@ std::string WithoutImages(const std::string& file)
     return kept;
 }
 
+// A text, a URL and a message in one script or language, each as an author writes them.
+struct Sample {
+    const char* name;
+    const char* text;
+    const char* url;
+    const char* message;
+};
+
+// Letters beyond the code page, both directions of writing, characters above U+FFFF and
+// combining accents (escaped, as they show nothing of their own).
+const Sample kSamples[] = {
+    {"Polish", "Zażółć gęślą jaźń", "https://pl.example/źdźbło.html", "Łódź i Gdańsk"},
+    {"Czech", "Příliš žluťoučký kůň", "kůň.html", "úpěl ďábelské ódy"},
+    {"Turkish", "İstanbul ılık şöğüç", "https://tr.example/İzmir.html", "Çok güzel, ığdır"},
+    {"Greek", "Αρχική σελίδα", "https://el.example/σελίδα.html", "Καλώς ήρθατε στο ΩΜΕΓΑ"},
+    {"Russian", "Главная", "https://ru.example/новости.html", "Съешь же ещё этих мягких французских булок"},
+    {"Bulgarian", "Начало", "https://bg.example/щъркел.html", "Жълтата дюля беше щастлива, ѝ"},
+    {"Hebrew", "דף הבית", "https://he.example/עמוד.html", "ברוכים הבאים (welcome) 2024"},
+    {"Arabic", "الصفحة الرئيسية", "https://ar.example/صفحة.html", "مرحبا بكم ١٢٣"},
+    {"Persian", "صفحه\u200cی اصلی", "فارسی.html", "خوش آمدید، گچپژ"},
+    {"Chinese", "首页 新闻中心", "https://zh.example/新闻.html", "欢迎光临本站"},
+    {"Japanese", "ホーム 日本語のページ", "ページ.html", "ようこそ。「案内」をどうぞ"},
+    {"emoji above U+FFFF", "\U0001F600 Home \U0001F3E0", "https://example.org/\U0001F680.html",
+     "\U0001D11E music \U0001F44D\U0001F3FD \U0001F468\u200d\U0001F469\u200d\U0001F467"},
+    {"combining accents", "Cafe\u0301 n\u0303o \u1e9b\u0323", "re\u0301sume\u0301.html",
+     "\u0301 first, a\u0308\u0304 then"},
+};
+
+// A root, a folder below it and a page below that, each with the sample's fields (and a
+// Latin word beside them), made as Add makes nodes: so every format gives them back.
+void BuildSampleTree(TreeControl& tree, const Sample& sample)
+{
+    const std::string text = sample.text;
+    const std::string url = sample.url;
+    const std::string message = sample.message;
+    const Node root = tree.Nodes().Add({}, {}, EncodeKey(url, message, 1), text, 1, 2);
+    const Node folder = tree.Nodes().Add(root, RelationshipChild, EncodeKey("x/" + url, "Menu " + message, 1),
+                                         "Menu: " + text, 1, 2);
+    tree.Nodes().Add(folder, RelationshipChild, EncodeKey(url + "#" + text, "", 1), text + " (page)", 3);
+    tree.Nodes().Add({}, {}, EncodeKey("about.html", message + " & <more>", 1), "About " + text, 1, 2);
+}
+
 bool KeepsImages(OutlineFormat format) { return format == OutlineFormat::Opml || format == OutlineFormat::Json; }
 
 void AddFormats()
@@ -95,6 +140,37 @@ private slots:
             const std::string before = TreeFileBytes(tree);
             QCOMPARE(QString::fromLatin1(ThroughFormat(tree, format)), QString::fromLatin1(before));
         }
+    }
+
+    // Texts in any language come back from every format as they went; a format writes the
+    // outline it read back to the same bytes.
+    void languages_data()
+    {
+        QTest::addColumn<OutlineFormat>("format");
+        QTest::addColumn<int>("sample");
+        const std::pair<const char*, OutlineFormat> formats[] = {
+            {"opml", OutlineFormat::Opml}, {"json", OutlineFormat::Json}, {"json-tree", OutlineFormat::JsonTree},
+            {"html", OutlineFormat::Html}, {"txt", OutlineFormat::Text},  {"md", OutlineFormat::Markdown}};
+        for (const auto& [name, format] : formats)
+            for (int sample = 0; sample < static_cast<int>(std::size(kSamples)); ++sample)
+                QTest::addRow("%s: %s", name, kSamples[sample].name) << format << sample;
+    }
+    void languages()
+    {
+        QFETCH(OutlineFormat, format);
+        QFETCH(int, sample);
+        TreeControl tree;
+        BuildSampleTree(tree, kSamples[sample]);
+        const std::string written = WriteOutline(format, CollectOutline(tree));
+        QVERIFY(IsUtf8(written));
+        Outline read;
+        FileError error;
+        QVERIFY2(ReadOutline(format, written, {}, read, &error) == 0,
+                 (std::to_string(error.line) + ": " + error.description + "\n" + written).c_str());
+        TreeControl back;
+        BuildOutline(back, {}, read);
+        QCOMPARE(QString::fromStdString(TreeDetail(back)), QString::fromStdString(TreeDetail(tree)));
+        QCOMPARE(QString::fromStdString(WriteOutline(format, CollectOutline(back))), QString::fromStdString(written));
     }
 
     // Texts with spaces at their ends, or of other white space alone, below another node:
