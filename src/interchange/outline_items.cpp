@@ -75,25 +75,37 @@ OutlineItem ItemOf(const Node& node, std::int32_t depth)
     return item;
 }
 
-bool IsTabOrBreak(char32_t character) noexcept { return character == '\t' || character == '\r' || character == '\n'; }
+// TAB and the line breaks: CR, LF, the next-line control and the line and paragraph
+// separators, which a browser's script, the tree view and the fields all take as breaks.
+bool IsTabOrBreak(char32_t character) noexcept
+{
+    return character == '\t' || character == '\r' || character == '\n' || character == 0x85 || character == 0x2028
+        || character == 0x2029;
+}
 
 // Whether a tree file can hold the character: any but TAB and the line breaks, and of the
 // control characters those that the code page has a byte for.
 bool TreeFileHolds(char32_t character) noexcept
 {
+    if (IsTabOrBreak(character))
+        return false;
     const bool control = character < 0x20 || (character >= 0x7F && character <= 0x9F);
-    return !control || (!IsTabOrBreak(character) && CodePageHolds(character));
+    return !control || CodePageHolds(character);
 }
 
-// Whether UTF-8 text holds a control character (TAB and the line breaks among them), the
-// only characters a tree file may not hold: a byte below 0x20, DEL, or the two bytes of a
-// C1 control (C2 80 to C2 9F). Most texts hold none and need no closer look.
+// Whether UTF-8 text holds a control character or a separator (TAB and the line breaks
+// among them), the only characters a tree file may not hold: a byte below 0x20, DEL, the
+// two bytes of a C1 control (C2 80 to C2 9F), or U+2028 and U+2029 (E2 80 A8 and A9).
+// Most texts hold none and need no closer look.
 bool HoldsControl(std::string_view utf8) noexcept
 {
     for (std::size_t at = 0; at < utf8.size(); ++at) {
         const auto byte = static_cast<unsigned char>(utf8[at]);
-        if (byte < 0x20 || byte == 0x7F
-            || (byte == 0xC2 && at + 1 < utf8.size() && static_cast<unsigned char>(utf8[at + 1]) <= 0x9F))
+        const auto next = [&](std::size_t ahead) {
+            return at + ahead < utf8.size() ? static_cast<unsigned char>(utf8[at + ahead]) : 0u;
+        };
+        if (byte < 0x20 || byte == 0x7F || (byte == 0xC2 && next(1) <= 0x9F)
+            || (byte == 0xE2 && next(1) == 0x80 && (next(2) == 0xA8 || next(2) == 0xA9)))
             return true;
     }
     return false;

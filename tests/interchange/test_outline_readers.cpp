@@ -447,8 +447,9 @@ private slots:
     }
 
     // With lossy, what a tree file cannot hold is replaced, and each change is told with its
-    // line: a TAB or line break by a space, a control character without a byte in the code
-    // page by "?". Every other character stays.
+    // line: a TAB or line break (the separators U+2028 and U+2029 and NEL among them) by a
+    // space, a control character without a byte in the code page by "?". Every other
+    // character stays.
     void lossyReplacesAndTells()
     {
         Outline outline;
@@ -456,19 +457,20 @@ private slots:
         ReadOptions options;
         options.lossy = true;
         QCOMPARE(ReadOutline(OutlineFormat::Json,
-                             "[\n{\"text\": \"\u03a9 and \u4e00\\u0085\", \"message\": \"\u05e9\u05dc\u05d5\u05dd\"},\n"
+                             "[\n{\"text\": \"\u03a9 and \u4e00\\u0085\\u0081\", \"message\": \"\u05e9\\u2028\u05dc\\u2029\u05d5\u05dd\"},\n"
                              "{\"text\": \"a\\tb\", \"url\": \"x\u0100\\r\\ny\"}]",
                              options, outline, nullptr, &report),
                  0);
         QCOMPARE(outline.size(), std::size_t{2});
-        QCOMPARE(outline[0].text, std::string("\u03a9 and \u4e00?"));
-        QCOMPARE(outline[0].message, std::string("\u05e9\u05dc\u05d5\u05dd"));
+        QCOMPARE(outline[0].text, std::string("\u03a9 and \u4e00 \u0081"));
+        QCOMPARE(outline[0].message, std::string("\u05e9 \u05dc \u05d5\u05dd"));
         QCOMPARE(outline[1].text, std::string("a b"));
         QCOMPARE(outline[1].url, std::string("x\u0100  y"));
-        QCOMPARE(report.size(), std::size_t{3});
-        QVERIFY2(report[0].starts_with("2: "), report[0].c_str());
-        QVERIFY2(report[1].starts_with("3: ") && report[1].find("text") != std::string::npos, report[1].c_str());
-        QVERIFY2(report[2].starts_with("3: ") && report[2].find("URL") != std::string::npos, report[2].c_str());
+        QCOMPARE(report.size(), std::size_t{4});
+        QVERIFY2(report[0].starts_with("2: ") && report[0].find("text") != std::string::npos, report[0].c_str());
+        QVERIFY2(report[1].starts_with("2: ") && report[1].find("message") != std::string::npos, report[1].c_str());
+        QVERIFY2(report[2].starts_with("3: ") && report[2].find("text") != std::string::npos, report[2].c_str());
+        QVERIFY2(report[3].starts_with("3: ") && report[3].find("URL") != std::string::npos, report[3].c_str());
     }
 
     // A read builds nothing until it is whole, and a build that fails leaves the tree as it was.
