@@ -2,6 +2,7 @@
 // problem of an outline against a small site folder.
 
 #include "check/link_check.h"
+#include "check/problem_report.h"
 #include "check/site_index.h"
 #include "check_fixture.h"
 #include "support/files.h"
@@ -233,6 +234,18 @@ private slots:
                                    "its UTF-8 bytes\n"
                                    "6 error not-utf8: \"caf\uFFFD.html\": the URL is not valid UTF-8\n"
                                    "7 error script-url: \"javascript:\uFFFD\": the URL is not valid UTF-8"));
+    }
+
+    // A problem's line shows its text in UTF-8 as it is, its controls written out.
+    void printsProblemLinesInUtf8()
+    {
+        Problem problem;
+        problem.line = 3;
+        problem.code = "menu-escape";
+        problem.message = "the text \"Главная \\\" ראשי 🏠\x1b[2J\xe2\x80\xa8\" shows otherwise";
+        QCOMPARE(QString::fromStdString(ProblemLine("Сайт.tv", problem)),
+                 QString::fromUtf8("Сайт.tv:3: warning: the text \"Главная \\\" ראשי 🏠\\x1b[2J\\u2028\" shows "
+                                   "otherwise [menu-escape]"));
     }
 
     // The same answers whether the folders were read ahead or as the URLs come, links
