@@ -7,6 +7,7 @@
 #include "platform/text_stream.h"
 #include "platform/utf8.h"
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <iterator>
@@ -39,18 +40,31 @@ static_assert(kSeparator.size() == 4 && kTail.size() == 3);
 // page lacks; the UTF-8 script only at those that start with 0xE2, as U+2028 and U+2029 do.
 // Everything else, ASCII runs above all, goes into the line whole.
 
+// The bytes that AppendField does not copy as they are, for each encoding: one look-up a
+// byte, where a chain of comparisons would cost the ASCII runs.
+struct SpecialBytes {
+    std::array<bool, 256> codePage{};
+    std::array<bool, 256> utf8{};
+};
+
+constexpr SpecialBytes kSpecial = [] {
+    SpecialBytes special;
+    for (const unsigned char unsafe : {'"', '\\', '\r', '\n'})
+        special.codePage[unsafe] = special.utf8[unsafe] = true;
+    for (std::size_t byte = 0x80; byte < 0x100; ++byte)
+        special.codePage[byte] = true;
+    special.utf8[0xE2] = true;
+    return special;
+}();
+
 // The place of the first byte of field from from on that AppendField does not copy as it
-// is, or npos. A plain loop: the library's find_first_of looks each byte up in the set
-// with a call.
+// is, or npos.
 std::size_t FindSpecial(std::string_view field, std::size_t from, MenuEncoding encoding) noexcept
 {
-    const unsigned char high = encoding == MenuEncoding::CodePage ? 0x80 : 0xE2;
-    const unsigned char highest = encoding == MenuEncoding::CodePage ? 0xFF : 0xE2;
-    for (; from < field.size(); ++from) {
-        const auto c = static_cast<unsigned char>(field[from]);
-        if (c == '"' || c == '\\' || c == '\r' || c == '\n' || (c >= high && c <= highest))
+    const std::array<bool, 256>& special = encoding == MenuEncoding::CodePage ? kSpecial.codePage : kSpecial.utf8;
+    for (; from < field.size(); ++from)
+        if (special[static_cast<unsigned char>(field[from])])
             return from;
-    }
     return std::string_view::npos;
 }
 
@@ -58,16 +72,20 @@ std::size_t FindSpecial(std::string_view field, std::size_t from, MenuEncoding e
 void AppendUnicodeEscape(char32_t character, std::string& line)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    const auto unit = [&](std::uint32_t value) {
-        line += "\\u";
-        for (int shift = 12; shift >= 0; shift -= 4)
-            line += kHex[(value >> shift) & 0xF];
+    char escape[12];
+    const auto unit = [&](char* at, std::uint32_t value) {
+        at[0] = '\\';
+        at[1] = 'u';
+        for (int digit = 0; digit < 4; ++digit)
+            at[2 + digit] = kHex[(value >> (12 - 4 * digit)) & 0xF];
     };
     if (character < 0x10000) {
-        unit(character);
+        unit(escape, character);
+        line.append(escape, 6);
     } else {
-        unit(0xD800 + ((character - 0x10000) >> 10));
-        unit(0xDC00 + ((character - 0x10000) & 0x3FF));
+        unit(escape, 0xD800 + ((character - 0x10000) >> 10));
+        unit(escape + 6, 0xDC00 + ((character - 0x10000) & 0x3FF));
+        line.append(escape, 12);
     }
 }
 
