@@ -1,6 +1,6 @@
 // Scale and speed of the file work: loading and saving the tree file and writing the
-// menu script, each beside `cat` copying the same bytes, and ramure-cli export beside
-// `cat` of its input and output. The files live in the output folder (bench_support.h).
+// menu script (of texts in the code page, and of texts beyond it), each beside `cat`
+// copying the same bytes, and ramure-cli export beside `cat` of its input and output. The files live in the output folder (bench_support.h).
 
 #include "bench_support.h"
 
@@ -90,6 +90,30 @@ void ExportMenuScript(benchmark::State& state)
     PerNode(state, state.range(0), FileSize(path));
 }
 BENCHMARK(ExportMenuScript)->Apply(AllSizes);
+
+// The export of an outline of the same shape and size whose texts and messages are in
+// many scripts, built in memory (a tree file holds the code page alone): the default
+// script writes each character beyond the code page as \uXXXX, the UTF-8 script as itself.
+void ExportBeyondCodePage(benchmark::State& state, MenuEncoding encoding)
+{
+    TreeControl tree;
+    BuildOutline(tree, MakeOutline(static_cast<std::int32_t>(state.range(0)), 1, OutlineWords::BeyondCodePage));
+    const std::string path = OutputPath("exported_beyond_" + std::to_string(state.range(0)) + ".txt");
+    for (auto _ : state) {
+        std::unique_ptr<TextStream> stream;
+        FileError error;
+        if (Fichiers::CreateTextStream(path, stream, error) != 0 || WriteMenuScript(tree, *stream, &error, encoding) != 0
+            || Fichiers::CloseTextStream(*stream, error) != 0) {
+            state.SkipWithError(error.description.c_str());
+            break;
+        }
+    }
+    PerNode(state, state.range(0), FileSize(path));
+}
+void ExportEscapedMenuScript(benchmark::State& state) { ExportBeyondCodePage(state, MenuEncoding::CodePage); }
+void ExportUtf8MenuScript(benchmark::State& state) { ExportBeyondCodePage(state, MenuEncoding::Utf8); }
+BENCHMARK(ExportEscapedMenuScript)->Apply(AllSizes);
+BENCHMARK(ExportUtf8MenuScript)->Apply(AllSizes);
 
 // `cat TREE.tv > copy`: the speed load and save are held against.
 void CatTreeFile(benchmark::State& state)

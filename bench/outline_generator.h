@@ -28,15 +28,29 @@ struct OutlineEntry {
     std::optional<std::int32_t> selectedImage;
 };
 
+// The words of the texts: those of a French site, which the code page holds, or of a
+// site in many scripts (Cyrillic, Hebrew, Arabic, CJK, emoji), which it does not.
+enum class OutlineWords { CodePage, BeyondCodePage };
+
 // count entries in pre-order, as a tree file holds them: a handful of root sections of
 // uneven size, each a tree of folders and pages at most eight levels deep.
-inline std::vector<OutlineEntry> MakeOutline(std::int32_t count, std::uint32_t seed = 1)
+inline std::vector<OutlineEntry> MakeOutline(std::int32_t count, std::uint32_t seed = 1,
+                                             OutlineWords wordSet = OutlineWords::CodePage)
 {
     // A few outside ASCII, as a French site has them: the code page must carry them.
-    static constexpr std::array<const char*, 16> words{
+    static constexpr std::array<const char*, 16> codePageWords{
         "Home", "Products", "Services", "About us", "Contact", "News",
         "Downloads", "Support", "Gallery", "Pricing", "Team", "Archive",
         "Actualit\u00e9s", "T\u00e9l\u00e9chargements", "\u00c0 propos", "R\u00e9f\u00e9rences"};
+    static constexpr std::array<const char*, 16> beyondCodePageWords{
+        "\u0413\u043b\u0430\u0432\u043d\u0430\u044f", "\u041f\u0440\u043e\u0434\u0443\u043a\u0442\u044b",
+        "\u0423\u0441\u043b\u0443\u0433\u0438", "\u041e \u043d\u0430\u0441", "Contact",
+        "\u041d\u043e\u0432\u043e\u0441\u0442\u0438", "\u30b5\u30dd\u30fc\u30c8",
+        "\u30ae\u30e3\u30e9\u30ea\u30fc", "\u0426\u0435\u043d\u044b", "\u05e6\u05d5\u05d5\u05ea",
+        "\u05d0\u05e8\u05db\u05d9\u05d5\u05df", "\u9996\u9875", "\U0001f3e0 Home",
+        "\u0627\u0644\u0631\u0626\u064a\u0633\u064a\u0629", "Caf\u00e9 \u2192 \u041a\u0430\u0444\u0435",
+        "R\u00e9f\u00e9rences"};
+    const auto& words = wordSet == OutlineWords::CodePage ? codePageWords : beyondCodePageWords;
     static constexpr int maxDepth = 8;
 
     std::mt19937 rng(seed);

@@ -7,6 +7,7 @@
 #include "export/safe_link.h"
 #include "outline/node_key.h"
 #include "platform/failures.h"
+#include "platform/utf8.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,6 +22,8 @@ namespace {
 
 // How much of a URL a message quotes.
 constexpr std::size_t kShownUrl = 200;
+
+constexpr std::string_view kNotUtf8 = "not-utf8";
 
 bool IsAsciiLetter(char c) noexcept { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) noexcept { return c >= '0' && c <= '9'; }
@@ -242,16 +245,27 @@ void ExamineUrlInto(std::string_view url, UrlVerdict& verdict)
 {
     verdict.kind = UrlKind::Empty;
     verdict.error.clear();
+    verdict.errorCode = {};
     verdict.warning.clear();
     verdict.sitePath.clear();
     if (url.empty())
         return;
-    verdict.error = BadCharacterIn(url);
+    const auto fail = [&](std::string_view code, std::string error) {
+        if (verdict.error.empty()) {
+            verdict.errorCode = code;
+            verdict.error = std::move(error);
+        }
+    };
+    if (!IsUtf8(url))
+        fail(kNotUtf8, "the URL is not valid UTF-8");
+    if (std::string bad = BadCharacterIn(url); !bad.empty())
+        fail("bad-url", std::move(bad));
     const std::string scheme = SchemeOf(url);
     if (scheme == "javascript") {
         verdict.kind = UrlKind::Script;
-        if (verdict.error.empty())
-            verdict.error = "a javascript: URL runs a script instead of opening a page";
+        fail("script-url", "a javascript: URL runs a script instead of opening a page");
+        // Whatever else is wrong with it, it is a script first.
+        verdict.errorCode = "script-url";
         return;
     }
     if (scheme == "http" || scheme == "https" || (scheme.empty() && url.starts_with("//"))) {
@@ -273,8 +287,11 @@ void ExamineUrlInto(std::string_view url, UrlVerdict& verdict)
         return;
     }
     verdict.kind = UrlKind::Relative;
-    if (!SitePathOf(path, verdict.sitePath) && verdict.error.empty())
-        verdict.error = "the URL climbs above the site folder";
+    if (!SitePathOf(path, verdict.sitePath))
+        fail("bad-url", "the URL climbs above the site folder");
+    else if (!IsUtf8(verdict.sitePath))
+        fail(kNotUtf8, "its %XX escapes decode to bytes that are not UTF-8, as a browser reads them; write "
+                       "each character of the path as the %XX of its UTF-8 bytes");
 }
 
 } // namespace
@@ -323,8 +340,7 @@ std::vector<Problem> CheckOutline(const TreeControl& tree, const CheckOptions& o
         };
 
         if (!verdict.error.empty())
-            problem(Severity::Error, verdict.kind == UrlKind::Script ? "script-url" : "bad-url",
-                    Quote(url, kShownUrl) + ": " + verdict.error);
+            problem(Severity::Error, verdict.errorCode, Quote(url, kShownUrl) + ": " + verdict.error);
         else if (verdict.kind == UrlKind::Relative && site && !site->HasPage(verdict.sitePath))
             problem(Severity::Error, "missing-file",
                     Quote(url, kShownUrl) + ": "
@@ -388,7 +404,7 @@ std::vector<WebLink> WebLinksOf(const TreeControl& tree)
     for (std::int32_t line = 1; !current.IsEmpty(); ++line) {
         std::string decoded;
         const std::string_view url = TrimSpaces(DecodeKeyUrl(SplitKey(current.KeyView()).url, decoded));
-        if (StartsWithNoCase(url, "http") && IsWellFormedWebUrl(url) && BadCharacterIn(url).empty()
+        if (StartsWithNoCase(url, "http") && IsWellFormedWebUrl(url) && BadCharacterIn(url).empty() && IsUtf8(url)
             && seen.TryEmplace(url, 1).second)
             links.push_back({std::string(url), line, current.Id()});
         std::int32_t depth = 0;

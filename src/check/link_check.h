@@ -40,9 +40,13 @@ enum class UrlKind {
 
 struct UrlVerdict {
     UrlKind kind = UrlKind::Empty;
-    // The first error the URL itself holds, or empty: a space, a backslash, a control
-    // character, a script.
+    // The first error the URL itself holds, or empty: bytes that are no UTF-8, a space,
+    // a backslash, a control character, a script; or %XX escapes of a relative URL's
+    // path that decode to bytes that are no UTF-8, the way a browser reads them.
     std::string error;
+    // The error's code, as a Problem gives it: "script-url" for any error of a script,
+    // "not-utf8" or "bad-url" for the others; empty with the error.
+    std::string_view errorCode;
     // A doubt about a web URL that is not well formed, or empty.
     std::string warning;
     // For a relative URL, the path of its file in the site folder, decoded from its

@@ -1,5 +1,6 @@
 #include "check/online_check.h"
 
+#include "check/request_url.h"
 #include "platform/failures.h"
 
 #include <curl/curl.h>
@@ -111,6 +112,7 @@ using Clock = std::chrono::steady_clock;
 
 struct Request {
     const WebLink* link = nullptr;
+    std::string url;              // as asked: in ASCII (check/request_url.h)
     std::string host;
     bool get = false;             // HEAD first, then GET
     bool stoppedReading = false;  // a GET ends once its answer's first bytes have come
@@ -159,7 +161,7 @@ void Prepare(Request& request, const OnlineOptions& options)
         request.started = Clock::now();
         request.budget = options.timeout;
     }
-    Curl().easy_setopt(easy, CURLOPT_URL, request.link->url.c_str());
+    Curl().easy_setopt(easy, CURLOPT_URL, request.url.c_str());
     Curl().easy_setopt(easy, CURLOPT_PRIVATE, &request);
     Curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, request.failure);
     Curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -298,14 +300,24 @@ OnlineResult CheckOnline(const std::vector<WebLink>& links, const OnlineOptions&
 
     std::vector<Request> requests(links.size());
     std::deque<Request*> waiting;
+    std::size_t done = 0;
     for (std::size_t i = 0; i < links.size(); ++i) {
+        RequestUrl asked = RequestUrlOf(links[i].url);
+        if (!asked.failure.empty()) {
+            result.problems.push_back(MakeProblem(links[i], Severity::Error, "unreachable",
+                                                  "cannot be reached: " + asked.failure));
+            ++done;
+            continue;
+        }
         requests[i].link = &links[i];
-        requests[i].host = HostOf(links[i].url);
+        requests[i].url = std::move(asked.url);
+        requests[i].host = HostOf(requests[i].url);
         waiting.push_back(&requests[i]);
     }
+    if (progress && done > 0)
+        progress(done, links.size());
     std::map<std::string, int> runningOn; // requests running on each host
     int running = 0;
-    std::size_t done = 0;
 
     // Starts waiting requests while the limits allow, the first whose host has room.
     auto startMore = [&] {

@@ -29,9 +29,10 @@ struct OnlineResult {
     bool cancelled = false;        // cancel was set before every address was asked
 };
 
-// Asks each of links (WebLinksOf) and gives its problems: an error for an answer of 400
-// or more, a redirect without Location, a timeout or an address that cannot be reached,
-// a warning for a redirect. Setting cancel, from any thread, stops the check within a
+// Asks each of links (WebLinksOf), written in ASCII as RequestUrlOf does, and gives its
+// problems: an error for an answer of 400 or more, a redirect without Location, a
+// timeout or an address that cannot be reached (a host without an IDNA form too), a
+// warning for a redirect. Setting cancel, from any thread, stops the check within a
 // tenth of a second. A request that fails on this side (no file descriptor or memory
 // left, the HTTP library not working) ends the check with a Failure naming the cause.
 OnlineResult CheckOnline(const std::vector<WebLink>& links, const OnlineOptions& options = {},

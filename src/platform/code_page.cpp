@@ -27,6 +27,10 @@ int ByteOf(char32_t character) noexcept
 {
     if (character < 0x80 || (character >= 0xA0 && character <= 0xFF))
         return static_cast<int>(character);
+    // The other characters of the table lie below U+0300 or from U+2013 to U+2122: the
+    // letters of most scripts need no look at it.
+    if ((character >= 0x300 && character < 0x2013) || character > 0x2122)
+        return -1;
     for (std::size_t i = 0; i < kHighControls.size(); ++i)
         if (kHighControls[i] == character)
             return static_cast<int>(0x80 + i);

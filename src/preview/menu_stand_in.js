@@ -4,8 +4,9 @@
 // shown as a nested, collapsible list: folders open and close on a click and from the
 // keyboard, documents are links (bar those of an unsafe scheme: text with a warning),
 // and an entry's message is its title and shows in the status line while it is pointed
-// at or has the focus. The page is written in the menu script's own code page, so this
-// file keeps to ASCII.
+// at or has the focus. Each text and message takes its direction from its own first
+// strong character (dir="auto"), so a right-to-left text in a left-to-right menu, or the
+// reverse, reads as written. The file keeps to ASCII, which every encoding holds alike.
 var theMenu = (function () {
     var entries = []; // in the order of the calls: the numbers the script hands back
     var roots = [];
@@ -83,6 +84,7 @@ document.addEventListener('DOMContentLoaded', function () {
             label.href = entry.url;
         }
         label.className = 'label';
+        label.dir = 'auto';
         label.textContent = entry.text;
         label.title = entry.message;
         label.tabIndex = -1;

@@ -1,7 +1,6 @@
 #include "preview/preview_page.h"
 
 #include "export/menu_script.h"
-#include "platform/code_page.h"
 #include "platform/failures.h"
 #include "platform/text_stream.h"
 #include "preview/preview_resources.h"
@@ -13,8 +12,8 @@ namespace ramure {
 namespace {
 
 // text for an HTML element or attribute: markup characters as entities, and every
-// character beyond ASCII as a character reference, so that the title travels whole
-// whatever the page's code page holds. Bytes that are no UTF-8 become U+FFFD.
+// character beyond ASCII as a character reference, so that the title travels whole in
+// any encoding, and bytes that are no UTF-8 become U+FFFD instead of spoiling the page.
 std::string EscapeHtml(std::string_view text)
 {
     std::string escaped;
@@ -71,11 +70,11 @@ std::string ScriptForPage(std::string_view script)
 std::int32_t WritePreviewPage(const TreeControl& tree, std::string_view title, TextStream& stream, FileError* error)
 {
     FileError first;
-    // The script in the code page's bytes, as the export writes it.
+    // The UTF-8 script, as the export writes it for pages served as UTF-8: the page is one.
     std::string script;
     {
         const std::unique_ptr<TextStream> memory = MemoryWriter(script);
-        if (WriteMenuScript(tree, *memory, &first) != 0) {
+        if (WriteMenuScript(tree, *memory, &first, MenuEncoding::Utf8) != 0) {
             if (error)
                 *error = first;
             return first.number;
@@ -83,6 +82,7 @@ std::int32_t WritePreviewPage(const TreeControl& tree, std::string_view title, T
         memory->Close();
     }
     const std::string heading = EscapeHtml("Menu preview: " + std::string(title));
+    const TextEncoding streamEncoding = stream.Encoding();
     std::int32_t lineNumber = 0;
     const auto write = [&](std::string_view text) {
         ++lineNumber;
@@ -93,10 +93,15 @@ std::int32_t WritePreviewPage(const TreeControl& tree, std::string_view title, T
                 first = CaughtFailure(lineNumber);
         }
     };
+    try {
+        stream.SetEncoding(TextEncoding::Utf8);
+    } catch (...) {
+        // A closed stream: every line fails as well, and tells why.
+    }
     write("<!DOCTYPE html>");
     write("<html lang=\"en\">");
     write("<head>");
-    write("<meta charset=\"windows-1252\">");
+    write("<meta charset=\"utf-8\">");
     write("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">");
     write("<meta name=\"generator\" content=\"Ramure " RAMURE_VERSION "\">");
     write("<title>" + heading + "</title>");
@@ -117,14 +122,17 @@ std::int32_t WritePreviewPage(const TreeControl& tree, std::string_view title, T
     write("</header>");
     write("<p id=\"failure\" role=\"alert\" hidden></p>");
     write("<main><ul id=\"menu\" role=\"tree\" aria-label=\"Menu\"></ul></main>");
-    write("<p id=\"status\" role=\"status\">Point at an entry to see its message.</p>");
+    write("<p id=\"status\" role=\"status\" dir=\"auto\">Point at an entry to see its message.</p>");
     write("<script>");
-    // Back to UTF-8 for the stream, which writes the same bytes again: the code page
-    // maps every byte both ways.
-    write(FromCodePage(ScriptForPage(script)));
+    write(ScriptForPage(script));
     write("</script>");
     write("</body>");
     write("</html>");
+    try {
+        stream.SetEncoding(streamEncoding);
+    } catch (...) {
+        // Closed meanwhile: nothing is left to give back.
+    }
     if (error)
         *error = first;
     return first.number;

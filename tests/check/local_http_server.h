@@ -11,7 +11,11 @@
 //   /nowhere   302 without Location
 //   /slownohead  405 to HEAD and 200 to GET, each after 0.7 seconds
 //   /slow      200 after 30 seconds, or at once when the server stops
-// It counts the requests of each method and the most it answered at once.
+//   /site/NAME 200 when the folder given to ServeFolder holds the file NAME, its %XX
+//              escapes decoded, else 404
+// Asked as a proxy, it sees the whole URL as the path, and answers it 200.
+// It counts the requests of each method and path, as they were sent, and the most it
+// answered at once.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -23,6 +27,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -63,6 +68,9 @@ public:
         return found == requests_.end() ? 0 : found->second;
     }
     int MostAtOnce() const { return mostAtOnce_.load(); }
+
+    // The folder whose files /site/NAME names; set before the first request.
+    void ServeFolder(const std::string& folder) { folder_ = folder; }
 
     void Stop()
     {
@@ -151,6 +159,10 @@ private:
             Wait(std::chrono::milliseconds(700));
         } else if (path == "/slow") {
             Wait(std::chrono::seconds(30));
+        } else if (path.starts_with("/site/")) {
+            const std::string name = folder_ + '/' + Decoded(path.substr(6));
+            if (folder_.empty() || ::access(name.c_str(), R_OK) != 0)
+                status = "404 Not Found";
         }
         const std::string body = "<!DOCTYPE html><title>" + status + "</title>\n";
         std::string answer = "HTTP/1.1 " + status + "\r\nContent-Type: text/html\r\nContent-Length: "
@@ -169,6 +181,21 @@ private:
         }
     }
 
+    // text with its %XX escapes decoded.
+    static std::string Decoded(const std::string& text)
+    {
+        std::string decoded;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '%' && i + 2 < text.size()) {
+                decoded += static_cast<char>(std::strtol(text.substr(i + 1, 2).c_str(), nullptr, 16));
+                i += 2;
+            } else {
+                decoded += text[i];
+            }
+        }
+        return decoded;
+    }
+
     // Waits for so long, or until the server stops.
     void Wait(std::chrono::milliseconds time)
     {
@@ -183,6 +210,7 @@ private:
         ::close(client);
     }
 
+    std::string folder_;
     int listener_ = -1;
     std::uint16_t port_ = 0;
     std::thread acceptor_;

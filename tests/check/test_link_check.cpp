@@ -2,6 +2,7 @@
 // problem of an outline against a small site folder.
 
 #include "check/link_check.h"
+#include "check/problem_report.h"
 #include "check/site_index.h"
 #include "check_fixture.h"
 #include "support/files.h"
@@ -37,7 +38,7 @@ class TestLinkCheck : public QObject {
 private slots:
     void examinesUrls_data()
     {
-        QTest::addColumn<QString>("url");
+        QTest::addColumn<QByteArray>("url");
         QTest::addColumn<UrlKind>("kind");
         QTest::addColumn<QString>("sitePath");
         QTest::addColumn<QString>("error");   // a part of the error, or empty for none
@@ -45,7 +46,7 @@ private slots:
 
         const auto row = [](const char* name, const char* url, UrlKind kind, const char* sitePath,
                             const char* error = "", const char* warning = "") {
-            QTest::newRow(name) << QString::fromUtf8(url) << kind << sitePath << error << warning;
+            QTest::newRow(name) << QByteArray(url) << kind << QString::fromUtf8(sitePath) << error << warning;
         };
         row("relative", "about.html", UrlKind::Relative, "about.html");
         row("relative in a folder", "docs/intro.html", UrlKind::Relative, "docs/intro.html");
@@ -84,11 +85,21 @@ private slots:
         row("space in a web URL", "http://example.com/a b", UrlKind::Web, "", "space");
         row("mailto", "mailto:me@example.com", UrlKind::OtherScheme, "");
         row("a colon after a slash is a path", "docs/a:b.html", UrlKind::Relative, "docs/a:b.html");
+        row("characters beyond ASCII", "документы/страница.html", UrlKind::Relative, "документы/страница.html");
+        row("escapes of UTF-8", "%D1%81%D1%82%D1%80.html?q=%FF", UrlKind::Relative, "стр.html");
+        row("escapes beside characters", "Cafe%CC%81/首页.html", UrlKind::Relative, "Cafe\u0301/首页.html");
+        row("escape of a Windows-1252 byte", "caf%E9.html", UrlKind::Relative, "", "decode to bytes that are not UTF-8");
+        row("escapes of a cut sequence", "docs/%D1.html", UrlKind::Relative, "", "decode to bytes that are not UTF-8");
+        row("escape of a surrogate", "%ED%A0%80.html", UrlKind::Relative, "", "decode to bytes that are not UTF-8");
+        row("not UTF-8 itself", "caf\xe9.html", UrlKind::Relative, "", "not valid UTF-8");
+        row("not UTF-8 in a web URL", "https://example.com/caf\xe9", UrlKind::Web, "", "not valid UTF-8");
+        row("a web URL's escapes are its server's", "https://example.com/caf%E9", UrlKind::Web, "");
+        row("web URL beyond ASCII", "https://bücher.example/страница?q=ж#ראשי", UrlKind::Web, "");
     }
 
     void examinesUrls()
     {
-        QFETCH(QString, url);
+        QFETCH(QByteArray, url);
         QFETCH(UrlKind, kind);
         QFETCH(QString, sitePath);
         QFETCH(QString, error);
@@ -201,6 +212,42 @@ private slots:
         QVERIFY(QString::fromStdString(problems[0].message).contains("cannot be read"));
     }
 
+    // URLs beyond ASCII are looked for by their UTF-8 names, escaped or not; a URL that is
+    // no UTF-8, or whose escapes decode to bytes that are none, is an error of its own.
+    void checksUrlsBeyondAscii()
+    {
+        QTemporaryDir site;
+        QDir dir(site.path());
+        QVERIFY(dir.mkpath("документы"));
+        WriteBytes(dir.filePath("страница.html"), "<!DOCTYPE html>\n");
+        WriteBytes(dir.filePath("документы/首页.html"), "<!DOCTYPE html>\n");
+        TreeControl tree;
+        for (const char* url : {"страница.html", "%D1%81%D1%82%D1%80%D0%B0%D0%BD%D0%B8%D1%86%D0%B0.html#ראשי",
+                                "документы/%E9%A6%96%E9%A1%B5.html", "нет.html", "caf%E9.html", "caf\xe9.html",
+                                "javascript:\xe9"})
+            tree.Nodes().Add({}, {}, std::string(url) + "_Главная ", "Главная");
+        const std::vector<Problem> problems = CheckOutline(tree, {site.path().toStdString()});
+        QCOMPARE(ProblemsText(problems),
+                 QString::fromUtf8("4 error missing-file: \"нет.html\": no such file in the site folder\n"
+                                   "5 error not-utf8: \"caf%E9.html\": its %XX escapes decode to bytes that are not "
+                                   "UTF-8, as a browser reads them; write each character of the path as the %XX of "
+                                   "its UTF-8 bytes\n"
+                                   "6 error not-utf8: \"caf\uFFFD.html\": the URL is not valid UTF-8\n"
+                                   "7 error script-url: \"javascript:\uFFFD\": the URL is not valid UTF-8"));
+    }
+
+    // A problem's line shows its text in UTF-8 as it is, its controls written out.
+    void printsProblemLinesInUtf8()
+    {
+        Problem problem;
+        problem.line = 3;
+        problem.code = "menu-escape";
+        problem.message = "the text \"Главная \\\" ראשי 🏠\x1b[2J\xe2\x80\xa8\" shows otherwise";
+        QCOMPARE(QString::fromStdString(ProblemLine("Сайт.tv", problem)),
+                 QString::fromUtf8("Сайт.tv:3: warning: the text \"Главная \\\" ראשי 🏠\\x1b[2J\\u2028\" shows "
+                                   "otherwise [menu-escape]"));
+    }
+
     // The same answers whether the folders were read ahead or as the URLs come, links
     // and all.
     void findsPagesInTheSite_data()
@@ -249,6 +296,7 @@ private slots:
             {"E", "", "http://exa mple.com/_E "},
             {"F", "", "//example.com/f_F "},
         });
+        tree.Nodes().Add({}, {}, "https://example.com/\xe9_G ", "G"); // no UTF-8: an error offline
         QStringList links;
         for (const WebLink& link : WebLinksOf(tree))
             links << QString::number(link.line) + ' ' + QString::fromStdString(link.url);

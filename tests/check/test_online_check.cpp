@@ -2,10 +2,13 @@
 // the answers it reports, the limits it keeps, and a cancel.
 
 #include "check/online_check.h"
+#include "check/request_url.h"
 #include "check_fixture.h"
 #include "local_http_server.h"
+#include "support/files.h"
 
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <thread>
@@ -126,6 +129,83 @@ private slots:
         QCOMPARE(ProblemsText(result.problems), QString());
         QCOMPARE(server.Requests("HEAD", "/ok"), 40);
         QVERIFY2(server.MostAtOnce() <= most, qPrintable(QString::number(server.MostAtOnce())));
+    }
+
+    // What is asked for a URL beyond ASCII: the host as DNS knows it, every other byte
+    // beyond ASCII as %XX; escapes, reserved characters and ASCII URLs as they are.
+    void writesTheRequestInAscii_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("asked"); // or the start of the failure
+        const auto row = [](const char* name, const char* url, const char* asked) {
+            QTest::newRow(name) << QString::fromUtf8(url) << QString::fromUtf8(asked);
+        };
+        row("ASCII", "https://example.com:8443/a%20b/c.html?x=1&y=%C3%A9#top",
+            "https://example.com:8443/a%20b/c.html?x=1&y=%C3%A9#top");
+        row("path", "http://example.com/страница.html",
+            "http://example.com/%D1%81%D1%82%D1%80%D0%B0%D0%BD%D0%B8%D1%86%D0%B0.html");
+        row("query beside escapes and reserved characters", "http://example.com/?q=首页&x=%41;y=a+b/c?d",
+            "http://example.com/?q=%E9%A6%96%E9%A1%B5&x=%41;y=a+b/c?d");
+        row("fragment", "http://example.com/#ראשי", "http://example.com/#%D7%A8%D7%90%D7%A9%D7%99");
+        row("emoji and a combining accent", "http://example.com/🏠/Cafe\u0301",
+            "http://example.com/%F0%9F%8F%A0/Cafe%CC%81");
+        row("host", "http://bücher.example/", "http://xn--bcher-kva.example/");
+        row("host alone", "http://bücher.example", "http://xn--bcher-kva.example");
+        row("host in capitals", "http://BÜCHER.Example/", "http://xn--bcher-kva.example/");
+        row("host not in NFC", "http://bu\u0308cher.example/", "http://xn--bcher-kva.example/");
+        row("Cyrillic host", "https://пример.рф/главная",
+            "https://xn--e1afmkfd.xn--p1ai/%D0%B3%D0%BB%D0%B0%D0%B2%D0%BD%D0%B0%D1%8F");
+        row("Japanese host", "http://例え.テスト/", "http://xn--r8jz45g.xn--zckzah/");
+        row("sharp s kept", "http://faß.de/", "http://xn--fa-hia.de/");
+        row("user, host and port", "https://usér@bücher.example:8080/ä?ö",
+            "https://us%C3%A9r@xn--bcher-kva.example:8080/%C3%A4?%C3%B6");
+        row("IPv6 host", "http://[::1]:8080/ä", "http://[::1]:8080/%C3%A4");
+        row("symbol in a host, as browsers take it", "http://a\u2603.example/", "http://xn--a-1xp.example/");
+        row("no international domain name", "http://\u0301a.example/",
+            "the host name is no international domain name: string contains a forbidden leading combining character");
+    }
+    void writesTheRequestInAscii()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, asked);
+        const RequestUrl request = RequestUrlOf(url.toStdString());
+        if (asked.startsWith("http")) {
+            QCOMPARE(QString::fromStdString(request.url), asked);
+            QCOMPARE(QString::fromStdString(request.failure), QString());
+        } else {
+            QCOMPARE(QString::fromStdString(request.url), QString());
+            QVERIFY2(QString::fromStdString(request.failure).startsWith(asked), request.failure.c_str());
+        }
+    }
+
+    // A path beyond ASCII reaches the server percent-encoded, where a file of that name
+    // answers; the problems quote the URL as the outline holds it.
+    void asksPathsBeyondAsciiEncoded()
+    {
+        QTemporaryDir folder;
+        WriteBytes(folder.filePath("страница.html"), "<!DOCTYPE html>\n");
+        LocalHttpServer server;
+        server.ServeFolder(folder.path().toStdString());
+        const OnlineResult result = CheckOnline(LinksTo(server, {"/site/страница.html?q=ж", "/site/нет.html"}));
+        QCOMPARE(WithoutServer(result.problems, server),
+                 QString::fromUtf8("2 error http-status: \"SERVER/site/нет.html\": the server answers 404"));
+        QCOMPARE(server.Requests("HEAD", "/site/%D1%81%D1%82%D1%80%D0%B0%D0%BD%D0%B8%D1%86%D0%B0.html"), 1);
+        QCOMPARE(server.Requests("HEAD", "/site/%D0%BD%D0%B5%D1%82.html"), 1);
+        QCOMPARE(server.Requests("HEAD", "/site/страница.html"), 0);
+    }
+
+    // A host beyond ASCII is asked in its IDNA form: the server, asked as a proxy, sees
+    // it in the URL, and nothing goes to the network.
+    void asksHostsBeyondAsciiInTheirIdnaForm()
+    {
+        LocalHttpServer proxy;
+        qputenv("http_proxy", proxy.Url("").c_str());
+        const OnlineResult result =
+            CheckOnline({{"http://bücher.example/ä?q=ж", 1, 0}, {"http://\u0301a.example/", 2, 0}});
+        qunsetenv("http_proxy");
+        QCOMPARE(ProblemsText(result.problems).section(": ", 0, 2),
+                 QString::fromUtf8("2 error unreachable: \"http://\u0301a.example/\": cannot be reached"));
+        QCOMPARE(proxy.Requests("HEAD", "http://xn--bcher-kva.example/%C3%A4"), 1);
     }
 
     void stopsWhenCancelled()

@@ -137,6 +137,32 @@ private slots:
         QCOMPARE(problems[0].toObject()["code"].toString(), "menu-escape");
     }
 
+    // A name and a URL beyond ASCII are printed in UTF-8 as they are, a URL whose escapes
+    // are no UTF-8 is an error, in the text and in the JSON document.
+    void reportsInUtf8()
+    {
+        Fixture fixture;
+        const QString name = QString::fromUtf8("Сайт.tv");
+        WriteBytes(fixture.dir.filePath(name), "Home\t\tindex.html_Welcome \t1\t2\r\n"
+                                               "Caf\xe9\tindex.html_Welcome \tcaf%E9.html_Latin-1 \t3\t\r\n"
+                                               "News\tindex.html_Welcome \t%D0%BD%D0%B5%D1%82.html_Gone \t3\t\r\n");
+        const Run run = Cli({"check", "--site", "site", name}, fixture.dir.path());
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.out, QString::fromUtf8("Сайт.tv:2: error: \"caf%E9.html\": its %XX escapes decode to bytes that are "
+                                            "not UTF-8, as a browser reads them; write each character of the path as the "
+                                            "%XX of its UTF-8 bytes [not-utf8]\n"
+                                            "Сайт.tv:3: error: \"%D0%BD%D0%B5%D1%82.html\": no file \"нет.html\" in the "
+                                            "site folder [missing-file]\n"
+                                            "3 nodes, 1 roots, depth 2\n"
+                                            "2 errors, 0 warnings\n"));
+        const Run json = Cli({"check", "--format", "json", name}, fixture.dir.path());
+        const QJsonObject document = QJsonDocument::fromJson(json.out.toUtf8()).object();
+        QCOMPARE(document["file"].toString(), name);
+        QCOMPARE(document["problems"].toArray().size(), 1);
+        QCOMPARE(document["problems"][0]["code"].toString(), "not-utf8");
+        QCOMPARE(document["problems"][0]["url"].toString(), "caf%E9.html");
+    }
+
     // The JSON document is ASCII: a C1 control or a line separator in a name reaches the
     // terminal as an escape, and a JSON reader gets the name back whole.
     void printsJsonInAscii()

@@ -21,11 +21,15 @@ struct MenuRun {
     QString problem;  // what node said went wrong
 };
 
-inline MenuRun RunMenuScript(const QByteArray& script)
+// The script's bytes are Windows-1252, or UTF-8 when utf8.
+inline MenuRun RunMenuScript(const QByteArray& script, bool utf8 = false)
 {
     MenuRun run;
     QProcess node;
-    node.start(QStringLiteral(RAMURE_NODE_EXECUTABLE), {QStringLiteral(RAMURE_MENU_RECORDER)});
+    QStringList arguments{QStringLiteral(RAMURE_MENU_RECORDER)};
+    if (utf8)
+        arguments << QStringLiteral("utf-8");
+    node.start(QStringLiteral(RAMURE_NODE_EXECUTABLE), arguments);
     if (!node.waitForStarted(30000)) {
         run.problem = "node does not start: " + node.errorString();
         return run;

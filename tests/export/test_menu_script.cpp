@@ -10,13 +10,19 @@
 using namespace ramure;
 using namespace ramure::testing;
 
+Q_DECLARE_METATYPE(ramure::MenuEncoding)
+
 namespace {
 
-std::string Export(const TreeControl& tree, std::int32_t* result = nullptr)
+std::string Export(const TreeControl& tree, std::int32_t* result = nullptr,
+                   MenuEncoding encoding = MenuEncoding::CodePage)
 {
     std::string bytes;
     auto stream = MemoryWriter(bytes);
-    const std::int32_t written = WriteMenuScript(tree, *stream);
+    const std::int32_t written = WriteMenuScript(tree, *stream, nullptr, encoding);
+    // The stream is given back in its own encoding.
+    if (stream->Encoding() != TextEncoding::CodePage)
+        return "<the stream stays in the script's encoding>";
     stream->Close();
     if (result)
         *result = written;
@@ -45,6 +51,19 @@ Node Child(TreeControl& tree, const Node& parent, const std::string& text, const
 // The rows of fieldsCannotEndTheirStringEarly, defined after the test class: moc loses
 // its way at a quote inside a raw string.
 void AddFieldRows();
+void AddBeyondCodePageRows();
+
+// The three statements of fieldsCannotEndTheirStringEarly's outline, each field written so.
+QString ThreeStatements(const QString& written)
+{
+    return QString("PageID = theMenu.addEntry(-1, \"Folder\", \"%1\", \"%1\", \"%1\");\n"
+                   "LastID = theMenu.addChild(0, \"Folder\", \"%1\", \"%1\", \"%1\");\n"
+                   "PageID = theMenu.addChild(1, \"Document\", \"%1\", \"%1\", \"%1\");\n")
+        .arg(written);
+}
+
+// A root, a folder child and a document child, each with field as text, URL and message.
+void AddThreeLevels(TreeControl& tree, const std::string& field);
 
 } // namespace
 
@@ -165,13 +184,8 @@ private slots:
         const std::string text = field.toStdString();
         QCOMPARE(QString::fromStdString(MenuShownText(text)), shown);
         TreeControl tree;
-        Node root = Root(tree, text, text + "_" + text);
-        Child(tree, Child(tree, root, text, text + "_" + text + " "), text, text + "_" + text + "  ");
-        QCOMPARE(Statements(tree),
-                 QString("PageID = theMenu.addEntry(-1, \"Folder\", \"%1\", \"%1\", \"%1\");\n"
-                         "LastID = theMenu.addChild(0, \"Folder\", \"%1\", \"%1\", \"%1\");\n"
-                         "PageID = theMenu.addChild(1, \"Document\", \"%1\", \"%1\", \"%1\");\n")
-                     .arg(written));
+        AddThreeLevels(tree, text);
+        QCOMPARE(Statements(tree), ThreeStatements(written));
 
         // A script in strict mode reads the same strings, and refuses more escapes.
         const QByteArray script = QByteArray::fromStdString(Export(tree));
@@ -193,16 +207,61 @@ private slots:
         QCOMPARE(Statements(tree).count("\"Y\""), 2);
     }
 
+    // Each field is the text, URL and message of a root, a folder child and a document
+    // child, as in fieldsCannotEndTheirStringEarly. The default script writes it as
+    // "codePage", in the code page's bytes, the UTF-8 script as "utf8Written"; either,
+    // run in the encoding it is written in, gives every field back exactly, as
+    // MenuShownText tells it.
+    void charactersBeyondTheCodePageComeBack_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("codePage");
+        QTest::addColumn<QString>("utf8Written");
+        AddBeyondCodePageRows();
+    }
+    void charactersBeyondTheCodePageComeBack()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, codePage);
+        QFETCH(QString, utf8Written);
+        const std::string text = field.toStdString();
+        QCOMPARE(QString::fromStdString(MenuShownText(text)), field);
+        TreeControl tree;
+        AddThreeLevels(tree, text);
+        for (const MenuEncoding encoding : {MenuEncoding::CodePage, MenuEncoding::Utf8}) {
+            const bool utf8 = encoding == MenuEncoding::Utf8;
+            std::int32_t result = -1;
+            const std::string bytes = Export(tree, &result, encoding);
+            QCOMPARE(result, 0);
+            const QString script = QString::fromStdString(utf8 ? bytes : FromCodePage(bytes));
+            QCOMPARE(script, "var PageID=-1;\r\nvar LastID=-1;\r\n"
+                                 + ThreeStatements(utf8 ? utf8Written : codePage).replace("\n", "\r\n"));
+            for (const QByteArray& prologue : {QByteArray(), QByteArray("'use strict';\r\n")}) {
+                const MenuRun run = RunMenuScript(prologue + QByteArray::fromStdString(bytes), utf8);
+                QVERIFY2(run.ran, qPrintable(prologue + run.problem));
+                QCOMPARE(run.menu, QString("%1|%1|%1\n  %1|%1|%1\n    %1|%1|%1\n").arg(Shown(field)));
+            }
+        }
+    }
+
+    // A field that is no UTF-8 cannot be written in either encoding.
+    void aLineThatCannotBeWrittenFailsTheExport_data()
+    {
+        QTest::addColumn<MenuEncoding>("encoding");
+        QTest::newRow("code page") << MenuEncoding::CodePage;
+        QTest::newRow("UTF-8") << MenuEncoding::Utf8;
+    }
     void aLineThatCannotBeWrittenFailsTheExport()
     {
+        QFETCH(MenuEncoding, encoding);
         TreeControl tree;
         Root(tree, "A", "a_");
-        Root(tree, "Snow \u2603", "s_"); // no byte for it in the file's code page
+        Root(tree, "Broken \xff byte", "s_"); // a byte that starts no UTF-8 character
         Root(tree, "C", "c_");
         std::string target = "previous export";
         auto stream = MemoryWriter(target);
         FileError error;
-        QVERIFY(WriteMenuScript(tree, *stream, &error) != 0);
+        QVERIFY(WriteMenuScript(tree, *stream, &error, encoding) != 0);
         QCOMPARE(error.line, 4);
         QVERIFY(!error.description.empty());
         // The walk went on to the end, but the target keeps what it held.
@@ -212,6 +271,35 @@ private slots:
 };
 
 namespace {
+
+void AddThreeLevels(TreeControl& tree, const std::string& field)
+{
+    Node root = Root(tree, field, field + "_" + field);
+    Child(tree, Child(tree, root, field, field + "_" + field + " "), field, field + "_" + field + "  ");
+}
+
+void AddBeyondCodePageRows()
+{
+    const auto row = [](const char* name, const char* field, const char* codePage, const char* utf8) {
+        QTest::newRow(name) << QString::fromUtf8(field) << QString::fromUtf8(codePage) << QString::fromUtf8(utf8);
+    };
+    row("Cyrillic", "Главная", R"(\u0413\u043B\u0430\u0432\u043D\u0430\u044F)", "Главная");
+    row("Hebrew", "ראשי", R"(\u05E8\u05D0\u05E9\u05D9)", "ראשי");
+    row("Arabic", "الرئيسية", R"(\u0627\u0644\u0631\u0626\u064A\u0633\u064A\u0629)", "الرئيسية");
+    row("Chinese", "首页", R"(\u9996\u9875)", "首页");
+    row("Japanese", "ホーム", R"(\u30DB\u30FC\u30E0)", "ホーム");
+    row("emoji beyond U+FFFF", "🏠 Home", R"(\uD83C\uDFE0 Home)", "🏠 Home");
+    row("combining accent", "Cafe\u0301", R"(Cafe\u0301)", "Cafe\u0301");
+    row("right to left inside left to right", "Home ראשי page", R"(Home \u05E8\u05D0\u05E9\u05D9 page)",
+        "Home ראשי page");
+    row("beside the code page's own", "Caf\u00e9 \u20ac \u2192 Главная",
+        "Caf\u00e9 \u20ac \\u2192 \\u0413\\u043B\\u0430\\u0432\\u043D\\u0430\\u044F",
+        "Caf\u00e9 \u20ac \u2192 Главная");
+    row("between quotes", R"("Ж")", R"(\"\u0416\")", R"(\"Ж\")");
+    row("after a lone backslash", R"(\Ж)", R"(\\\u0416)", R"(\\Ж)");
+    row("line and paragraph separators", "a\u2028b\u2029c", R"(a\u2028b\u2029c)", R"(a\u2028b\u2029c)");
+    row("an author's escape of the same character", R"(\u0416 Ж)", R"(\\u0416 \u0416)", R"(\\u0416 Ж)");
+}
 
 void AddFieldRows()
 {

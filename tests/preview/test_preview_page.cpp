@@ -22,11 +22,11 @@ using namespace ramure::testing;
 
 namespace {
 
-std::string ExportOf(const TreeControl& tree)
+std::string ExportOf(const TreeControl& tree, MenuEncoding encoding = MenuEncoding::CodePage)
 {
     std::string script;
     const auto stream = MemoryWriter(script);
-    if (WriteMenuScript(tree, *stream) != 0)
+    if (WriteMenuScript(tree, *stream, nullptr, encoding) != 0)
         return "<export failed>";
     stream->Close();
     return script;
@@ -66,6 +66,7 @@ struct Browsed {
     QString clicks; // its #clicks
     QString links;  // its #links
     QString ran;    // its #ran
+    QString directions; // its #directions
 };
 
 // The page of tree as chromium shows it, through the harness beside it.
@@ -83,12 +84,13 @@ Browsed Browse(const TreeControl& tree)
     if (!chromium.waitForFinished(120000)) {
         chromium.kill();
         chromium.waitForFinished();
-        return {"<chromium did not finish>", {}, {}, {}};
+        return {"<chromium did not finish>", {}, {}, {}, {}};
     }
     const QString page = QString::fromUtf8(chromium.readAllStandardOutput());
     if (chromium.exitCode() != 0 || page.isEmpty())
-        return {"<chromium failed: " + QString::fromUtf8(chromium.readAllStandardError()) + ">", {}, {}, {}};
-    return {ElementText(page, "menu"), ElementText(page, "clicks"), ElementText(page, "links"), ElementText(page, "ran")};
+        return {"<chromium failed: " + QString::fromUtf8(chromium.readAllStandardError()) + ">", {}, {}, {}, {}};
+    return {ElementText(page, "menu"), ElementText(page, "clicks"), ElementText(page, "links"), ElementText(page, "ran"),
+            ElementText(page, "directions")};
 }
 
 // Outlines whose pages the browser shows; each a tree file.
@@ -138,15 +140,15 @@ private slots:
         QCOMPARE(inPage.menu, exported.menu);
     }
 
-    // One page, nothing beside it and nothing fetched, declaring the script's code page.
+    // One page, nothing beside it and nothing fetched, in UTF-8 with the UTF-8 script.
     void isSelfContained()
     {
         TreeControl tree;
         LoadBytes(tree, kAwkward);
         const QByteArray page = QByteArray::fromStdString(PageOf(tree, "s\xc5\x93ur <&> \xe2\x9c\x93.tv"));
         QVERIFY(page.startsWith("<!DOCTYPE html>\r\n"));
-        QVERIFY(page.contains("<meta charset=\"windows-1252\">"));
-        QVERIFY(page.contains(QByteArray::fromStdString(ScriptForPage(ExportOf(tree)))));
+        QVERIFY(page.contains("<meta charset=\"utf-8\">"));
+        QVERIFY(page.contains(QByteArray::fromStdString(ScriptForPage(ExportOf(tree, MenuEncoding::Utf8)))));
         QVERIFY(page.contains("not the menu library's own look"));
         // The title's characters beyond the code page travel as references.
         QVERIFY(page.contains("<title>Menu preview: s&#339;ur &lt;&amp;&gt; &#10003;.tv</title>"));
@@ -247,6 +249,46 @@ private slots:
         for (const Entry& entry : entries)
             QVERIFY2(browsed.links.contains(QString(entry.text) + ": link ") == IsSafeLink(TrimSpaces(entry.url)),
                      entry.text);
+    }
+
+    // Texts beyond the code page show exactly, each read in its own direction: a
+    // right-to-left text or message in the left-to-right menu, and a left-to-right one
+    // inside a right-to-left folder. The menu stays left to right.
+    void showsEveryCharacterInItsDirection()
+    {
+        TreeControl tree;
+        const auto add = [&](const Node& parent, const char* text, const char* url, const char* message) {
+            const std::string key = std::string(url) + '_' + message + ' ';
+            return parent.IsEmpty() ? tree.Nodes().Add({}, {}, key, text) : tree.Nodes().Add(parent, RelationshipChild, key, text);
+        };
+        add({}, "Home", "index.html", "Welcome");
+        const Node hebrew = add({}, "ראשי", "ראשי/", "דף הבית");
+        add(hebrew, "🏠 Home", "bait.html", "Back home 🏠");
+        add(hebrew, "Home ראשי", "mixed.html", "");
+        add({}, "الرئيسية", "https://example.org/الرئيسية", "Main page");
+        add({}, "Cafe\u0301 Главная", "cafe.html", "首页 ホーム");
+        const QString menu = QString::fromUtf8("Home|index.html|Welcome\n"
+                                               "ראשי|ראשי/|דף הבית\n"
+                                               "  🏠 Home|bait.html|Back home 🏠\n"
+                                               "  Home ראשי|mixed.html|\n"
+                                               "الرئيسية|https://example.org/الرئيسية|Main page\n"
+                                               "Cafe\u0301 Главная|cafe.html|首页 ホーム\n");
+        // Both scripts build it, as Node.js runs them; the page holds the UTF-8 one.
+        for (const MenuEncoding encoding : {MenuEncoding::CodePage, MenuEncoding::Utf8}) {
+            const MenuRun built = RunMenuScript(QByteArray::fromStdString(ExportOf(tree, encoding)),
+                                                encoding == MenuEncoding::Utf8);
+            QVERIFY2(built.ran, qPrintable(built.problem));
+            QCOMPARE(built.menu, menu);
+        }
+        const Browsed browsed = Browse(tree);
+        QCOMPARE(browsed.menu, menu);
+        QCOMPARE(browsed.directions, QString::fromUtf8("menu: ltr\n"
+                                                       "Home: ltr, message ltr\n"
+                                                       "ראשי: rtl, message rtl\n"
+                                                       "🏠 Home: ltr, message ltr\n"
+                                                       "Home ראשי: ltr, message ltr\n"
+                                                       "الرئيسية: rtl, message ltr\n"
+                                                       "Cafe\u0301 Главная: ltr, message ltr\n"));
     }
 
     void showsAnEmptyOutline()

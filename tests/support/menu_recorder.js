@@ -1,8 +1,9 @@
 'use strict';
-// Runs a menu script, read from standard input as Windows-1252 bytes, against a
-// recording stand-in for the menu object, and prints the menu it built: one line per
-// entry, in outline order, two spaces of indent per level, "text|url|message", with
-// control characters shown as \xHH, and a last line "evil() ran N times" if it did.
+// Runs a menu script, read from standard input as Windows-1252 bytes (as UTF-8 given the
+// argument "utf-8"), against a recording stand-in for the menu object, and prints the
+// menu it built: one line per entry, in outline order, two spaces of indent per level,
+// "text|url|message", with control characters shown as \xHH, and a last line
+// "evil() ran N times" if it did.
 // A call that names no existing parent, bad arguments or a script that does not
 // parse or run ends it with status 1.
 //
@@ -20,6 +21,8 @@ const kHigh = [
 ];
 
 function Decode(bytes) {
+    if (process.argv[2] === 'utf-8')
+        return new TextDecoder('utf-8', {fatal: true}).decode(bytes);
     return bytes.toString('latin1').replace(/[\x80-\x9f]/g, c => String.fromCharCode(kHigh[c.charCodeAt(0) - 0x80]));
 }
 
