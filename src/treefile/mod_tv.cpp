@@ -1,6 +1,7 @@
 #include "treefile/mod_tv.h"
 
 #include "files/fichiers.h"
+#include "platform/code_page.h"
 #include "platform/failures.h"
 
 #include <algorithm>
@@ -127,6 +128,33 @@ void RequireNoFileTwin(TreeControl& tree, const Node& node, std::string_view key
                                           + " at line " + std::to_string(otherLine));
 }
 
+// The byte-order mark's bytes read as the code page: "\u00EF\u00BB\u00BF".
+constexpr std::string_view kMarkAsCodePage = "\xC3\xAF\xC2\xBB\xC2\xBF";
+
+// Whether the file must be UTF-8. An outline whose texts and keys all fit the code page
+// is written in it, byte for byte as before UTF-8 files; any other needs UTF-8. So does
+// one whose first text starts with the mark's three characters, which the code page
+// would write as the very bytes that make a file UTF-8 on its load.
+bool NeedsUtf8(TreeControl& tree)
+{
+    const Node first = tree.Nodes().First();
+    if (first.IsEmpty())
+        return false;
+    return first.TextView().starts_with(kMarkAsCodePage) || !tree.Nodes().EveryTextAndKey(CodePageHoldsText);
+}
+
+// A file that starts with the mark is UTF-8 throughout: a line that is not says so.
+void ExplainNotUtf8(FileError* error) noexcept
+{
+    if (!error || error->number != static_cast<std::int32_t>(FailureCode::TextNotUtf8))
+        return;
+    try {
+        error->description += ": the file starts with the UTF-8 byte-order mark, so every line must be UTF-8";
+    } catch (...) {
+        // The number and the line still tell.
+    }
+}
+
 std::int32_t PassOn(FileError* error, const FileError& result)
 {
     if (error)
@@ -157,6 +185,10 @@ std::int32_t SaveTreeTo(TreeControl& tree, TextStream& stream, FileError* error)
 {
     std::int32_t lineNumber = 0;
     try {
+        if (NeedsUtf8(tree)) {
+            stream.SetEncoding(TextEncoding::Utf8);
+            stream.WriteByteOrderMark();
+        }
         std::string line;
         for (Node current = tree.Nodes().First(); !current.IsEmpty();) {
             ++lineNumber;
@@ -190,6 +222,8 @@ std::int32_t LoadTreeFrom(TreeControl& tree, TextStream& stream, FileError* erro
         BulkChange bulk(tree);
         NodeCollection& nodes = tree.Nodes();
         nodes.Clear();
+        if (stream.SkipByteOrderMark())
+            stream.SetEncoding(TextEncoding::Utf8);
         if (stream.AtEndOfStream())
             Fail(FailureCode::EmptyTreeFile);
 
@@ -278,7 +312,9 @@ std::int32_t LoadTreeFrom(TreeControl& tree, TextStream& stream, FileError* erro
             }
         }
     } catch (...) {
-        return Report(lineNumber, error);
+        const std::int32_t number = Report(lineNumber, error);
+        ExplainNotUtf8(error);
+        return number;
     }
     return CloseAndPassOn(stream, error);
 }
