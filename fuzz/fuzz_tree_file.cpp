@@ -45,14 +45,6 @@ std::string Save(TreeControl& tree, std::int32_t expected = 0)
     return saved;
 }
 
-std::string Export(const TreeControl& tree)
-{
-    std::string script = "<not written>";
-    auto writer = MemoryWriter(script);
-    RAMURE_REQUIRE(WriteMenuScript(tree, *writer) == 0);
-    writer->Close();
-    return script;
-}
 
 // Node k of a load is the node of line k: indexes follow the order of adding. A UTF-8
 // file's texts are its bytes.
@@ -77,6 +69,21 @@ bool NeedsUtf8(const std::vector<NodeRecord>& records)
     return !std::all_of(records.begin(), records.end(), [](const NodeRecord& record) {
         return CodePageHoldsText(record.text) && CodePageHoldsText(record.key);
     });
+}
+
+// The menu script in the code page, or in UTF-8 where the code page cannot hold the tree.
+std::string Export(const TreeControl& tree)
+{
+    std::string script = "<not written>";
+    auto writer = MemoryWriter(script);
+    FileError error;
+    if (WriteMenuScript(tree, *writer, &error) != 0) {
+        RAMURE_REQUIRE(error.number == Number(FailureCode::TextNotInCodePage) && NeedsUtf8(Records(tree)));
+        writer = MemoryWriter(script);
+        RAMURE_REQUIRE(WriteMenuScript(tree, *writer, &error, MenuEncoding::Utf8) == 0);
+    }
+    writer->Close();
+    return script;
 }
 
 void CheckTreeFile(const std::string& bytes)
