@@ -23,7 +23,8 @@ namespace ramure::MOD_tv {
 Node NextNode(Node& current, std::int32_t& depth) noexcept;
 
 // Writes every node of tree in pre-order from the first root, with "\" written as "/",
-// behind the mark where the outline needs UTF-8.
+// behind the mark where the outline needs UTF-8: it writes the code page until a line
+// needs more, then drops what it wrote, which the file never saw, and starts over.
 // Gives 0, or the number of the first failure; then the file keeps what it held.
 std::int32_t SaveTree(TreeControl& tree, const std::string& path, FileError* error = nullptr);
 // Empties tree once the file is open and adds a node per line. A file that cannot
@@ -34,7 +35,8 @@ std::int32_t LoadTree(TreeControl& tree, const std::string& path, FileError* err
 
 // The same on an open stream, which they close when they succeed. On a failure the
 // stream stays open: dropping it then leaves its target as it was. Both start where the
-// stream stands: the save writes the mark there when it needs one and sets the stream's
+// stream stands: the save, which cannot start a stream over, first scans the tree for
+// what needs UTF-8, then writes the mark there when it needs one and sets the stream's
 // encoding; the load takes a mark there as the sign of UTF-8.
 std::int32_t SaveTreeTo(TreeControl& tree, TextStream& stream, FileError* error = nullptr);
 std::int32_t LoadTreeFrom(TreeControl& tree, TextStream& stream, FileError* error = nullptr);

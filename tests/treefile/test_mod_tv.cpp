@@ -2,6 +2,7 @@
 #include "platform/code_page.h"
 #include "platform/failures.h"
 #include "platform/text_stream.h"
+#include "platform/utf8.h"
 #include "support/failure_of.h"
 #include "support/files.h"
 #include "support/recorder.h"
@@ -401,6 +402,7 @@ private slots:
                             + text + "/\t" + QByteArray::fromStdString(rootKey) + "\t" + childKeyInFile + "\t3\t3\r\n"
                             + "Plain\t\tplain_\t1\t2\r\n");
 
+        QCOMPARE(Saved(tree), bytes); // the same on a stream
         TreeControl loaded;
         QCOMPARE(MOD_tv::LoadTree(loaded, path), 0);
         QCOMPARE(loaded.Nodes().Count(), 3);
@@ -412,6 +414,44 @@ private slots:
         const std::string again = dir.filePath("again.tv").toStdString();
         QCOMPARE(MOD_tv::SaveTree(loaded, again), 0);
         QCOMPARE(ReadBytes(again), bytes);
+    }
+
+    // The save of a file writes the code page until a line needs more, and then starts the
+    // file over in UTF-8, past a megabyte already written too; the old file stays until then
+    // and nothing is left beside it.
+    void aLateCharacterBeyondTheCodePageStartsTheFileOver_data()
+    {
+        QTest::addColumn<QByteArray>("late"); // the last node's text
+        QTest::newRow("beyond the code page") << QByteArray("\xCE\xA9");
+        QTest::newRow("not UTF-8") << QByteArray("\xCE");
+    }
+    void aLateCharacterBeyondTheCodePageStartsTheFileOver()
+    {
+        QFETCH(QByteArray, late);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("tree.tv");
+        WriteBytes(path, "old\r\n");
+        TreeControl tree;
+        const Node root = tree.Nodes().Add({}, {}, "r_", "Caf\xC3\xA9", 1, 2);
+        for (int i = 0; i < 40000; ++i)
+            tree.Nodes().Add(root, RelationshipChild, "page" + std::to_string(i) + ".html_Open this page ",
+                             "Page " + std::to_string(i), 3, 3);
+        tree.Nodes().Add({}, {}, "last_", late.toStdString(), 1, 2);
+
+        FileError error;
+        const std::int32_t result = MOD_tv::SaveTree(tree, path.toStdString(), &error);
+        QCOMPARE(Entries(dir.path()), QStringList{"tree.tv"});
+        if (IsUtf8(late.toStdString())) {
+            QCOMPARE(result, 0);
+            const QByteArray bytes = ReadBytes(path);
+            QVERIFY(bytes.size() > (1 << 20));
+            QVERIFY(bytes.startsWith(kMark + "Caf\xC3\xA9\t\tr_\t1\t2\r\n"));
+            QCOMPARE(bytes, Saved(tree));
+        } else {
+            QCOMPARE(result, Code(FailureCode::TextNotUtf8));
+            QCOMPARE(error.line, 40002);
+            QCOMPARE(ReadBytes(path), QByteArray("old\r\n"));
+        }
     }
 
     // An outline the code page holds is stored in it, with no mark, as every file was; once
