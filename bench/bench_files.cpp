@@ -1,6 +1,7 @@
 // Scale and speed of the file work: loading and saving the tree file and writing the
-// menu script (of texts in the code page, and of texts beyond it), each beside `cat`
-// copying the same bytes, and ramure-cli export beside `cat` of its input and output. The files live in the output folder (bench_support.h).
+// menu script, each for texts in the code page and for texts beyond it (a tree file in
+// UTF-8), beside `cat` copying the same bytes, and ramure-cli export beside `cat` of its
+// input and output. The files live in the output folder (bench_support.h).
 
 #include "bench_support.h"
 
@@ -48,19 +49,23 @@ void PerNode(benchmark::State& state, std::int64_t count, std::uintmax_t bytes)
 }
 
 // The editor's first load, into a new, empty tree each time.
-void LoadTree(benchmark::State& state)
+void LoadTreeIn(benchmark::State& state, OutlineWords language)
 {
-    const std::string path = TreeFileFor(state.range(0));
+    const std::string path = TreeFileFor(state.range(0), language);
     EachIntoNewTree(state, [&](TreeControl& tree) { LoadOrDie(tree, path); });
     PerNode(state, state.range(0), FileSize(path));
 }
+void LoadTree(benchmark::State& state) { LoadTreeIn(state, OutlineWords::CodePage); }
 BENCHMARK(LoadTree)->Apply(AllSizes);
+void LoadUtf8Tree(benchmark::State& state) { LoadTreeIn(state, OutlineWords::BeyondCodePage); }
+BENCHMARK(LoadUtf8Tree)->Apply(AllSizes);
 
-void SaveTree(benchmark::State& state)
+void SaveTreeIn(benchmark::State& state, OutlineWords language)
 {
     TreeControl tree;
-    LoadOrDie(tree, TreeFileFor(state.range(0)));
-    const std::string path = OutputPath("saved_" + std::to_string(state.range(0)) + ".tv");
+    LoadOrDie(tree, TreeFileFor(state.range(0), language));
+    const std::string path = OutputPath((language == OutlineWords::CodePage ? "saved_" : "saved_utf8_")
+                                        + std::to_string(state.range(0)) + ".tv");
     for (auto _ : state) {
         FileError error;
         if (MOD_tv::SaveTree(tree, path, &error) != 0) {
@@ -70,7 +75,10 @@ void SaveTree(benchmark::State& state)
     }
     PerNode(state, state.range(0), FileSize(path));
 }
+void SaveTree(benchmark::State& state) { SaveTreeIn(state, OutlineWords::CodePage); }
 BENCHMARK(SaveTree)->Apply(AllSizes);
+void SaveUtf8Tree(benchmark::State& state) { SaveTreeIn(state, OutlineWords::BeyondCodePage); }
+BENCHMARK(SaveUtf8Tree)->Apply(AllSizes);
 
 // The export as the editor and ramure-cli make it: create the file, write, close.
 void ExportMenuScript(benchmark::State& state)

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,21 +83,23 @@ inline std::string OutputFolder()
 inline std::string OutputPath(const std::string& name) { return OutputFolder() + "/" + name; }
 
 // The generated outline of count nodes, made once a process: a million entries take a second.
-inline const std::vector<OutlineEntry>& OutlineOf(std::int64_t count)
+inline const std::vector<OutlineEntry>& OutlineOf(std::int64_t count, OutlineWords language = OutlineWords::CodePage)
 {
-    static std::map<std::int64_t, std::vector<OutlineEntry>> made;
-    auto found = made.find(count);
+    static std::map<std::pair<std::int64_t, OutlineWords>, std::vector<OutlineEntry>> made;
+    auto found = made.find({count, language});
     if (found == made.end())
-        found = made.emplace(count, MakeOutline(static_cast<std::int32_t>(count))).first;
+        found = made.emplace(std::pair{count, language}, MakeOutline(static_cast<std::int32_t>(count), 1, language)).first;
     return found->second;
 }
 
-// The tree file of count nodes, written when it is missing (scripts/bench writes them all first).
-inline std::string TreeFileFor(std::int64_t count)
+// The tree file of count nodes, written when it is missing (scripts/bench writes them all
+// first); the multilingual one is UTF-8.
+inline std::string TreeFileFor(std::int64_t count, OutlineWords language = OutlineWords::CodePage)
 {
-    const std::string path = OutputPath("outline_" + std::to_string(count) + ".tv");
+    const std::string path = OutputPath((language == OutlineWords::CodePage ? "outline_" : "outline_utf8_")
+                                        + std::to_string(count) + ".tv");
     if (!std::filesystem::exists(path))
-        WriteTreeFile(OutlineOf(count), path);
+        WriteTreeFile(OutlineOf(count, language), path);
     return path;
 }
 

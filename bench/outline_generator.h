@@ -2,9 +2,12 @@
 // Realistic outlines for benchmarks: root sections holding folders and pages at mixed
 // depths and fan-outs, with texts (some accented), URLs such as "section3/page12.html"
 // and messages of mixed length. The same count and seed always give the same outline.
+// A multilingual outline has the same shape with texts in a dozen scripts, which only a
+// UTF-8 tree file holds.
 
 #include "outline/node_key.h"
 #include "outline/tree_control.h"
+#include "platform/code_page.h"
 #include "platform/text_stream.h"
 
 #include <algorithm>
@@ -29,7 +32,7 @@ struct OutlineEntry {
 };
 
 // The words of the texts: those of a French site, which the code page holds, or of a
-// site in many scripts (Cyrillic, Hebrew, Arabic, CJK, emoji), which it does not.
+// site in many languages and scripts, which it does not.
 enum class OutlineWords { CodePage, BeyondCodePage };
 
 // count entries in pre-order, as a tree file holds them: a handful of root sections of
@@ -42,14 +45,13 @@ inline std::vector<OutlineEntry> MakeOutline(std::int32_t count, std::uint32_t s
         "Home", "Products", "Services", "About us", "Contact", "News",
         "Downloads", "Support", "Gallery", "Pricing", "Team", "Archive",
         "Actualit\u00e9s", "T\u00e9l\u00e9chargements", "\u00c0 propos", "R\u00e9f\u00e9rences"};
+    // Polish, Czech, Turkish, Greek, Russian, Bulgarian, Hebrew, Arabic, Persian, Chinese,
+    // Japanese, an emoji, and a few in ASCII or the code page, as such a site mixes them.
     static constexpr std::array<const char*, 16> beyondCodePageWords{
-        "\u0413\u043b\u0430\u0432\u043d\u0430\u044f", "\u041f\u0440\u043e\u0434\u0443\u043a\u0442\u044b",
-        "\u0423\u0441\u043b\u0443\u0433\u0438", "\u041e \u043d\u0430\u0441", "Contact",
-        "\u041d\u043e\u0432\u043e\u0441\u0442\u0438", "\u30b5\u30dd\u30fc\u30c8",
-        "\u30ae\u30e3\u30e9\u30ea\u30fc", "\u0426\u0435\u043d\u044b", "\u05e6\u05d5\u05d5\u05ea",
-        "\u05d0\u05e8\u05db\u05d9\u05d5\u05df", "\u9996\u9875", "\U0001f3e0 Home",
-        "\u0627\u0644\u0631\u0626\u064a\u0633\u064a\u0629", "Caf\u00e9 \u2192 \u041a\u0430\u0444\u0435",
-        "R\u00e9f\u00e9rences"};
+        "Strona g\u0142\u00f3wna", "Slu\u017eby", "Hakk\u0131m\u0131zda", "\u0395\u03c0\u03b9\u03ba\u03bf\u03b9\u03bd\u03c9\u03bd\u03af\u03b1",
+        "\u041d\u043e\u0432\u043e\u0441\u0442\u0438", "\u041f\u043e\u0434\u0434\u0440\u044a\u0436\u043a\u0430", "\u05d2\u05dc\u05e8\u05d9\u05d4", "\u0627\u0644\u0623\u0633\u0639\u0627\u0631",
+        "\u062a\u06cc\u0645 \u0645\u0627", "\u4ea7\u54c1\u4e0e\u670d\u52a1", "\u30cb\u30e5\u30fc\u30b9", "\U0001F355 Pizza",
+        "Home", "Contact", "Actualit\u00e9s", "Support"};
     const auto& words = wordSet == OutlineWords::CodePage ? codePageWords : beyondCodePageWords;
     static constexpr int maxDepth = 8;
 
@@ -180,11 +182,17 @@ inline void AppendTreeFileLine(const std::vector<OutlineEntry>& entries, const O
 }
 
 // Writes a tree file of the outline to path, through the program's own text stream,
-// so the file is in the code page with CR LF ends exactly as a save makes it: loading
-// and saving it again gives the same bytes.
+// so the file is in the code page (or, for texts beyond it, UTF-8 behind the mark) with
+// CR LF ends exactly as a save makes it: loading and saving it again gives the same bytes.
 inline void WriteTreeFile(const std::vector<OutlineEntry>& entries, const std::string& path)
 {
     const std::unique_ptr<ramure::TextStream> stream = ramure::CreateTextFile(path);
+    if (!std::all_of(entries.begin(), entries.end(), [](const OutlineEntry& entry) {
+            return ramure::CodePageHoldsText(entry.text) && ramure::CodePageHoldsText(entry.key);
+        })) {
+        stream->SetEncoding(ramure::TextEncoding::Utf8);
+        stream->WriteByteOrderMark();
+    }
     std::string line;
     for (const OutlineEntry& entry : entries) {
         AppendTreeFileLine(entries, entry, line);
@@ -193,9 +201,10 @@ inline void WriteTreeFile(const std::vector<OutlineEntry>& entries, const std::s
     stream->Close();
 }
 
-inline void WriteTreeFile(std::int32_t count, const std::string& path, std::uint32_t seed = 1)
+inline void WriteTreeFile(std::int32_t count, const std::string& path, std::uint32_t seed = 1,
+                          OutlineWords language = OutlineWords::CodePage)
 {
-    WriteTreeFile(MakeOutline(count, seed), path);
+    WriteTreeFile(MakeOutline(count, seed, language), path);
 }
 
 // The sizes of every entry's subtree, itself included.

@@ -1,7 +1,8 @@
-// Any bytes as a tree file: the load either builds a tree or stops on a failure, and
-// either way leaves a consistent tree; a tree that loaded saves to bytes that load to
-// the same tree again (or, where two keys meet in the file, refuses to save), and
-// exports to the same menu script every time.
+// Any bytes as a tree file, once as they are and once behind the byte-order mark, which
+// makes them UTF-8: the load either builds a tree or stops on a failure, and either way
+// leaves a consistent tree; a tree that loaded saves to bytes that load to the same tree
+// again (or, where two keys meet in the file, refuses to save), with the mark exactly
+// when the code page cannot hold the tree, and exports to the same menu script every time.
 
 #include "export/menu_script.h"
 #include "files/fichiers.h"
@@ -23,6 +24,8 @@ namespace {
 
 std::int32_t Number(FailureCode code) { return static_cast<std::int32_t>(code); }
 
+constexpr std::string_view kMark = "\xEF\xBB\xBF";
+
 std::size_t CountLineEnds(const std::string& bytes)
 {
     std::size_t ends = 0;
@@ -31,8 +34,8 @@ std::size_t CountLineEnds(const std::string& bytes)
     return ends;
 }
 
-// Every text of a loaded tree came from the code page, so it goes back into it; the
-// save fails only where two keys would meet in the file.
+// Every text of a loaded tree came from the code page or from valid UTF-8, so the file
+// can hold it; the save fails only where two keys would meet in the file.
 std::string Save(TreeControl& tree, std::int32_t expected = 0)
 {
     std::string saved = "<not written>";
@@ -42,31 +45,47 @@ std::string Save(TreeControl& tree, std::int32_t expected = 0)
     return saved;
 }
 
-std::string Export(const TreeControl& tree)
-{
-    std::string script = "<not written>";
-    auto writer = MemoryWriter(script);
-    RAMURE_REQUIRE(WriteMenuScript(tree, *writer) == 0);
-    writer->Close();
-    return script;
-}
 
-// Node k of a load is the node of line k: indexes follow the order of adding.
-void CheckIndexesFollowTheLines(const TreeControl& tree, const std::vector<std::string_view>& lines)
+// Node k of a load is the node of line k: indexes follow the order of adding. A UTF-8
+// file's texts are its bytes.
+void CheckIndexesFollowTheLines(const TreeControl& tree, const std::vector<std::string_view>& lines, bool utf8)
 {
     RAMURE_REQUIRE(static_cast<std::size_t>(tree.Nodes().Count()) <= lines.size());
     for (std::int32_t i = 1; i <= tree.Nodes().Count(); ++i) {
         const std::string_view line = lines[static_cast<std::size_t>(i) - 1];
-        RAMURE_REQUIRE(tree.Nodes().Item(i).Text() == FromCodePage(line.substr(0, line.find('\t'))));
+        const std::string_view text = line.substr(0, line.find('\t'));
+        RAMURE_REQUIRE(tree.Nodes().Item(i).Text() == (utf8 ? std::string(text) : FromCodePage(text)));
     }
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+// The file must be UTF-8 where a text or a key is beyond the code page, or where the first
+// text starts with the mark's characters in the code page.
+bool NeedsUtf8(const std::vector<NodeRecord>& records)
 {
-    const std::string bytes(reinterpret_cast<const char*>(data), size);
-    const std::vector<std::string_view> lines = RawLines(bytes);
+    if (records.empty())
+        return false;
+    if (records.front().text.starts_with("\xC3\xAF\xC2\xBB\xC2\xBF"))
+        return true;
+    return !std::all_of(records.begin(), records.end(), [](const NodeRecord& record) {
+        return CodePageHoldsText(record.text) && CodePageHoldsText(record.key);
+    });
+}
+
+// The menu script, which escapes whatever the code page cannot hold: it never fails.
+std::string Export(const TreeControl& tree)
+{
+    std::string script = "<not written>";
+    auto writer = MemoryWriter(script);
+    FileError error;
+    RAMURE_REQUIRE(WriteMenuScript(tree, *writer, &error) == 0);
+    writer->Close();
+    return script;
+}
+
+void CheckTreeFile(const std::string& bytes)
+{
+    const bool utf8 = bytes.starts_with(kMark);
+    const std::vector<std::string_view> lines = RawLines(std::string_view(bytes).substr(utf8 ? kMark.size() : 0));
 
     TreeControl tree;
     auto reader = MemoryReader(bytes);
@@ -74,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int32_t loaded = MOD_tv::LoadTreeFrom(tree, *reader, &error);
     RAMURE_REQUIRE(loaded == error.number);
     RAMURE_REQUIRE_CONSISTENT(tree);
-    CheckIndexesFollowTheLines(tree, lines);
+    CheckIndexesFollowTheLines(tree, lines, utf8);
 
     if (loaded != 0) {
         // A failure names its line; every line before it made its node.
@@ -85,7 +104,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             RAMURE_REQUIRE(error.line >= 1 && static_cast<std::size_t>(error.line) <= lines.size());
             RAMURE_REQUIRE(tree.Nodes().Count() == error.line - 1);
         }
-        return 0;
+        // Only a file with the mark holds a line that is not UTF-8.
+        RAMURE_REQUIRE(utf8 || loaded != Number(FailureCode::TextNotUtf8));
+        return;
     }
     RAMURE_REQUIRE(static_cast<std::size_t>(tree.Nodes().Count()) == lines.size());
 
@@ -95,6 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (KeysUnique(expected)) {
         const std::string saved = Save(tree);
         RAMURE_REQUIRE(CountLineEnds(saved) == records.size());
+        RAMURE_REQUIRE(saved.starts_with(kMark) == NeedsUtf8(records));
         TreeControl again;
         auto rereader = MemoryReader(saved);
         FileError againError;
@@ -111,5 +133,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RAMURE_REQUIRE(CountLineEnds(script) == records.size() + 2);
     RAMURE_REQUIRE(Export(tree) == script);
     RAMURE_REQUIRE(Records(tree) == records);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    CheckTreeFile(bytes);
+    if (!bytes.starts_with(kMark))
+        CheckTreeFile(std::string(kMark) + bytes);
     return 0;
 }

@@ -24,7 +24,8 @@ namespace ramure {
 namespace {
 
 // The copy's first line: this text, a TAB and the document's path, percent-encoded so that
-// any name fits the tree file's code page. The tree file follows.
+// any name fits the tree file's code page. The tree file follows as SaveTreeTo writes it,
+// behind a mark of its own when it is UTF-8, and LoadTreeFrom reads it from there.
 constexpr char CopyHeader[] = "Ramure recovery copy";
 
 QString LockPathOf(const QString& copyPath)

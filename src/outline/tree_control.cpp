@@ -718,6 +718,17 @@ void NodeCollection::PrefetchKey(std::string_view key) const noexcept
         store_->byKey.Prefetch(KeyTable::Hash(key));
 }
 
+bool NodeCollection::EveryTextAndKey(bool (*holds)(std::string_view) noexcept) const noexcept
+{
+    const SlotBlocks& slots = store_->slots;
+    for (std::uint32_t slot = 0; slot < slots.size(); ++slot) {
+        const NodeData& data = slots[slot];
+        if (data.alive && !(holds(data.text.View()) && holds(data.key.View())))
+            return false;
+    }
+    return true;
+}
+
 std::string NodeCollection::FreeKey(std::string key, std::int32_t from) const
 {
     const std::size_t most = key.size() + MaxCopySpaces;

@@ -161,6 +161,9 @@ public:
     Node FileTwin(std::string_view key, const Node& except = {}) const;
     // Starts fetching the place where key is filed, for an Add of key soon after.
     void PrefetchKey(std::string_view key) const noexcept;
+    // True when holds is true of the text and of the key of every node. It runs over the
+    // nodes as they lie in memory, without a handle each: far cheaper than a walk.
+    bool EveryTextAndKey(bool (*holds)(std::string_view) noexcept) const noexcept;
     // key with from trailing spaces more (one unless told), and one more for as long as a
     // node has that key or a key it would meet in a tree file: the key a copy of a node
     // gets. Fails with KeyRepeatedTooOften where that would take more than MaxCopySpaces.

@@ -98,6 +98,21 @@ private slots:
         QCOMPARE(run.out, kTree);
     }
 
+    // A tree file beyond the code page goes through as it is, by file and by pipe.
+    void unicodeTreeFile()
+    {
+        const QByteArray tree = "\xEF\xBB\xBF\u0413\u043b\u0430\u0432\u043d\u0430\u044f\t\tindex.html_\u041c\u0435\u043d\u044e \t1\t2\r\n"
+                                "\u9996\u9875 \U0001F355\tindex.html_\u041c\u0435\u043d\u044e \tcn.html_ \t3\t3\r\n";
+        WriteBytes(Path("unicode.tv"), tree);
+        Run run = Cli({"convert", Path("unicode.tv"), Path("unicode-out.tv")});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(ReadBytes(Path("unicode-out.tv")), tree);
+        run = Cli({"convert", "-", "-"}, tree);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, tree);
+        QCOMPARE(Cli({"check", Path("unicode.tv")}).exitCode, 0);
+    }
+
     // Pipes name their formats; the texts travel as UTF-8 and come back in the code page.
     void pipes()
     {
@@ -132,6 +147,9 @@ private slots:
         QTest::newRow("a TAB in a text") << "tab.txt" << QByteArray("\xce\xa9\nx\ty\n")
                                          << QByteArray("tab.txt:2: The text holds a character the file cannot hold");
         QTest::newRow("missing file") << "" << QByteArray() << QByteArray("missing.opml: ");
+        QTest::newRow("tree file with the mark, not UTF-8")
+            << "bad.tv" << QByteArray("\xEF\xBB\xBFR\t\tr_\t1\t2\r\nCaf\xE9\tr_\tc_\t3\t3\r\n")
+            << QByteArray("bad.tv:2: The text is not valid UTF-8: the file starts with the UTF-8 byte-order mark");
         QTest::newRow("more repeats than keys can tell apart")
             << "repeats.txt" << QByteArray("Same | a.html | m\n").repeated(1001)
             << QByteArray("repeats.txt:1001: Too many entries with the same URL and message: more than 1000 ");

@@ -322,6 +322,32 @@ private slots:
         QCOMPARE(Held(copies[0]), left);
     }
 
+    // An outline beyond the code page, under a document name beyond it, is copied as the
+    // header and a tree file of its own, mark and all, and restored to the very outline.
+    void unicodeOutlineIsRecoveredExactly()
+    {
+        const std::string shape = "\u0413\u043b\u0430\u0432\u043d\u0430\u044f(\u9996\u9875 \u00c9t\u00e9) "
+                                  "\u0395\u03bb\u03bb\u03ac\u03b4\u03b1(\U0001F355) Cafe\u0301";
+        const std::string documentPath = "/srv/\u041c\u0435\u043d\u044e/\u83dc\u5355 \u05e9.tv";
+        auto ending = std::make_unique<Editor>(shape, documentPath);
+        ending->Change("\u05e9\u05dc\u05d5\u05dd");
+        ending->keeper.LeaveCopy();
+        std::string tree;
+        QCOMPARE(MOD_tv::SaveTreeTo(ending->Tree(), *MemoryWriter(tree)), 0);
+        QVERIFY(tree.starts_with("\xEF\xBB\xBF"));
+        const QByteArray copy = ReadBytes(ending->keeper.CopyPath());
+        ending.reset();
+        QCOMPARE(copy, "Ramure recovery copy\t" + QByteArray::fromStdString(documentPath).toPercentEncoding() + "\r\n"
+                           + QByteArray::fromStdString(tree));
+
+        Editor starting;
+        const std::optional<std::string> document =
+            starting.keeper.OfferAbandonedCopies([](const RecoveredCopy&) { return RecoveryAnswer::Restore; });
+        QCOMPARE(QString::fromStdString(document.value_or("<none>")), QString::fromStdString(documentPath));
+        QCOMPARE(Held(starting), Held(documentPath, tree));
+        QCOMPARE(TreeText(starting.Tree()), shape + " \u05e9\u05dc\u05d5\u05dd");
+    }
+
     void twoEditorsKeepCopiesOfTheirOwn()
     {
         auto first = std::make_unique<Editor>("One", "/srv/one.tv");

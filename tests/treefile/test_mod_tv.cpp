@@ -2,12 +2,14 @@
 #include "platform/code_page.h"
 #include "platform/failures.h"
 #include "platform/text_stream.h"
+#include "platform/utf8.h"
 #include "support/failure_of.h"
 #include "support/files.h"
 #include "support/recorder.h"
 #include "support/tree_text.h"
 #include "treefile/mod_tv.h"
 
+#include <QDirIterator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -44,6 +46,50 @@ private:
 
 // Index of a node, 0 for an empty one.
 int IndexOf(const Node& node) { return node.IsEmpty() ? 0 : node.Index(); }
+
+const QByteArray kMark = "\xEF\xBB\xBF";
+
+// The bytes SaveTreeTo writes, or the failure's number.
+QByteArray Saved(TreeControl& tree)
+{
+    std::string bytes;
+    auto writer = MemoryWriter(bytes);
+    FileError error;
+    if (MOD_tv::SaveTreeTo(tree, *writer, &error) != 0)
+        return "<failed: " + QByteArray::fromStdString(error.description) + ">";
+    return QByteArray::fromStdString(bytes);
+}
+
+std::int32_t LoadBytes(TreeControl& tree, const QByteArray& bytes, FileError* error = nullptr)
+{
+    return MOD_tv::LoadTreeFrom(tree, *MemoryReader(bytes.toStdString()), error);
+}
+
+// The lines of a file as a load splits them, CR before LF dropped.
+QList<QByteArray> LinesOf(QByteArray bytes)
+{
+    if (bytes.endsWith('\n'))
+        bytes.chop(1);
+    QList<QByteArray> lines = bytes.split('\n');
+    for (QByteArray& line : lines)
+        if (line.endsWith('\r'))
+            line.chop(1);
+    return lines;
+}
+
+// Every tree file that comes with the sources.
+QStringList TreeFilesOfTheSources()
+{
+    QStringList files;
+    for (const char* folder : {"examples", "tests", "fuzz/corpus"}) {
+        QDirIterator it(QStringLiteral(RAMURE_SOURCE_DIR "/") + folder, {"*.tv"}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+    }
+    files.sort();
+    return files;
+}
 
 } // namespace
 
@@ -294,11 +340,11 @@ private slots:
         WriteBytes(path, "old\r\n");
         TreeControl tree;
         BuildTree(tree, "R(A)");
-        tree.Nodes().Item(2).SetText("\xE6\x97\xA5"); // a character the file cannot hold
+        tree.Nodes().Item(2).SetText("\xE6\x97"); // a cut character, no file holds it
 
         FileError error;
-        QCOMPARE(MOD_tv::SaveTree(tree, path.toStdString(), &error), Code(FailureCode::TextNotInCodePage));
-        QCOMPARE(error.number, Code(FailureCode::TextNotInCodePage));
+        QCOMPARE(MOD_tv::SaveTree(tree, path.toStdString(), &error), Code(FailureCode::TextNotUtf8));
+        QCOMPARE(error.number, Code(FailureCode::TextNotUtf8));
         QCOMPARE(error.line, 2);
         QVERIFY(!QString::fromStdString(error.description).contains("Line"));
         QCOMPARE(ReadBytes(path), QByteArray("old\r\n"));
@@ -310,6 +356,195 @@ private slots:
         QCOMPARE(error.line, 0);
         QCOMPARE(MOD_tv::SaveTree(tree, "", &error), Code(FailureCode::PathEmpty));
         QCOMPARE(Entries(dir.path()), QStringList{"tree.tv"});
+    }
+
+
+    // ---- Encodings ----------------------------------------------------------------
+
+    // An outline with a character beyond the code page is saved as UTF-8 behind the mark,
+    // in the same lines; it loads to the same outline and saves to the same bytes again.
+    void unicodeOutlineRoundTrip_data()
+    {
+        QTest::addColumn<QByteArray>("text"); // UTF-8
+        QTest::newRow("Polish") << QByteArray("Zażółć gęślą jaźń");
+        QTest::newRow("Czech") << QByteArray("Příliš žluťoučký kůň úpěl ďábelské ódy");
+        QTest::newRow("Turkish") << QByteArray("İstanbul, Iğdır, şişli çörek");
+        QTest::newRow("Greek") << QByteArray("Ελληνικά: Αρχική σελίδα");
+        QTest::newRow("Russian") << QByteArray("Съешь же ещё этих мягких булок");
+        QTest::newRow("Bulgarian") << QByteArray("Щастие, юнак, ъгъл");
+        QTest::newRow("Hebrew") << QByteArray("עמוד הבית");
+        QTest::newRow("Arabic") << QByteArray("الصفحة الرئيسية");
+        QTest::newRow("Persian") << QByteArray("صفحه اصلی گچ پژ");
+        QTest::newRow("Chinese") << QByteArray("首页 产品与服务");
+        QTest::newRow("Japanese") << QByteArray("ホームページ、日本語のメニュー");
+        QTest::newRow("emoji above U+FFFF") << QByteArray("\xF0\x9F\x8D\x95 Pizza \xF0\x9F\x8E\x89");
+        QTest::newRow("combining accents") << QByteArray("Cafe\xCC\x81 a\xCC\x8A\xCC\x81");
+        QTest::newRow("beside code page characters") << QByteArray("Café € “Ω”");
+    }
+    void unicodeOutlineRoundTrip()
+    {
+        QFETCH(QByteArray, text);
+        const std::string t = text.toStdString();
+        // The text in the node's text, its URL and its message, with a "\\" the file writes as "/".
+        const std::string rootKey = "/" + t + "/index.html_" + t + " ";
+        const std::string childKey = "page.html?q=" + t + "_Open " + t + "\\x ";
+        TreeControl tree;
+        const Node root = tree.Nodes().Add({}, {}, rootKey, t, 1, 2);
+        tree.Nodes().Add(root, RelationshipChild, childKey, t + "\\", 3, 3);
+        tree.Nodes().Add({}, {}, "plain_", "Plain", 1, 2);
+
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("unicode.tv").toStdString();
+        QCOMPARE(MOD_tv::SaveTree(tree, path), 0);
+        const QByteArray bytes = ReadBytes(path);
+        const QByteArray childKeyInFile = QByteArray::fromStdString(childKey).replace('\\', '/');
+        QCOMPARE(bytes, kMark + text + "\t\t" + QByteArray::fromStdString(rootKey) + "\t1\t2\r\n"
+                            + text + "/\t" + QByteArray::fromStdString(rootKey) + "\t" + childKeyInFile + "\t3\t3\r\n"
+                            + "Plain\t\tplain_\t1\t2\r\n");
+
+        QCOMPARE(Saved(tree), bytes); // the same on a stream
+        TreeControl loaded;
+        QCOMPARE(MOD_tv::LoadTree(loaded, path), 0);
+        QCOMPARE(loaded.Nodes().Count(), 3);
+        QVERIFY(loaded.Nodes().Item(1).Text() == t);
+        QVERIFY(loaded.Nodes().Item(1).Key() == rootKey);
+        QVERIFY(loaded.Nodes().Item(2).Text() == t + "/");
+        QVERIFY(loaded.Nodes().Item(2).Parent() == loaded.Nodes().Item(1));
+        QVERIFY(!loaded.Nodes().Item(childKeyInFile.toStdString()).IsEmpty());
+        const std::string again = dir.filePath("again.tv").toStdString();
+        QCOMPARE(MOD_tv::SaveTree(loaded, again), 0);
+        QCOMPARE(ReadBytes(again), bytes);
+    }
+
+    // The save of a file writes the code page until a line needs more, and then starts the
+    // file over in UTF-8, past a megabyte already written too; the old file stays until then
+    // and nothing is left beside it.
+    void aLateCharacterBeyondTheCodePageStartsTheFileOver_data()
+    {
+        QTest::addColumn<QByteArray>("late"); // the last node's text
+        QTest::newRow("beyond the code page") << QByteArray("\xCE\xA9");
+        QTest::newRow("not UTF-8") << QByteArray("\xCE");
+    }
+    void aLateCharacterBeyondTheCodePageStartsTheFileOver()
+    {
+        QFETCH(QByteArray, late);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("tree.tv");
+        WriteBytes(path, "old\r\n");
+        TreeControl tree;
+        const Node root = tree.Nodes().Add({}, {}, "r_", "Caf\xC3\xA9", 1, 2);
+        for (int i = 0; i < 40000; ++i)
+            tree.Nodes().Add(root, RelationshipChild, "page" + std::to_string(i) + ".html_Open this page ",
+                             "Page " + std::to_string(i), 3, 3);
+        tree.Nodes().Add({}, {}, "last_", late.toStdString(), 1, 2);
+
+        FileError error;
+        const std::int32_t result = MOD_tv::SaveTree(tree, path.toStdString(), &error);
+        QCOMPARE(Entries(dir.path()), QStringList{"tree.tv"});
+        if (IsUtf8(late.toStdString())) {
+            QCOMPARE(result, 0);
+            const QByteArray bytes = ReadBytes(path);
+            QVERIFY(bytes.size() > (1 << 20));
+            QVERIFY(bytes.startsWith(kMark + "Caf\xC3\xA9\t\tr_\t1\t2\r\n"));
+            QCOMPARE(bytes, Saved(tree));
+        } else {
+            QCOMPARE(result, Code(FailureCode::TextNotUtf8));
+            QCOMPARE(error.line, 40002);
+            QCOMPARE(ReadBytes(path), QByteArray("old\r\n"));
+        }
+    }
+
+    // An outline the code page holds is stored in it, with no mark, as every file was; once
+    // a character beyond it is gone again, so is the mark.
+    void codePageOutlineKeepsItsBytes()
+    {
+        TreeControl tree;
+        const Node root = tree.Nodes().Add({}, {}, "caf\xC3\xA9.html_Men\xC3\xBA \xE2\x82\xAC ", "Caf\xC3\xA9 \xE2\x82\xAC", 1, 2);
+        const Node child = tree.Nodes().Add(root, RelationshipChild, "q.html_\xE2\x80\x9Cok\xE2\x80\x9D ",
+                                            "\xE2\x80\x9CQuoted\xE2\x80\x9D \xE2\x80\x94 \xC3\xBF", 3, 3);
+        const QByteArray cp1252 = "Caf\xE9 \x80\t\tcaf\xE9.html_Men\xFA \x80 \t1\t2\r\n"
+                                  "\x93Quoted\x94 \x97 \xFF\tcaf\xE9.html_Men\xFA \x80 \tq.html_\x93ok\x94 \t3\t3\r\n";
+        QCOMPARE(Saved(tree), cp1252);
+
+        child.SetText("\xCE\xA9"); // Omega
+        QVERIFY(Saved(tree).startsWith(kMark + "Caf\xC3\xA9 \xE2\x82\xAC\t"));
+        child.SetText("\xE2\x80\x9CQuoted\xE2\x80\x9D \xE2\x80\x94 \xC3\xBF");
+        QCOMPARE(Saved(tree), cp1252);
+    }
+
+    // The mark's three characters in the code page, "ï»¿", at the start of the first text
+    // would be written as the mark itself: such an outline is saved as UTF-8 and loads back.
+    // Anywhere else they are plain code page characters.
+    void markLookalikeAtTheStartIsSavedAsUtf8()
+    {
+        TreeControl tree;
+        tree.Nodes().Add({}, {}, "r_", "\xC3\xAF\xC2\xBB\xC2\xBFStart", 1, 2);
+        tree.Nodes().Add({}, {}, "s_", "\xC3\xAF\xC2\xBB\xC2\xBF", 1, 2);
+        const QByteArray bytes = Saved(tree);
+        QCOMPARE(bytes, kMark + "\xC3\xAF\xC2\xBB\xC2\xBFStart\t\tr_\t1\t2\r\n\xC3\xAF\xC2\xBB\xC2\xBF\t\ts_\t1\t2\r\n");
+        TreeControl loaded;
+        QCOMPARE(LoadBytes(loaded, bytes), 0);
+        QCOMPARE(TreeDetail(loaded), TreeDetail(tree));
+
+        tree.Nodes().Item(1).SetText("Start");
+        QCOMPARE(Saved(tree), QByteArray("Start\t\tr_\t1\t2\r\n\xEF\xBB\xBF\t\ts_\t1\t2\r\n"));
+    }
+
+    // Keys are compared as stored: "é" as one character and "e" with a combining accent are
+    // two keys, and a child finds the parent whose key has its very bytes.
+    void keysCompareAsStored()
+    {
+        const QByteArray composed = "caf\xC3\xA9_", decomposed = "cafe\xCC\x81_";
+        const QByteArray file = kMark + "One\t\t" + composed + "\t1\t2\r\n" + "Two\t\t" + decomposed + "\t1\t2\r\n"
+                              + "Child\t" + decomposed + "\tchild_\t3\t3\r\n";
+        TreeControl tree;
+        QCOMPARE(LoadBytes(tree, file), 0);
+        QCOMPARE(TreeText(tree), std::string("One Two(Child)"));
+        QVERIFY(tree.Nodes().Item(composed.toStdString()).Text() == "One");
+        QVERIFY(tree.Nodes().Item(decomposed.toStdString()).Text() == "Two");
+        QCOMPARE(Saved(tree), file);
+    }
+
+    // Every tree file that comes with the sources loads and saves as it did: a file without
+    // the mark in the code page again, without a mark; each text and key with the bytes of
+    // its line (a "\\" as "/"); and a second save gives the same bytes. Files made to fail
+    // are those that do not load, or do not save for keys that meet in the file.
+    void treeFilesOfTheSourcesSaveAsBefore()
+    {
+        const QStringList files = TreeFilesOfTheSources();
+        QVERIFY(files.size() >= 2);
+        int loadedFiles = 0;
+        for (const QString& file : files) {
+            const QByteArray input = ReadBytes(file);
+            TreeControl tree;
+            if (LoadBytes(tree, input) != 0)
+                continue;
+            ++loadedFiles;
+            const QByteArray saved = Saved(tree);
+            // Keys that meet once "\\" is written as "/" keep a file from being saved, as ever.
+            if (saved.startsWith("<failed: " + QByteArray(DescribeFailure(FailureCode::KeysMeetInFile))))
+                continue;
+            if (!input.startsWith(kMark))
+                QVERIFY2(!saved.startsWith(kMark), qPrintable(file));
+            // Node k came from line k; the saved lines are in pre-order.
+            const auto withoutMark = [](const QByteArray& bytes) {
+                return bytes.startsWith(kMark) ? bytes.mid(kMark.size()) : bytes;
+            };
+            const QList<QByteArray> in = LinesOf(withoutMark(input)), out = LinesOf(withoutMark(saved));
+            QVERIFY2(out.size() == tree.Nodes().Count(), qPrintable(file));
+            std::int32_t lineNumber = 0;
+            for (Node node = tree.Nodes().First(); !node.IsEmpty(); ++lineNumber) {
+                const QList<QByteArray> from = QByteArray(in[node.Index() - 1]).replace('\\', '/').split('\t');
+                const QList<QByteArray> to = out[lineNumber].split('\t');
+                QVERIFY2(from[0] == to[0] && from[2] == to[2], qPrintable(file + ": " + to[0]));
+                std::int32_t depth = 0;
+                node = NextInPreOrder(node, depth);
+            }
+            TreeControl again;
+            QCOMPARE(LoadBytes(again, saved), 0);
+            QVERIFY2(Saved(again) == saved, qPrintable(file));
+        }
+        QVERIFY(loadedFiles >= 2);
     }
 
     // ---- LoadTree ---------------------------------------------------------------
@@ -363,6 +598,24 @@ private slots:
                                        << 2 << "\"r_\"";
         QTest::newRow("first line is a child") << QByteArray("A\tr_\ta_\t3\t\r\n") << Code(FailureCode::UnknownParent)
                                                << "" << 1 << "\"r_\"";
+        // A file that starts with the mark is UTF-8; the mark is no part of the first text.
+        const QByteArray mark = "\xEF\xBB\xBF";
+        QTest::newRow("mark, then UTF-8") << mark + "\xCE\xA9\t\t\xCF\x89_\t1\t2\r\n" << 0
+                                          << "\u03A9[\u03C9_ 1/2]" << 0 << "";
+        QTest::newRow("mark alone") << mark << Code(FailureCode::EmptyTreeFile) << "" << 0 << "no line";
+        QTest::newRow("mark and CR LF") << mark + "\r\n" << fields << "" << 1 << "blank";
+        QTest::newRow("two bytes of the mark are code page text")
+            << QByteArray("\xEF\xBB\t\tr_\t1\t2\r\n") << 0 << "\u00EF\u00BB[r_ 1/2]" << 0 << "";
+        const int notUtf8 = Code(FailureCode::TextNotUtf8);
+        const QString why = "so every line must be UTF-8";
+        QTest::newRow("not UTF-8: overlong") << mark + "\xC0\xAF\t\tr_\t1\t2\r\n" << notUtf8 << "" << 1 << why;
+        QTest::newRow("not UTF-8: cut sequence")
+            << mark + r + "A\xE2\x82\tr_\ta_\t3\t\r\n" << notUtf8 << "R[r_ 1/2]" << 2 << why;
+        QTest::newRow("not UTF-8: surrogate")
+            << mark + r + "A\tr_\ta_\t3\t\r\n\xED\xA0\x80\tr_\tb_\t3\t\r\n" << notUtf8
+            << "R[r_ 1/2](A[a_ 3/3])" << 3 << why;
+        QTest::newRow("not UTF-8: lone 0xE9 in a key, last line")
+            << mark + r + "Caf\t\tcaf\xE9_\t1\t2" << notUtf8 << "R[r_ 1/2]" << 2 << why;
         QTest::newRow("parent only added later")
             << r + "A\tq_ \ta_\t3\t\r\nQ\t\tq_ \t1\t2\r\n" << Code(FailureCode::UnknownParent) << "R[r_ 1/2]" << 2
             << "\"q_ \"";
