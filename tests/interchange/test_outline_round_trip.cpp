@@ -142,8 +142,9 @@ private slots:
         }
     }
 
-    // Texts in any language come back from every format as they went; a format writes the
-    // outline it read back to the same bytes.
+    // Texts in any language come back from every format as they went, from a tree file
+    // through the format to a tree file of the same bytes; a format writes the outline it
+    // read back to the same bytes.
     void languages_data()
     {
         QTest::addColumn<OutlineFormat>("format");
@@ -159,8 +160,14 @@ private slots:
     {
         QFETCH(OutlineFormat, format);
         QFETCH(int, sample);
+        TreeControl built;
+        BuildSampleTree(built, kSamples[sample]);
+        const std::string stored = TreeFileBytes(built);
+        QVERIFY2(stored.starts_with("\xEF\xBB\xBF") && IsUtf8(stored), stored.c_str());
         TreeControl tree;
-        BuildSampleTree(tree, kSamples[sample]);
+        FileError loadError;
+        QVERIFY2(MOD_tv::LoadTreeFrom(tree, *MemoryReader(stored), &loadError) == 0, loadError.description.c_str());
+
         const std::string written = WriteOutline(format, CollectOutline(tree));
         QVERIFY(IsUtf8(written));
         Outline read;
@@ -169,8 +176,12 @@ private slots:
                  (std::to_string(error.line) + ": " + error.description + "\n" + written).c_str());
         TreeControl back;
         BuildOutline(back, {}, read);
-        QCOMPARE(QString::fromStdString(TreeDetail(back)), QString::fromStdString(TreeDetail(tree)));
+        // The load gives a page without a selected image its image, which OPML and JSON
+        // keep; the others give what Add gives, as the sample was made.
+        TreeControl& expected = KeepsImages(format) ? tree : built;
+        QCOMPARE(QString::fromStdString(TreeDetail(back)), QString::fromStdString(TreeDetail(expected)));
         QCOMPARE(QString::fromStdString(WriteOutline(format, CollectOutline(back))), QString::fromStdString(written));
+        QVERIFY(TreeFileBytes(back) == TreeFileBytes(expected));
     }
 
     // Texts with spaces at their ends, or of other white space alone, below another node:
