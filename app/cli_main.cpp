@@ -28,6 +28,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -42,50 +43,101 @@ constexpr int ExitUsage = 2;
 constexpr const char* kStandardInput = "standard input";
 constexpr const char* kStandardOutput = "standard output";
 
-const char* const kUsage =
-    "Usage: ramure-cli [--] COMMAND ARGUMENTS\n"
-    "\n"
-    "Commands:\n"
-    "  export TREE.tv MENU.txt   write the tree as an Ovrel menu script; MENU.txt may not be TREE.tv\n"
-    "  check TREE.tv             load the tree and print its node count, root count and depth\n"
-    "  preview TREE.tv PAGE.html write a page that shows in a browser the menu the script builds\n"
-    "  convert IN OUT            read an outline and write it in another format, each told by its\n"
-    "                            extension: .tv (tree file) .opml .json .html .txt (indented text)\n"
-    "                            .md (Markdown list); IN.tv to OUT.tv saves the tree again, and\n"
-    "                            OUT.tv may be IN.tv\n"
-    "\n"
+// A command as the help tells it: its lines in the list of commands and its options.
+struct CommandHelp {
+    std::string_view name;
+    std::string_view operands; // as its usage line names them
+    std::string_view summary;  // its lines under "Commands:"
+    std::string_view options;  // the section of its own options, or empty
+};
+
+constexpr CommandHelp kCommands[] = {
+    {"export", "TREE.tv MENU.txt",
+     "  export TREE.tv MENU.txt   write the tree as an Ovrel menu script; MENU.txt may not be TREE.tv\n",
+     "Option of export:\n"
+     "  --encoding ENCODING       cp1252 (the default: the tree file's code page) or utf-8\n"},
+    {"check", "TREE.tv", "  check TREE.tv             load the tree and print its node count, root count and depth\n",
+     "Options of check, with any of which it also lists the problems of the outline:\n"
+     "  --site DIR                check each relative URL against the files of the site folder DIR\n"
+     "  --online                  ask each http and https URL whether it answers\n"
+     "  --strict                  fail on warnings as well as on errors\n"
+     "  --format FORMAT           text (the default: SITE.tv:LINE: error: ...) or json\n"
+     "  --jobs N                  requests of --online at once in all (16)\n"
+     "  --per-host N              requests of --online at once on one host (4)\n"
+     "  --timeout SECONDS         time limit of --online for each address, HEAD and GET together (10)\n"
+     "  --progress                report the progress of --online on standard error\n"},
+    {"preview", "TREE.tv PAGE.html",
+     "  preview TREE.tv PAGE.html write a page that shows in a browser the menu the script builds\n", ""},
+    {"convert", "IN OUT",
+     "  convert IN OUT            read an outline and write it in another format, each told by its\n"
+     "                            extension: .tv (tree file) .opml .json .html .txt (indented text)\n"
+     "                            .md (Markdown list); IN.tv to OUT.tv saves the tree again, and\n"
+     "                            OUT.tv may be IN.tv\n",
+     "Options of convert:\n"
+     "  --from FORMAT, --to FORMAT  the format of IN or OUT, whatever its extension; needed to\n"
+     "                            read or write another format than .tv through '-'. FORMAT is\n"
+     "                            tv, opml, json, json-tree (the tree widgets' form), html, txt, md\n"
+     "  --lossy                   replace what a tree file cannot hold (TABs, line breaks, control\n"
+     "                            characters outside cp1252) and report each line, instead of failing\n"
+     "  --select ID               read the list of the HTML element of id ID (or the first list in\n"
+     "                            it) instead of the page's first <ul> or <ol>\n"},
+};
+
+constexpr std::string_view kStandardStreams =
     "A '-' reads standard input where a tree file is read and writes standard output where\n"
-    "a file is written. Give '--' before a file name that starts with '-'.\n"
-    "\n"
-    "Options:\n"
-    "  -h, --help                show this help\n"
-    "  --version                 show the version\n"
-    "  --                        end the options: all that follows is the command and its files\n"
-    "\n"
-    "Option of export:\n"
-    "  --encoding ENCODING       cp1252 (the default: the tree file's code page) or utf-8\n"
-    "\n"
-    "Options of convert:\n"
-    "  --from FORMAT, --to FORMAT  the format of IN or OUT, whatever its extension; needed to\n"
-    "                            read or write another format than .tv through '-'. FORMAT is\n"
-    "                            tv, opml, json, json-tree (the tree widgets' form), html, txt, md\n"
-    "  --lossy                   replace what a tree file cannot hold (TABs, line breaks, control\n"
-    "                            characters outside cp1252) and report each line, instead of failing\n"
-    "  --select ID               read the list of the HTML element of id ID (or the first list in\n"
-    "                            it) instead of the page's first <ul> or <ol>\n"
-    "\n"
-    "Options of check, with any of which it also lists the problems of the outline:\n"
-    "  --site DIR                check each relative URL against the files of the site folder DIR\n"
-    "  --online                  ask each http and https URL whether it answers\n"
-    "  --strict                  fail on warnings as well as on errors\n"
-    "  --format FORMAT           text (the default: SITE.tv:LINE: error: ...) or json\n"
-    "  --jobs N                  requests of --online at once in all (16)\n"
-    "  --per-host N              requests of --online at once on one host (4)\n"
-    "  --timeout SECONDS         time limit of --online for each address, HEAD and GET together (10)\n"
-    "  --progress                report the progress of --online on standard error\n"
-    "\n"
+    "a file is written. Give '--' before a file name that starts with '-'.\n";
+
+constexpr std::string_view kHelpOption = "  -h, --help                show this help\n";
+
+constexpr std::string_view kExitStatus =
     "Exit status: 0 success, 1 a file that does not load or cannot be written, or a check that\n"
     "found errors (with --strict, warnings too), 2 a bad command line.\n";
+
+const CommandHelp* CommandNamed(std::string_view name)
+{
+    const auto* const found =
+        std::find_if(std::begin(kCommands), std::end(kCommands), [&](const CommandHelp& c) { return c.name == name; });
+    return found == std::end(kCommands) ? nullptr : found;
+}
+
+// The help of the whole program: every command with its options.
+std::string ProgramHelp()
+{
+    std::string help = "Usage: ramure-cli [--] COMMAND ARGUMENTS\n\nCommands:\n";
+    for (const CommandHelp& command : kCommands)
+        help += command.summary;
+    help += "  help [COMMAND]            show this help, or the help of COMMAND alone\n";
+    help += "\n";
+    help += kStandardStreams;
+    help += "\nOptions:\n";
+    help += kHelpOption;
+    help += "  -V, --version             show the version\n"
+            "  --                        end the options: all that follows is the command and its files\n";
+    for (const CommandHelp& command : kCommands) {
+        if (!command.options.empty())
+            (help += '\n') += command.options;
+    }
+    (help += '\n') += kExitStatus;
+    return help;
+}
+
+// The help of one command: its usage, what it does and its own options.
+std::string HelpOf(const CommandHelp& command)
+{
+    std::string help = "Usage: ramure-cli [--] ";
+    help += command.name;
+    help += command.options.empty() ? " " : " [OPTIONS] ";
+    help += command.operands;
+    help += "\n\n";
+    help += command.summary;
+    help += '\n';
+    help += kStandardStreams;
+    help += '\n';
+    help += command.options.empty() ? "Options:\n" : command.options;
+    help += kHelpOption;
+    (help += '\n') += kExitStatus;
+    return help;
+}
 
 // One line on standard error. Its control bytes are written out: the line may quote a
 // tree file or a file name, and those must not drive the terminal.
@@ -94,6 +146,8 @@ void Say(const std::string& message)
     std::cerr << EscapeControlBytes(message) << '\n';
 }
 
+// A failure as compilers tell one: "NAME:LINE: error: DESCRIPTION", the line left out
+// where there is none.
 void Report(const std::string& name, const FileError& error)
 {
     // An empty path argument names nothing to start the message with.
@@ -101,7 +155,7 @@ void Report(const std::string& name, const FileError& error)
     message += ':';
     if (error.line > 0)
         message += std::to_string(error.line) + ':';
-    message += ' ';
+    message += " error: ";
     message += error.description;
     Say(message);
 }
@@ -143,9 +197,10 @@ TreeControl& CommandTree()
 }
 
 // Loads the outline of path, or of standard input for "-", in format into tree; tells the
-// failure, or each text a lossy read replaced, as NAME:LINE: on standard error.
+// failure as NAME:LINE: error:, and each text a lossy read replaced as NAME:LINE: warning:,
+// on standard error. The failure also goes to failure, where given.
 bool Load(TreeControl& tree, const std::string& path, OutlineFormat format = OutlineFormat::TreeFile,
-          const ReadOptions& options = {})
+          const ReadOptions& options = {}, FileError* failure = nullptr)
 {
     const bool fromStandardInput = path == "-";
     const std::string name = fromStandardInput ? kStandardInput : path;
@@ -154,11 +209,14 @@ bool Load(TreeControl& tree, const std::string& path, OutlineFormat format = Out
     const std::int32_t result = fromStandardInput
         ? LoadOutlineFrom(tree, *StandardInput(), format, options, error, &replaced)
         : LoadOutline(tree, path, format, options, error, &replaced);
-    for (const std::string& change : replaced)
-        Say(name + ":" + change);
+    // Each change reads "LINE: what was replaced".
+    for (std::string change : replaced)
+        Say(name + ":" + change.insert(std::min(change.find(": "), change.size()) + 2, "warning: "));
     if (result == 0)
         return true;
     Report(name, error);
+    if (failure)
+        *failure = error;
     return false;
 }
 
@@ -238,8 +296,13 @@ int Check(const std::string& treePath, const CheckSettings& settings)
     if (!settings.siteFolder.empty())
         site.emplace(settings.siteFolder).ReadAhead();
     TreeControl& tree = CommandTree();
-    if (!Load(tree, treePath))
+    const std::string name = treePath == "-" ? kStandardInput : treePath;
+    if (FileError failure; !Load(tree, treePath, OutlineFormat::TreeFile, {}, &failure)) {
+        // The pipeline that reads the document learns of the failure as well.
+        if (settings.json)
+            std::cout << ProblemsJson(name, {}, {LoadFailureProblem(failure)});
         return ExitFailed;
+    }
     const OutlineFigures figures = FiguresOf(tree);
     const std::string summary = std::to_string(figures.nodes) + " nodes, " + std::to_string(figures.roots)
         + " roots, depth " + std::to_string(figures.depth);
@@ -257,7 +320,6 @@ int Check(const std::string& treePath, const CheckSettings& settings)
             };
         MergeByLine(problems, CheckOnline(links, settings.onlineOptions, progress).problems);
     }
-    const std::string name = treePath == "-" ? kStandardInput : treePath;
     if (settings.json) {
         std::cout << ProblemsJson(name, figures, problems);
     } else {
@@ -351,10 +413,11 @@ std::optional<std::string> TakeConvertOption(const std::vector<std::string>& arg
     return "";
 }
 
+// A bad command line: what is wrong, in one line, and where to read how it goes.
 int Usage(const std::string& problem)
 {
-    Say("ramure-cli: " + problem);
-    std::cerr << '\n' << kUsage;
+    Say("ramure-cli: error: " + problem);
+    std::cerr << "Try 'ramure-cli --help'.\n";
     return ExitUsage;
 }
 
@@ -443,9 +506,13 @@ int Run(const std::vector<std::string>& args)
         } else if (arg == "--") {
             optionsEnded = true;
         } else if (arg == "--help" || arg == "-h") {
-            std::cout << kUsage;
+            // After a command (or "help COMMAND"), that command's help alone.
+            const bool helpCommand = !operands.empty() && operands[0] == "help";
+            const CommandHelp* const command =
+                operands.size() > (helpCommand ? 1U : 0U) ? CommandNamed(operands[helpCommand ? 1 : 0]) : nullptr;
+            std::cout << (command ? HelpOf(*command) : ProgramHelp());
             return ExitOk;
-        } else if (arg == "--version") {
+        } else if (arg == "--version" || arg == "-V") {
             std::cout << "ramure-cli " << RAMURE_VERSION << '\n';
             return ExitOk;
         } else if (const auto taken = TakeConvertOption(args, at, convertSettings)) {
@@ -459,6 +526,17 @@ int Run(const std::vector<std::string>& args)
         return Usage("no command given");
     const std::string& command = operands[0];
     const std::size_t files = operands.size() - 1;
+    if (command == "help") {
+        if (files > 1)
+            return Usage("wrong number of arguments for help");
+        const CommandHelp* const asked = files == 1 ? CommandNamed(operands[1]) : nullptr;
+        if (files == 1 && !asked)
+            return Usage("unknown command '" + operands[1] + "'");
+        if (checkSettings.listProblems || convertSettings.given || convertSettings.encoding)
+            return Usage("the options of a command do not go with help");
+        std::cout << (asked ? HelpOf(*asked) : ProgramHelp());
+        return ExitOk;
+    }
     if (checkSettings.listProblems && command != "check")
         return Usage("the options of check do not go with " + command);
     if (convertSettings.given && command != "convert")
@@ -480,7 +558,7 @@ int Run(const std::vector<std::string>& args)
         if (command == "convert" && files == 2)
             return Convert(operands[1], operands[2], convertSettings);
     } catch (const std::exception& failure) {
-        Say(std::string("ramure-cli: ") + failure.what());
+        Say(std::string("ramure-cli: error: ") + failure.what());
         return ExitFailed;
     }
     if (command == "export" || command == "check" || command == "preview" || command == "convert")
@@ -493,7 +571,7 @@ int Flushed(int status)
 {
     if (std::cout.flush())
         return status;
-    Say(std::string(kStandardOutput) + ": " + DescribeFailure(FailureCode::CannotWrite));
+    Say(std::string(kStandardOutput) + ": error: " + DescribeFailure(FailureCode::CannotWrite));
     return status == ExitOk ? ExitFailed : status;
 }
 

@@ -1,8 +1,9 @@
 # bash completion for ramure-cli                           -*- shell-script -*-
 # The commands first, then tree files (*.tv) where a tree is read or converted to, menu
 # scripts (*.txt) where export writes, pages (*.html) where preview writes and the outline
-# formats where convert reads and writes; the options, a folder after --site, a format
-# after --format, --from and --to, an encoding after --encoding.
+# formats where convert reads and writes, a command after help; each command's own options
+# after it, a folder after --site, a format after --format, --from and --to, an encoding
+# after --encoding.
 
 _ramure_cli()
 {
@@ -49,15 +50,28 @@ _ramure_cli()
         fi
     done
 
+    # After the command, its own options; before it, all of them, as any may stand there.
     if [[ -z $optionsEnded && $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '-h --help --version -- --site --online --strict --format --jobs --per-host
-            --timeout --progress --encoding --from --to --lossy --select' -- "$cur"))
+        local export_options='--encoding'
+        local check_options='--site --online --strict --format --jobs --per-host --timeout --progress'
+        local convert_options='--from --to --lossy --select'
+        local options='-h --help --'
+        case $command in
+            '') options+=" -V --version $export_options $check_options $convert_options" ;;
+            export) options+=" $export_options" ;;
+            check) options+=" $check_options" ;;
+            convert) options+=" $convert_options" ;;
+        esac
+        COMPREPLY=($(compgen -W "$options" -- "$cur"))
         return
     fi
 
     case $command in
         '')
-            COMPREPLY=($(compgen -W 'export check preview convert' -- "$cur"))
+            COMPREPLY=($(compgen -W 'export check preview convert help' -- "$cur"))
+            ;;
+        help)
+            ((operand == 0)) && COMPREPLY=($(compgen -W 'export check preview convert' -- "$cur"))
             ;;
         export)
             case $operand in

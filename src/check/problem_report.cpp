@@ -1,7 +1,5 @@
 #include "check/problem_report.h"
 
-#include "platform/failures.h"
-
 #include <nlohmann/json.hpp>
 
 namespace ramure {
@@ -17,6 +15,16 @@ std::string ProblemLine(const std::string& file, const Problem& problem)
     line += problem.message;
     line += " [" + problem.code + ']';
     return EscapeControlBytes(line);
+}
+
+Problem LoadFailureProblem(const FileError& failure)
+{
+    Problem problem;
+    problem.line = failure.line;
+    problem.severity = Severity::Error;
+    problem.code = "not-loaded";
+    problem.message = failure.description;
+    return problem;
 }
 
 std::string ProblemsJson(const std::string& file, const OutlineFigures& figures, const std::vector<Problem>& problems)

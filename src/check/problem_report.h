@@ -4,6 +4,7 @@
 // document with the outline's figures and every problem.
 
 #include "check/link_check.h"
+#include "platform/failures.h"
 
 #include <cstdint>
 #include <string>
@@ -14,6 +15,10 @@ namespace ramure {
 // The line of problem for the tree file named file; a problem of no line (the site
 // folder) names the file alone. Control bytes are written as \xNN.
 std::string ProblemLine(const std::string& file, const Problem& problem);
+
+// A tree file that does not load, as the one problem of its check: an error of code
+// "not-loaded" on the failure's line (0 when it names none), its description the message.
+Problem LoadFailureProblem(const FileError& failure);
 
 // The figures of the outline that the check's summary line gives.
 struct OutlineFigures {

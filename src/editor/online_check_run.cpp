@@ -114,6 +114,11 @@ void OnlineCheckRun::End(int exitCode, QProcess::ExitStatus status)
         const QJsonObject entry = value.toObject();
         Problem problem;
         problem.code = entry["code"].toString().toStdString();
+        // The copy that did not load was never asked: the check stopped, it found nothing.
+        if (problem.code == "not-loaded") {
+            emit Failed(tr("The link check stopped: %1").arg(entry["message"].toString()));
+            return;
+        }
         if (!kOnlineCodes.contains(problem.code))
             continue;
         problem.line = entry["line"].toInt();

@@ -172,7 +172,7 @@ private slots:
         const Run run = Cli({"convert", twins, out});
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(QString::fromUtf8(run.err),
-                 out + ":3: " + QString::fromUtf8(DescribeFailure(FailureCode::KeysMeetInFile))
+                 out + ":3: error: " + QString::fromUtf8(DescribeFailure(FailureCode::KeysMeetInFile))
                      + ": \"a/b_m\" here and \"a\\b_m\" at line 1\n");
         QVERIFY(!QFile::exists(out));
     }
@@ -186,7 +186,7 @@ private slots:
         Run run = Cli({"export", bad, menu});
         QCOMPARE(run.exitCode, 1);
         QVERIFY(run.out.isEmpty());
-        QVERIFY2(run.err.startsWith((bad + ":2: ").toUtf8()) && run.err.contains("nobody_") && run.err.count('\n') == 1,
+        QVERIFY2(run.err.startsWith((bad + ":2: error: ").toUtf8()) && run.err.contains("nobody_") && run.err.count('\n') == 1,
                  run.err.constData());
         QCOMPARE(ReadBytes(menu), QByteArray("kept"));
         const QString fresh = dir.filePath("fresh.txt");
@@ -197,7 +197,7 @@ private slots:
 
         run = Cli({"check", dir.filePath("missing.tv")});
         QCOMPARE(run.exitCode, 1);
-        QVERIFY(run.err.startsWith(dir.filePath("missing.tv").toUtf8() + ": "));
+        QVERIFY(run.err.startsWith(dir.filePath("missing.tv").toUtf8() + ": error: "));
         // An output in a folder that does not exist.
         run = Cli({"export", tree, dir.filePath("no/such/menu.txt")});
         QCOMPARE(run.exitCode, 1);
@@ -211,7 +211,7 @@ private slots:
         QTest::addColumn<QByteArray>("contents");
         QTest::addColumn<QString>("message"); // "@" for the name the message starts with
         const auto described = [](FailureCode code, const char* detail) {
-            return QString::fromUtf8(DescribeFailure(code)) + ": " + QString::fromUtf8(detail);
+            return "error: " + QString::fromUtf8(DescribeFailure(code)) + ": " + QString::fromUtf8(detail);
         };
         QTest::newRow("an unknown parent") << "bad.tv" << QByteArray("A\t\ta_\t1\t2\r\nB\tnobody_\tb_\t3\t\r\n")
                                            << "@:2: " + described(FailureCode::UnknownParent, "\"nobody_\"");
@@ -295,7 +295,7 @@ private slots:
         const Run run = Cli({"export", "-", dir.filePath("nothing.txt")});
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(QString::fromUtf8(run.err),
-                 QString("standard input: ") + DescribeFailure(FailureCode::EmptyTreeFile) + "\n");
+                 QString("standard input: error: ") + DescribeFailure(FailureCode::EmptyTreeFile) + "\n");
         QVERIFY(!QFile::exists(dir.filePath("nothing.txt")));
     }
 
@@ -335,8 +335,8 @@ private slots:
         QVERIFY(run.out.isEmpty());
         QTEST(ReadBytes(folder.filePath("site.tv")), "site");
         if (exitCode == 2) {
-            QVERIFY2(run.err.startsWith("ramure-cli: export would write the menu script over its own tree file '")
-                         && run.err.contains("Usage: ramure-cli"),
+            QVERIFY2(run.err.startsWith("ramure-cli: error: export would write the menu script over its own tree file '")
+                         && run.err.endsWith("'\nTry 'ramure-cli --help'.\n"),
                      run.err.constData());
             QCOMPARE(Contents(folder.path()), before);
         } else {
@@ -351,22 +351,22 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("errStart");
         QTest::newRow("a missing file") << QStringList{"check", "@/\x1b[2Jgone.tv"} << 1
-                                        << "@/\\x1b[2Jgone.tv: " + QString(DescribeFailure(FailureCode::FileNotFound))
+                                        << "@/\\x1b[2Jgone.tv: error: " + QString(DescribeFailure(FailureCode::FileNotFound))
                                                + ": \"@/\\x1b[2Jgone.tv\"\n";
         QTest::newRow("a line end and DEL in a name")
-            << QStringList{"check", "@/gone\n\x7f.tv"} << 1 << "@/gone\\x0a\\x7f.tv: ";
+            << QStringList{"check", "@/gone\n\x7f.tv"} << 1 << "@/gone\\x0a\\x7f.tv: error: ";
         QTest::newRow("UTF-8 in a name") << QStringList{"check", QString::fromUtf8("@/\xc3\xa9t\xc3\xa9.tv")} << 1
-                                         << QString::fromUtf8("@/\xc3\xa9t\xc3\xa9.tv: ");
+                                         << QString::fromUtf8("@/\xc3\xa9t\xc3\xa9.tv: error: ");
         QTest::newRow("C1 controls and a line separator in a name")
             << QStringList{"check", QString::fromUtf8("@/\xc2\x9b" "2J\xc2\x85gone\xe2\x80\xa8.tv")} << 1
-            << "@/\\u009b2J\\u0085gone\\u2028.tv: " + QString(DescribeFailure(FailureCode::FileNotFound))
+            << "@/\\u009b2J\\u0085gone\\u2028.tv: error: " + QString(DescribeFailure(FailureCode::FileNotFound))
                    + ": \"@/\\u009b2J\\u0085gone\\u2028.tv\"\n";
         QTest::newRow("an output that cannot be created")
-            << QStringList{"export", "@/site.tv", "@/no\tsuch/menu.txt"} << 1 << "@/no\\x09such/menu.txt: ";
+            << QStringList{"export", "@/site.tv", "@/no\tsuch/menu.txt"} << 1 << "@/no\\x09such/menu.txt: error: ";
         QTest::newRow("an unknown option") << QStringList{"--\x1b]0;owned\x07"} << 2
-                                           << "ramure-cli: unknown option '--\\x1b]0;owned\\x07'\n";
+                                           << "ramure-cli: error: unknown option '--\\x1b]0;owned\\x07'\n";
         QTest::newRow("an unknown command") << QStringList{"\x1b[5m"} << 2
-                                            << "ramure-cli: unknown command '\\x1b[5m'\n";
+                                            << "ramure-cli: error: unknown command '\\x1b[5m'\n";
     }
     void controlBytesInNamesAreWrittenOut()
     {
@@ -434,7 +434,7 @@ private slots:
             QSKIP("ramure-cli cannot be run as a user whom file modes bind");
         QCOMPARE(run.exitCode, 1);
         QVERIFY(run.out.isEmpty());
-        QVERIFY2(run.err.startsWith((named + ": ").toUtf8()) && run.err.count('\n') == 1, run.err.constData());
+        QVERIFY2(run.err.startsWith((named + ": error: ").toUtf8()) && run.err.count('\n') == 1, run.err.constData());
         QCOMPARE(Contents(folder.path()), before);
     }
 
@@ -455,7 +455,7 @@ private slots:
             QSKIP("this system has no /dev/full");
         const Run run = Cli(arguments, Setting().Output("/dev/full"));
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.err.contains("standard output: ") && run.err.count('\n') == 1, run.err.constData());
+        QVERIFY2(run.err.contains("standard output: error: ") && run.err.count('\n') == 1, run.err.constData());
     }
 
     void theExampleMenuIsWhatTheExampleTreeExportsTo()
@@ -471,30 +471,46 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("outStart");
         QTest::addColumn<QString>("errStart");
-        QTest::newRow("nothing") << QStringList{} << 2 << "" << "ramure-cli: no command given";
-        QTest::newRow("unknown") << QStringList{"frobnicate"} << 2 << "" << "ramure-cli: unknown command";
-        QTest::newRow("missing argument") << QStringList{"export", "a.tv"} << 2 << "" << "ramure-cli: wrong number";
-        QTest::newRow("extra argument") << QStringList{"check", "a.tv", "b"} << 2 << "" << "ramure-cli: wrong number";
+        QTest::newRow("nothing") << QStringList{} << 2 << "" << "ramure-cli: error: no command given";
+        QTest::newRow("unknown") << QStringList{"frobnicate"} << 2 << "" << "ramure-cli: error: unknown command";
+        QTest::newRow("missing argument") << QStringList{"export", "a.tv"} << 2 << "" << "ramure-cli: error: wrong number";
+        QTest::newRow("extra argument") << QStringList{"check", "a.tv", "b"} << 2 << "" << "ramure-cli: error: wrong number";
         QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: ramure-cli" << "";
         QTest::newRow("short help") << QStringList{"-h"} << 0 << "Usage: ramure-cli" << "";
-        QTest::newRow("help after the command") << QStringList{"check", "--help"} << 0 << "Usage: ramure-cli" << "";
+        // A command's help is its own: its usage line, and its options alone.
+        QTest::newRow("help after the command")
+            << QStringList{"check", "--help"} << 0 << "Usage: ramure-cli [--] check [OPTIONS] TREE.tv\n" << "";
+        QTest::newRow("help after the command's files")
+            << QStringList{"export", "a.tv", "b.txt", "-h"} << 0 << "Usage: ramure-cli [--] export [OPTIONS] TREE.tv" << "";
+        QTest::newRow("help of a command") << QStringList{"help", "convert"} << 0
+                                           << "Usage: ramure-cli [--] convert [OPTIONS] IN OUT\n" << "";
+        QTest::newRow("help of a command without options")
+            << QStringList{"help", "preview"} << 0 << "Usage: ramure-cli [--] preview TREE.tv PAGE.html\n" << "";
+        QTest::newRow("help alone") << QStringList{"help"} << 0 << "Usage: ramure-cli [--] COMMAND" << "";
+        QTest::newRow("help of an unknown command")
+            << QStringList{"help", "frobnicate"} << 2 << "" << "ramure-cli: error: unknown command 'frobnicate'\n";
+        QTest::newRow("help of two commands")
+            << QStringList{"help", "check", "export"} << 2 << "" << "ramure-cli: error: wrong number of arguments for help\n";
+        QTest::newRow("help of an unknown command after it")
+            << QStringList{"frobnicate", "--help"} << 0 << "Usage: ramure-cli [--] COMMAND" << "";
         QTest::newRow("version") << QStringList{"--version"} << 0 << "ramure-cli 0." << "";
+        QTest::newRow("short version") << QStringList{"-V"} << 0 << "ramure-cli 0." << "";
         // Run in the test's folder, which holds site.tv and a tree file named -x.tv.
         QTest::newRow("unknown option before the command")
-            << QStringList{"--bogus", "check", "site.tv"} << 2 << "" << "ramure-cli: unknown option '--bogus'\n";
+            << QStringList{"--bogus", "check", "site.tv"} << 2 << "" << "ramure-cli: error: unknown option '--bogus'\n";
         QTest::newRow("unknown option after the command")
-            << QStringList{"check", "--bogus"} << 2 << "" << "ramure-cli: unknown option '--bogus'\n";
+            << QStringList{"check", "--bogus"} << 2 << "" << "ramure-cli: error: unknown option '--bogus'\n";
         QTest::newRow("unknown option after the files")
-            << QStringList{"export", "site.tv", "menu.txt", "-f"} << 2 << "" << "ramure-cli: unknown option '-f'\n";
+            << QStringList{"export", "site.tv", "menu.txt", "-f"} << 2 << "" << "ramure-cli: error: unknown option '-f'\n";
         QTest::newRow("a file named like an option")
-            << QStringList{"check", "-x.tv"} << 2 << "" << "ramure-cli: unknown option '-x.tv'\n";
+            << QStringList{"check", "-x.tv"} << 2 << "" << "ramure-cli: error: unknown option '-x.tv'\n";
         QTest::newRow("a file named like an option after --")
             << QStringList{"check", "--", "-x.tv"} << 0 << "4 nodes, 2 roots, depth 3\n" << "";
         QTest::newRow("-- before the command") << QStringList{"--", "check", "site.tv"} << 0 << "4 nodes" << "";
         QTest::newRow("an option after -- is a file")
-            << QStringList{"check", "--", "--help"} << 1 << "" << "--help: ";
+            << QStringList{"check", "--", "--help"} << 1 << "" << "--help: error: ";
         QTest::newRow("a command after -- is no option") << QStringList{"--", "--help"} << 2 << ""
-                                                         << "ramure-cli: unknown command '--help'\n";
+                                                         << "ramure-cli: error: unknown command '--help'\n";
     }
     void commandLine()
     {
@@ -505,8 +521,45 @@ private slots:
         QTEST(run.exitCode, "exitCode");
         QVERIFY2(outStart.isEmpty() ? run.out.isEmpty() : run.out.startsWith(outStart.toUtf8()), run.out.constData());
         QVERIFY2(errStart.isEmpty() ? run.err.isEmpty() : run.err.startsWith(errStart.toUtf8()), run.err.constData());
-        if (run.exitCode == 2)
-            QVERIFY(run.err.contains("Usage: ramure-cli"));
+        // A bad command line is told in one line, and the help is pointed to, not printed.
+        if (run.exitCode == 2) {
+            QCOMPARE(run.err.count('\n'), 2);
+            QVERIFY2(run.err.endsWith("\nTry 'ramure-cli --help'.\n"), run.err.constData());
+        }
+    }
+
+    // Each command's help names its own options and none of another command.
+    void eachCommandsHelpNamesItsOwnOptions_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("own");
+        QTest::newRow("export") << "export" << QStringList{"--encoding"};
+        QTest::newRow("check") << "check" << QStringList{"--site", "--online", "--strict", "--format", "--jobs",
+                                                         "--per-host", "--timeout", "--progress"};
+        QTest::newRow("preview") << "preview" << QStringList{};
+        QTest::newRow("convert") << "convert" << QStringList{"--from", "--to", "--lossy", "--select"};
+    }
+    void eachCommandsHelpNamesItsOwnOptions()
+    {
+        QFETCH(QString, command);
+        QFETCH(QStringList, own);
+        const Run run = Cli({command, "--help"});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(Cli({"help", command}).out, run.out);
+        const QString help = QString::fromUtf8(run.out);
+        // The options that the lines of the help start with, before the gap to their text.
+        QStringList named;
+        for (const QString& line : help.split('\n')) {
+            if (line.startsWith("  --"))
+                for (const QString& word : line.trimmed().section("  ", 0, 0).split(' '))
+                    if (word.startsWith("--"))
+                        named << QString(word).remove(',');
+        }
+        QCOMPARE(named, own);
+        QVERIFY(help.contains("\n  -h, --help "));
+        // What the command does reads as in the program's help.
+        const QString summary = help.section("\n\n", 1, 1);
+        QVERIFY2(!summary.isEmpty() && QString::fromUtf8(Cli({"--help"}).out).contains(summary), qPrintable(help));
     }
 };
 

@@ -212,6 +212,47 @@ private slots:
         QCOMPARE(QJsonDocument::fromJson(clean.out.toUtf8()).object()["problems"].toArray().size(), 0);
     }
 
+    // A tree that does not load is told on standard error in the compiler's form, and in
+    // JSON also on standard output, as the one error of a document that a pipeline reads.
+    void toldALoadFailure_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes"); // empty: no such file
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("a bad line") << "bad.tv" << QByteArray("A\t\ta_\t1\t2\r\nB\tnobody_\tb_\t3\t\r\n") << 2
+                                    << "bad.tv:2: error: ";
+        QTest::newRow("no such file") << "none.tv" << QByteArray() << 0 << "none.tv: error: ";
+    }
+    void toldALoadFailure()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, err);
+        Fixture fixture;
+        if (!bytes.isEmpty())
+            WriteBytes(fixture.dir.filePath(name), bytes);
+        const Run text = Cli({"check", "--strict", name}, fixture.dir.path());
+        QCOMPARE(text.exitCode, 1);
+        QCOMPARE(text.out, QString());
+        QVERIFY2(text.err.startsWith(err) && text.err.count('\n') == 1, qPrintable(text.err));
+
+        const Run json = Cli({"check", "--format", "json", name}, fixture.dir.path());
+        QCOMPARE(json.exitCode, 1);
+        QCOMPARE(json.err, text.err);
+        const QJsonObject top = QJsonDocument::fromJson(json.out.toUtf8()).object();
+        QCOMPARE(top["file"].toString(), name);
+        QCOMPARE(top["nodes"].toInt(-1), 0);
+        QCOMPARE(top["errors"].toInt(), 1);
+        const QJsonArray problems = top["problems"].toArray();
+        QCOMPARE(problems.size(), 1);
+        QTEST(problems[0]["line"].toInt(-1), "line");
+        QCOMPARE(problems[0]["severity"].toString(), "error");
+        QCOMPARE(problems[0]["code"].toString(), "not-loaded");
+        // The message is the description that standard error gives after the severity.
+        QCOMPARE(err + problems[0]["message"].toString() + '\n', text.err);
+    }
+
     void checksOnline()
     {
         LocalHttpServer server;
@@ -254,7 +295,7 @@ private slots:
             limit.rlim_cur = 16;
             setrlimit(RLIMIT_NOFILE, &limit);
         });
-        QCOMPARE(run.err, "ramure-cli: An unexpected failure occurred: the online check stops: this process cannot "
+        QCOMPARE(run.err, "ramure-cli: error: An unexpected failure occurred: the online check stops: this process cannot "
                           "open a connection: Too many open files\n");
         QCOMPARE(run.out, QString());
         QCOMPARE(run.exitCode, 1);
@@ -293,8 +334,8 @@ private slots:
         const QByteArray before = ReadBytes(fixture.dir.filePath("site.tv"));
         const Run run = Cli(arguments, fixture.dir.path());
         QCOMPARE(run.exitCode, 2);
-        QCOMPARE(run.err.section('\n', 0, 0), "ramure-cli: " + problem);
-        QVERIFY(run.err.contains("Usage: ramure-cli"));
+        QCOMPARE(run.err.section('\n', 0, 0), "ramure-cli: error: " + problem);
+        QCOMPARE(run.err.section('\n', 1), "Try 'ramure-cli --help'.\n");
         QCOMPARE(run.out, QString());
         QCOMPARE(ReadBytes(fixture.dir.filePath("site.tv")), before);
     }

@@ -138,28 +138,28 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QByteArray>("said");
-        QTest::newRow("txt") << "bad.txt" << QByteArray("a\n\tb\n\t\t\tc\n") << QByteArray("bad.txt:3: ");
-        QTest::newRow("json") << "bad.json" << QByteArray("[\n{\"text\": 1}]") << QByteArray("bad.json:2: ");
+        QTest::newRow("txt") << "bad.txt" << QByteArray("a\n\tb\n\t\t\tc\n") << QByteArray("bad.txt:3: error: ");
+        QTest::newRow("json") << "bad.json" << QByteArray("[\n{\"text\": 1}]") << QByteArray("bad.json:2: error: ");
         QTest::newRow("opml") << "bad.opml" << QByteArray("<opml>\n<body>\n<outline>\n</opml>")
-                              << QByteArray("bad.opml:4: ");
+                              << QByteArray("bad.opml:4: error: ");
         QTest::newRow("not UTF-8") << "bad.md" << QByteArray("- \xce\xa9\n- caf\xe9\n")
-                                   << QByteArray("bad.md:2: The text is not valid UTF-8: the byte 0xE9 starts no character");
+                                   << QByteArray("bad.md:2: error: The text is not valid UTF-8: the byte 0xE9 starts no character");
         QTest::newRow("a TAB in a text") << "tab.txt" << QByteArray("\xce\xa9\nx\ty\n")
-                                         << QByteArray("tab.txt:2: The text holds a character the file cannot hold");
-        QTest::newRow("missing file") << "" << QByteArray() << QByteArray("missing.opml: ");
+                                         << QByteArray("tab.txt:2: error: The text holds a character the file cannot hold");
+        QTest::newRow("missing file") << "" << QByteArray() << QByteArray("missing.opml: error: ");
         QTest::newRow("tree file with the mark, not UTF-8")
             << "bad.tv" << QByteArray("\xEF\xBB\xBFR\t\tr_\t1\t2\r\nCaf\xE9\tr_\tc_\t3\t3\r\n")
-            << QByteArray("bad.tv:2: The text is not valid UTF-8: the file starts with the UTF-8 byte-order mark");
+            << QByteArray("bad.tv:2: error: The text is not valid UTF-8: the file starts with the UTF-8 byte-order mark");
         QTest::newRow("more repeats than keys can tell apart")
             << "repeats.txt" << QByteArray("Same | a.html | m\n").repeated(1001)
-            << QByteArray("repeats.txt:1001: Too many entries with the same URL and message: more than 1000 ");
+            << QByteArray("repeats.txt:1001: error: Too many entries with the same URL and message: more than 1000 ");
         QTest::newRow("no entries") << "empty.opml" << QByteArray("<opml>\n<body>\n</body>\n</opml>\n")
-                                    << QByteArray("empty.opml: The file holds no list: it holds no outline entries");
+                                    << QByteArray("empty.opml: error: The file holds no list: it holds no outline entries");
         QTest::newRow("NUL as a reference") << "nul.opml"
                                             << QByteArray("<opml>\n<body>\n<outline text=\"a&#0;b\"/>\n</body></opml>")
-                                            << QByteArray("nul.opml:3: ");
+                                            << QByteArray("nul.opml:3: error: ");
         QTest::newRow("unclosed lists") << "deep.html" << QByteArray("<ul><li>\n").repeated(1100)
-                                        << QByteArray("deep.html:1051: ");
+                                        << QByteArray("deep.html:1051: error: ");
     }
     void badInputWritesNothing()
     {
@@ -200,12 +200,12 @@ private slots:
         Run run = Cli({"convert", "--lossy", "--from", "txt", "-", "--to", "txt", "-"}, text);
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out, QByteArray("a\r\n\tb \xce\xa9 \xd7\xa9 | x.html | \xf0\x9f\x98\x80\r\n"));
-        QCOMPARE(run.err, QByteArray("standard input:2: replaced what a tree file cannot hold in the text "
+        QCOMPARE(run.err, QByteArray("standard input:2: warning: replaced what a tree file cannot hold in the text "
                                      "\"b \xce\xa9\\x09\xd7\xa9\", now \"b \xce\xa9 \xd7\xa9\"\n"));
 
         run = Cli({"convert", "--from", "txt", "-", "--to", "json", "-"}, text);
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.err.startsWith("standard input:2: The text holds a character the file cannot hold"),
+        QVERIFY2(run.err.startsWith("standard input:2: error: The text holds a character the file cannot hold"),
                  run.err.constData());
         run = Cli({"convert", "--from", "txt", "-", "--to", "md", "-"}, QByteArray(text).replace("\t\xd7", " \xd7"));
         QCOMPARE(run.exitCode, 0);

@@ -129,17 +129,33 @@ private slots:
                                             + "\": the server answers 302, a redirect without Location"}));
     }
 
-    // ramure-cli's own failure, after some progress, is what the summary tells.
+    // ramure-cli's own failure, after some progress, or a copy it could not load, is what
+    // the summary tells.
+    void saysWhyTheCheckStopped_data()
+    {
+        QTest::addColumn<QByteArray>("run");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("its own failure")
+            << QByteArray("echo 'ramure-cli: asked 1 of 2 web addresses' >&2\n"
+                          "echo 'ramure-cli: There is not enough memory: the online check stops' >&2\n"
+                          "exit 1\n")
+            << "(The link check stopped: ramure-cli: There is not enough memory: the online check stops)";
+        QTest::newRow("a copy that did not load")
+            << QByteArray("echo 'copy.tv:2: error: The line has fewer than five fields' >&2\n"
+                          "echo '{\"problems\": [{\"code\": \"not-loaded\", \"line\": 2, \"severity\": \"error\", "
+                          "\"message\": \"The line has fewer than five fields\"}]}'\n"
+                          "exit 1\n")
+            << "(The link check stopped: The line has fewer than five fields)";
+    }
     void saysWhyTheCheckStopped()
     {
+        QFETCH(QByteArray, run);
+        QFETCH(QString, told);
         QTemporaryDir dir;
         const QString cli = dir.filePath("ramure-cli");
         QFile script(cli);
         QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\n"
-                     "echo 'ramure-cli: asked 1 of 2 web addresses' >&2\n"
-                     "echo 'ramure-cli: There is not enough memory: the online check stops' >&2\n"
-                     "exit 1\n");
+        script.write("#!/bin/sh\n" + run);
         script.close();
         QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
         TreeControl tree;
@@ -148,9 +164,7 @@ private slots:
         QSignalSpy ended(&panel, &ProblemsPanel::OnlineCheckEnded);
         panel.Check(tree, {}, true);
         QVERIFY(ended.wait(30000));
-        QVERIFY2(panel.Summary->text().endsWith(
-                     "(The link check stopped: ramure-cli: There is not enough memory: the online check stops)"),
-                 qPrintable(panel.Summary->text()));
+        QVERIFY2(panel.Summary->text().endsWith(told), qPrintable(panel.Summary->text()));
     }
 
     void saysWhenTheCheckCannotRun()

@@ -45,7 +45,7 @@ done
 # LINE|WORDS: what completing the end of LINE offers. Directories are always offered, so
 # that a file in another folder can be reached.
 cases=(
-    "ramure-cli |check convert export preview"
+    "ramure-cli |check convert export help preview"
     "ramure-cli c|check convert"
     "ramure-cli p|preview"
     "ramure-cli --st|--strict"
@@ -68,7 +68,23 @@ cases=(
     "ramure-cli convert --to |html json json-tree md opml tv txt"
     "ramure-cli convert --from opml |menu.txt old.tv page.html pages site.tv"
     "ramure-cli export --encoding |cp1252 utf-8"
-    "ramure-cli -- |check convert export preview"
+    "ramure-cli -- |check convert export help preview"
+    "ramure-cli help |check convert export preview"
+    "ramure-cli help check |"
+    "ramure-cli --s|--select --site --strict"
+    "ramure-cli check --s|--site --strict"
+    "ramure-cli check --e|"
+    "ramure-cli check --l|"
+    "ramure-cli convert --s|--select"
+    "ramure-cli convert --o|"
+    "ramure-cli export --e|--encoding"
+    "ramure-cli export --s|"
+    "ramure-cli export site.tv --l|"
+    "ramure-cli preview --h|--help"
+    "ramure-cli preview --s|"
+    "ramure-cli check --site pages --f|--format"
+    "ramure-cli --strict check --si|--site"
+    "ramure-cli --strict check --l|"
     "ramure-cli -- export |old.tv pages site.tv"
 )
 failures=0
