@@ -44,13 +44,18 @@ homepage=$(dpkg-deb -f "$deb" Homepage)
 outside=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v -e '^\./$' -e '^\./usr/' || true)
 [ -z "$outside" ] || Fail "files outside /usr: $outside"
 
-# lintian passes the package as built for users without a word, pedantic notes included,
-# but for the tags that the package's overrides explain. A build with the sanitizers or
-# without the hardening flags lacks the hardening on purpose: there, errors and warnings fail.
-failOn=error,warning
-[ "$sanitized" = 0 ] && [ "$hardened" = 1 ] && failOn=error,warning,info,pedantic,experimental
-lintian --pedantic --display-info --display-experimental --fail-on "$failOn" "$deb" >"$work/lintian.log" 2>&1 \
-    || { grep -v 'running with root privileges' "$work/lintian.log" >&2; Fail "lintian rejects $(basename "$deb") (failing on $failOn)"; }
+# lintian finds no error or warning in any build. The package as built for users passes
+# without a word, pedantic notes included, but for the tags that the package's overrides
+# explain, and for spelling-error-in-binary: the optimiser of a Release build stores a
+# message's bytes in overlapping pieces, which read as words the message does not hold
+# ("leat least" for "at least"). A build with the sanitizers or without the hardening
+# flags lacks the hardening on purpose: there, errors and warnings alone fail.
+lintian --pedantic --display-info --display-experimental --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 \
+    || { grep -v 'running with root privileges' "$work/lintian.log" >&2; Fail "lintian rejects $(basename "$deb") with errors or warnings"; }
+if [ "$sanitized" = 0 ] && [ "$hardened" = 1 ]; then
+    notes=$(grep -E '^[IPX]: ' "$work/lintian.log" | grep -v -E '^I: [^ ]+ spelling-error-in-binary ' || true)
+    [ -z "$notes" ] || Fail "lintian notes about $(basename "$deb"): $notes"
+fi
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
