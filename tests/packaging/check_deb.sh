@@ -4,6 +4,7 @@
 # Usage: check_deb.sh BUILD_DIR SOURCE_DIR VERSION SANITIZED HARDENED (each 1 or 0)
 set -euo pipefail
 source "$(dirname "$0")/payload_checks.sh"
+source "$(dirname "$0")/wayland_session.sh"
 build=$1 source=$2 version=$3 sanitized=$4 hardened=$5
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -30,17 +31,31 @@ needed=(libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins libc6 libstdc++6)
 for package in "${needed[@]}"; do
     grep -qxF "$package" <<<"$dependNames" || Fail "Depends lacks $package: $depends"
 done
+# The platform plugins beyond X11, and what the window and the online check only open,
+# are recommended: an install without them still starts.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+for package in qt6-wayland qt6-translations-l10n libcurl4 libidn2-0; do
+    tr ',|' '\n\n' <<<"$recommends" | sed 's/^ *//; s/[ (].*//' | grep -qxF "$package" \
+        || Fail "Recommends lacks $package: $recommends"
+done
+homepage=$(dpkg-deb -f "$deb" Homepage)
+[[ "$homepage" == https://* ]] || Fail "the package names no https home page: '$homepage'"
 # Everything goes under /usr, nothing under /usr/local or a build folder.
 outside=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v -e '^\./$' -e '^\./usr/' || true)
 [ -z "$outside" ] || Fail "files outside /usr: $outside"
 
-# lintian passes the package as built for users without a word, pedantic notes included,
-# but for the tags that the package's overrides explain. A build with the sanitizers or
-# without the hardening flags lacks the hardening on purpose: there, errors and warnings fail.
-failOn=error,warning
-[ "$sanitized" = 0 ] && [ "$hardened" = 1 ] && failOn=error,warning,info,pedantic,experimental
-lintian --pedantic --display-info --display-experimental --fail-on "$failOn" "$deb" >"$work/lintian.log" 2>&1 \
-    || { grep -v 'running with root privileges' "$work/lintian.log" >&2; Fail "lintian rejects $(basename "$deb") (failing on $failOn)"; }
+# lintian finds no error or warning in any build. The package as built for users passes
+# without a word, pedantic notes included, but for the tags that the package's overrides
+# explain, and for spelling-error-in-binary: the optimiser of a Release build stores a
+# message's bytes in overlapping pieces, which read as words the message does not hold
+# ("leat least" for "at least"). A build with the sanitizers or without the hardening
+# flags lacks the hardening on purpose: there, errors and warnings alone fail.
+lintian --pedantic --display-info --display-experimental --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 \
+    || { grep -v 'running with root privileges' "$work/lintian.log" >&2; Fail "lintian rejects $(basename "$deb") with errors or warnings"; }
+if [ "$sanitized" = 0 ] && [ "$hardened" = 1 ]; then
+    notes=$(grep -E '^[IPX]: ' "$work/lintian.log" | grep -v -E '^I: [^ ]+ spelling-error-in-binary ' || true)
+    [ -z "$notes" ] || Fail "lintian notes about $(basename "$deb"): $notes"
+fi
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
@@ -54,4 +69,6 @@ cli=$root/usr/bin/ramure-cli
 cmp "$work/menu.txt" "$work/menu-built.txt" || Fail "the packaged ramure-cli exports differently from the built one"
 editor=$(QT_QPA_PLATFORM=offscreen "$root/usr/bin/ramure" --version 2>/dev/null) || Fail "the packaged editor does not start"
 [ "$editor" = "Ramure $version" ] || Fail "ramure --version printed '$editor'"
-echo "$(basename "$deb"): control fields, contents and unpacked programs are right"
+# A Wayland session's platform is Wayland's, whose plugin the package recommends.
+WaylandWindowComesUp "$work" "$root/usr/bin/ramure" "$source/examples/site.tv"
+echo "$(basename "$deb"): control fields, contents and unpacked programs are right, the editor under Wayland too"

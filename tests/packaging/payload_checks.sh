@@ -124,6 +124,18 @@ CheckPayload() {
     release=$(xmllint --xpath 'string(/component/releases/release[1]/@version)' "$metainfo")
     releaseDate=$(xmllint --xpath 'string(/component/releases/release[1]/@date)' "$metainfo")
     [ "$release" = "$version" ] || Fail "the newest release in $metainfo is '$release', not $version"
+    # Software centres show the screenshot from the project's site: it is the README's, at
+    # the size that image has now, and the site is named as the home page.
+    local homepage image width height
+    homepage=$(xmllint --xpath 'string(/component/url[@type="homepage"])' "$metainfo")
+    [[ "$homepage" == https://* ]] || Fail "$metainfo names no https home page: '$homepage'"
+    image=$(xmllint --xpath 'string(/component/screenshots/screenshot[@type="default"]/image)' "$metainfo")
+    [ "$image" = "${homepage%/}/docs/screenshot.png" ] || Fail "$metainfo shows '$image', not the README's screenshot"
+    width=$(xmllint --xpath 'string(/component/screenshots/screenshot[@type="default"]/image/@width)' "$metainfo")
+    height=$(xmllint --xpath 'string(/component/screenshots/screenshot[@type="default"]/image/@height)' "$metainfo")
+    local shot
+    shot=$(PngSize "$source/docs/screenshot.png") || Fail "docs/screenshot.png is no PNG"
+    [ "$width $height" = "$shot" ] || Fail "$metainfo gives the screenshot as $width x $height, docs/screenshot.png is $shot"
 
     # The changelog is CHANGELOG.md, whose newest entry is this release, on the same day
     # as in the AppStream data. The package's own Debian changelog stands beside it.
