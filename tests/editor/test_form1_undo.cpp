@@ -213,10 +213,10 @@ private slots:
         Do(f, "add About");
         Do(f, "add Home");
         Do(f, "move About to Home");
-        QCOMPARE(f.Action("MNeditUndo")->text(), QString("Undo Move of About"));
+        QCOMPARE(AsRead(f.Action("MNeditUndo")->text()), QString("Undo Move of About"));
         f.Action("MNeditUndo")->trigger();
-        QCOMPARE(f.Action("MNeditRedo")->text(), QString("Redo Move of About"));
-        QCOMPARE(f.Action("MNeditUndo")->text(), QString("Undo Add of Home"));
+        QCOMPARE(AsRead(f.Action("MNeditRedo")->text()), QString("Redo Move of About"));
+        QCOMPARE(AsRead(f.Action("MNeditUndo")->text()), QString("Undo Add of Home"));
         f.Action("MNeditUndo")->trigger();
         QCOMPARE(f.form->NodeCount(), 2);
         f.form->TV->SetSelectedItem(Node());
