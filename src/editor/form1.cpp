@@ -129,9 +129,11 @@ void Form1::UpdateActions()
 {
     const UndoHistory& history = document_.History();
     MNeditUndo->setEnabled(history.CanUndo());
-    MNeditUndo->setText(history.CanUndo() ? tr("&Undo %1").arg(StepText(history.UndoText())) : tr("&Undo"));
+    // A node's "&" stays a character of its text, not the entry's mnemonic.
+    const auto named = [](const std::string& step) { return StepText(step).replace('&', "&&"); };
+    MNeditUndo->setText(history.CanUndo() ? tr("&Undo %1").arg(named(history.UndoText())) : tr("&Undo"));
     MNeditRedo->setEnabled(history.CanRedo());
-    MNeditRedo->setText(history.CanRedo() ? tr("Re&do %1").arg(StepText(history.RedoText())) : tr("Re&do"));
+    MNeditRedo->setText(history.CanRedo() ? tr("Re&do %1").arg(named(history.RedoText())) : tr("Re&do"));
     ShowDocumentName();
     // The shaping commands where one of the selected nodes has the room to move; the
     // Node menu's own first entries stay enabled, and beep where they cannot act.

@@ -223,6 +223,11 @@ private slots:
         f.ClickAdd();
         QCOMPARE(f.form->TXTtext->text(), QString("New Node3"));
         QVERIFY(!f.Action("MNeditRedo")->isEnabled());
+        // A node's "&" reads as itself, the entry's own mnemonic staying on Undo.
+        f.Fields("R&D", "rd.html", "");
+        f.form->AddNode();
+        QCOMPARE(f.Action("MNeditUndo")->text(), QString("&Undo Add of R&&D"));
+        QCOMPARE(AsRead(f.Action("MNeditUndo")->text()), QString("Undo Add of R&D"));
     }
 
     // The marker shows unsaved changes; a save clears it, and so does undoing back to the
