@@ -1,10 +1,12 @@
 // The window as a desktop sees it: files dropped from a file manager, File, Quit, and
 // what a screen reader reads of every control that takes the focus.
 
+#include "editor/find_bar.h"
 #include "editor/form1_fixture.h"
 #include "support/files.h"
 
 #include <QAccessible>
+#include <QLabel>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -124,6 +126,17 @@ private slots:
         QCOMPARE(controls.join('\n'), QString("BTadd 2b Add +\nBTdelete 2b Delete +\nBTupdate 2b Update +\n"
                                               "TV 23 Outline +\nTXTmessage 2a Message +\nTXTtext 2a Text +\n"
                                               "TXTurl 2a URL +"));
+        // The find bar and the problems panel, once open, name theirs too.
+        f.form->Find().ShowReplace();
+        f.Find<QWidget>("ProblemsDock")->show();
+        QStringList unnamed;
+        for (QWidget* widget : f.form->findChildren<QWidget*>())
+            if (widget->focusPolicy() != Qt::NoFocus && widget->isVisibleTo(f.form.get())
+                && !(qobject_cast<QLabel*>(widget) && qobject_cast<QLabel*>(widget)->text().isEmpty()))
+                if (QAccessibleInterface* control = QAccessible::queryAccessibleInterface(widget);
+                    !control || control->text(QAccessible::Name).isEmpty())
+                    unnamed << widget->objectName() + " " + widget->metaObject()->className();
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
         QCOMPARE(f.form->TV->model()->headerData(0, Qt::Horizontal).toString(), QString("Outline"));
         QCOMPARE(f.Find<QWidget>("FieldsPanel")->accessibleName(), QString("Node fields"));
     }
