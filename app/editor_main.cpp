@@ -133,16 +133,20 @@ int main(int argc, char** argv)
     ramure::Form1 window(toolkit, toolkit, dialog);
     toolkit.SetWindow(&window);
     dialog.SetParent(&window);
+
+    // A file named on the command line that cannot be opened ends the editor as it would
+    // end ramure-cli: after its failure box, with status 1 and no empty window. Each run
+    // is an editor of its own, whatever others are open.
+    const QStringList files = parser.positionalArguments();
+    if (!files.isEmpty() && !window.LoadDocumentFrom(files.constFirst().toStdString()))
+        return 1;
     window.show();
 
     // Once the window is up, so that a box has a window to stand over. A restored outline
     // takes the place of the file named on the command line.
-    const QStringList files = parser.positionalArguments();
-    QTimer::singleShot(0, &window, [&window, files] {
-        const bool restored = window.OfferRecovery(
+    QTimer::singleShot(0, &window, [&window] {
+        window.OfferRecovery(
             [&window](const ramure::RecoveredCopy& copy) { return ramure::AskToRestore(&window, copy); });
-        if (!restored && !files.isEmpty())
-            window.OpenAtStart(files.constFirst().toStdString());
     });
     return app.exec();
 }

@@ -396,22 +396,6 @@
         <translation>Unbenannt</translation>
     </message>
     <message>
-        <source>Undo %1</source>
-        <translation>Rückgängig: %1</translation>
-    </message>
-    <message>
-        <source>Undo</source>
-        <translation>Rückgängig</translation>
-    </message>
-    <message>
-        <source>Redo %1</source>
-        <translation>Wiederherstellen: %1</translation>
-    </message>
-    <message>
-        <source>Redo</source>
-        <translation>Wiederherstellen</translation>
-    </message>
-    <message>
         <source>ADD</source>
         <translation>Anfügen</translation>
     </message>
@@ -420,68 +404,8 @@
         <translation>Ändern</translation>
     </message>
     <message>
-        <source>Delete</source>
-        <translation>Löschen</translation>
-    </message>
-    <message>
-        <source>Text :</source>
-        <translation>Text:</translation>
-    </message>
-    <message>
-        <source>URL :</source>
-        <translation>URL:</translation>
-    </message>
-    <message>
-        <source>Message :</source>
-        <translation>Meldung:</translation>
-    </message>
-    <message>
-        <source>File</source>
-        <translation>Datei</translation>
-    </message>
-    <message>
-        <source>New</source>
-        <translation>Neu</translation>
-    </message>
-    <message>
-        <source>Load</source>
-        <translation>Öffnen</translation>
-    </message>
-    <message>
-        <source>Save</source>
-        <translation>Speichern</translation>
-    </message>
-    <message>
-        <source>Save for Ovrel use</source>
-        <translation>Für Ovrel speichern</translation>
-    </message>
-    <message>
-        <source>Save As...</source>
-        <translation>Speichern unter...</translation>
-    </message>
-    <message>
-        <source>Open Recent</source>
-        <translation>Zuletzt geöffnet</translation>
-    </message>
-    <message>
-        <source>Import...</source>
-        <translation>Importieren...</translation>
-    </message>
-    <message>
-        <source>Export As...</source>
-        <translation>Exportieren als...</translation>
-    </message>
-    <message>
         <source>Save in place</source>
         <translation>In aktuelle Datei speichern</translation>
-    </message>
-    <message>
-        <source>Edit</source>
-        <translation>Bearbeiten</translation>
-    </message>
-    <message>
-        <source>Node</source>
-        <translation>Knoten</translation>
     </message>
     <message>
         <source>Add</source>
@@ -490,70 +414,6 @@
     <message>
         <source>Update</source>
         <translation>Aktualisieren</translation>
-    </message>
-    <message>
-        <source>Copy</source>
-        <translation>Kopieren</translation>
-    </message>
-    <message>
-        <source>paste as child</source>
-        <translation>Als Kind einfügen</translation>
-    </message>
-    <message>
-        <source>Over write</source>
-        <translation>Überschreiben</translation>
-    </message>
-    <message>
-        <source>Move Up</source>
-        <translation>Nach oben</translation>
-    </message>
-    <message>
-        <source>Move Down</source>
-        <translation>Nach unten</translation>
-    </message>
-    <message>
-        <source>Indent</source>
-        <translation>Einrücken</translation>
-    </message>
-    <message>
-        <source>Outdent</source>
-        <translation>Ausrücken</translation>
-    </message>
-    <message>
-        <source>Add Sibling</source>
-        <translation>Geschwisterknoten hinzufügen</translation>
-    </message>
-    <message>
-        <source>Add Root</source>
-        <translation>Wurzelknoten hinzufügen</translation>
-    </message>
-    <message>
-        <source>Duplicate</source>
-        <translation>Duplizieren</translation>
-    </message>
-    <message>
-        <source>Rename</source>
-        <translation>Umbenennen</translation>
-    </message>
-    <message>
-        <source>Find...</source>
-        <translation>Suchen...</translation>
-    </message>
-    <message>
-        <source>Find Next</source>
-        <translation>Weitersuchen</translation>
-    </message>
-    <message>
-        <source>Replace...</source>
-        <translation>Ersetzen...</translation>
-    </message>
-    <message>
-        <source>Copy with subtree</source>
-        <translation>Mit Unterknoten kopieren</translation>
-    </message>
-    <message>
-        <source>Paste</source>
-        <translation>Einfügen</translation>
     </message>
     <message>
         <source>Clear selection</source>
@@ -602,22 +462,6 @@
     <message>
         <source>Copied %1 nodes</source>
         <translation>%1 Knoten kopiert</translation>
-    </message>
-    <message>
-        <source>View</source>
-        <translation>Ansicht</translation>
-    </message>
-    <message>
-        <source>Expand All</source>
-        <translation>Alle ausklappen</translation>
-    </message>
-    <message>
-        <source>Collapse All</source>
-        <translation>Alle einklappen</translation>
-    </message>
-    <message>
-        <source>Help</source>
-        <translation>Hilfe</translation>
     </message>
     <message>
         <source>Keyboard Shortcuts</source>
@@ -671,6 +515,238 @@
         <source>Delete</source>
         <comment>button</comment>
         <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>&amp;Undo %1</source>
+        <translation>&amp;Rückgängig: %1</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Rückgängig</translation>
+    </message>
+    <message>
+        <source>Re&amp;do %1</source>
+        <translation>&amp;Wiederherstellen: %1</translation>
+    </message>
+    <message>
+        <source>Re&amp;do</source>
+        <translation>&amp;Wiederherstellen</translation>
+    </message>
+    <message>
+        <source>&amp;Text :</source>
+        <translation>&amp;Text:</translation>
+    </message>
+    <message>
+        <source>&amp;URL :</source>
+        <translation>&amp;URL:</translation>
+    </message>
+    <message>
+        <source>&amp;Message :</source>
+        <translation>&amp;Meldung:</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;New</source>
+        <translation>&amp;Neu</translation>
+    </message>
+    <message>
+        <source>&amp;Load</source>
+        <translation>Ö&amp;ffnen</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Speichern</translation>
+    </message>
+    <message>
+        <source>Save for &amp;Ovrel use</source>
+        <translation>Für &amp;Ovrel speichern</translation>
+    </message>
+    <message>
+        <source>Save &amp;As...</source>
+        <translation>Speichern &amp;unter...</translation>
+    </message>
+    <message>
+        <source>Open &amp;Recent</source>
+        <translation>&amp;Zuletzt geöffnet</translation>
+    </message>
+    <message>
+        <source>&amp;Import...</source>
+        <translation>&amp;Importieren...</translation>
+    </message>
+    <message>
+        <source>&amp;Export As...</source>
+        <translation>&amp;Exportieren als...</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;Node</source>
+        <translation>&amp;Knoten</translation>
+    </message>
+    <message>
+        <source>&amp;Add</source>
+        <translation>&amp;Hinzufügen</translation>
+    </message>
+    <message>
+        <source>&amp;Update</source>
+        <translation>&amp;Aktualisieren</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>&amp;Löschen</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Kopieren</translation>
+    </message>
+    <message>
+        <source>&amp;paste as child</source>
+        <translation>Als Kind ein&amp;fügen</translation>
+    </message>
+    <message>
+        <source>&amp;Over write</source>
+        <translation>Über&amp;schreiben</translation>
+    </message>
+    <message>
+        <source>&amp;Move Up</source>
+        <translation>Nach &amp;oben</translation>
+    </message>
+    <message>
+        <source>Move Do&amp;wn</source>
+        <translation>Nach &amp;unten</translation>
+    </message>
+    <message>
+        <source>&amp;Indent</source>
+        <translation>&amp;Einrücken</translation>
+    </message>
+    <message>
+        <source>Ou&amp;tdent</source>
+        <translation>Aus&amp;rücken</translation>
+    </message>
+    <message>
+        <source>Add &amp;Sibling</source>
+        <translation>&amp;Geschwisterknoten hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add &amp;Root</source>
+        <translation>&amp;Wurzelknoten hinzufügen</translation>
+    </message>
+    <message>
+        <source>Dup&amp;licate</source>
+        <translation>&amp;Duplizieren</translation>
+    </message>
+    <message>
+        <source>Re&amp;name</source>
+        <translation>Umbe&amp;nennen</translation>
+    </message>
+    <message>
+        <source>&amp;Find...</source>
+        <translation>&amp;Suchen...</translation>
+    </message>
+    <message>
+        <source>Find &amp;Next</source>
+        <translation>We&amp;itersuchen</translation>
+    </message>
+    <message>
+        <source>&amp;Replace...</source>
+        <translation>Erse&amp;tzen...</translation>
+    </message>
+    <message>
+        <source>&amp;Copy with subtree</source>
+        <translation>Mit Unterknoten &amp;kopieren</translation>
+    </message>
+    <message>
+        <source>&amp;Paste</source>
+        <translation>&amp;Einfügen</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Ansicht</translation>
+    </message>
+    <message>
+        <source>&amp;Expand All</source>
+        <translation>Alle &amp;ausklappen</translation>
+    </message>
+    <message>
+        <source>&amp;Collapse All</source>
+        <translation>Alle &amp;einklappen</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>&amp;Keyboard Shortcuts</source>
+        <translation>&amp;Tastenkürzel</translation>
+    </message>
+    <message>
+        <source>&amp;About Ramure</source>
+        <translation>Ü&amp;ber Ramure</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>The node&apos;s text, as the menu shows it</source>
+        <translation>Der Text des Knotens, wie ihn das Menü zeigt</translation>
+    </message>
+    <message>
+        <source>URL</source>
+        <translation>URL</translation>
+    </message>
+    <message>
+        <source>The page that the node&apos;s menu entry opens</source>
+        <translation>Die Seite, die der Menüeintrag des Knotens öffnet</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Meldung</translation>
+    </message>
+    <message>
+        <source>The message that the status bar shows while the pointer is on the entry</source>
+        <translation>Die Meldung, die die Statusleiste zeigt, solange der Zeiger auf dem Eintrag steht</translation>
+    </message>
+    <message>
+        <source>Adds a node from the fields below the selected node</source>
+        <translation>Fügt unter dem ausgewählten Knoten einen Knoten aus den Feldern hinzu</translation>
+    </message>
+    <message>
+        <source>Gives the selected node the text, URL and message of the fields</source>
+        <translation>Gibt dem ausgewählten Knoten Text, URL und Meldung der Felder</translation>
+    </message>
+    <message>
+        <source>Deletes the selected nodes with the nodes below them</source>
+        <translation>Löscht die ausgewählten Knoten mit den Knoten darunter</translation>
+    </message>
+    <message>
+        <source>Outline</source>
+        <translation>Gliederung</translation>
+    </message>
+    <message>
+        <source>The menu&apos;s entries: drag a node to move it, Delete removes it</source>
+        <translation>Die Einträge des Menüs: einen Knoten ziehen, um ihn zu verschieben, Entf löscht ihn</translation>
+    </message>
+    <message>
+        <source>The outline, with the find bar below it while that is open</source>
+        <translation>Die Gliederung, darunter die Suchleiste, solange sie offen ist</translation>
+    </message>
+    <message>
+        <source>Node fields</source>
+        <translation>Knotenfelder</translation>
+    </message>
+    <message>
+        <source>The text, URL and message of a node, and its buttons</source>
+        <translation>Text, URL und Meldung eines Knotens und seine Schaltflächen</translation>
     </message>
 </context>
 <context>
@@ -805,16 +881,16 @@
         <translation>Ansicht</translation>
     </message>
     <message>
-        <source>Preview in Browser</source>
-        <translation>Vorschau im Browser</translation>
-    </message>
-    <message>
-        <source>Check Links</source>
-        <translation>Links prüfen</translation>
-    </message>
-    <message>
         <source>Untitled</source>
         <translation>Unbenannt</translation>
+    </message>
+    <message>
+        <source>&amp;Preview in Browser</source>
+        <translation>&amp;Vorschau im Browser</translation>
+    </message>
+    <message>
+        <source>Check &amp;Links</source>
+        <translation>&amp;Links prüfen</translation>
     </message>
 </context>
 <context>

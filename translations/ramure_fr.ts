@@ -396,22 +396,6 @@
         <translation>Sans titre</translation>
     </message>
     <message>
-        <source>Undo %1</source>
-        <translation>Annuler&#xa0;: %1</translation>
-    </message>
-    <message>
-        <source>Undo</source>
-        <translation>Annuler</translation>
-    </message>
-    <message>
-        <source>Redo %1</source>
-        <translation>Rétablir&#xa0;: %1</translation>
-    </message>
-    <message>
-        <source>Redo</source>
-        <translation>Rétablir</translation>
-    </message>
-    <message>
         <source>ADD</source>
         <translation>Ajouter</translation>
     </message>
@@ -420,68 +404,8 @@
         <translation>Modifier</translation>
     </message>
     <message>
-        <source>Delete</source>
-        <translation>Supprimer</translation>
-    </message>
-    <message>
-        <source>Text :</source>
-        <translation>Texte&#xa0;:</translation>
-    </message>
-    <message>
-        <source>URL :</source>
-        <translation>URL&#xa0;:</translation>
-    </message>
-    <message>
-        <source>Message :</source>
-        <translation>Message&#xa0;:</translation>
-    </message>
-    <message>
-        <source>File</source>
-        <translation>Fichier</translation>
-    </message>
-    <message>
-        <source>New</source>
-        <translation>Nouveau</translation>
-    </message>
-    <message>
-        <source>Load</source>
-        <translation>Ouvrir</translation>
-    </message>
-    <message>
-        <source>Save</source>
-        <translation>Enregistrer</translation>
-    </message>
-    <message>
-        <source>Save for Ovrel use</source>
-        <translation>Enregistrer pour Ovrel</translation>
-    </message>
-    <message>
-        <source>Save As...</source>
-        <translation>Enregistrer sous...</translation>
-    </message>
-    <message>
-        <source>Open Recent</source>
-        <translation>Fichiers récents</translation>
-    </message>
-    <message>
-        <source>Import...</source>
-        <translation>Importer...</translation>
-    </message>
-    <message>
-        <source>Export As...</source>
-        <translation>Exporter sous...</translation>
-    </message>
-    <message>
         <source>Save in place</source>
         <translation>Enregistrer dans le fichier actuel</translation>
-    </message>
-    <message>
-        <source>Edit</source>
-        <translation>Édition</translation>
-    </message>
-    <message>
-        <source>Node</source>
-        <translation>Nœud</translation>
     </message>
     <message>
         <source>Add</source>
@@ -490,70 +414,6 @@
     <message>
         <source>Update</source>
         <translation>Mettre à jour</translation>
-    </message>
-    <message>
-        <source>Copy</source>
-        <translation>Copier</translation>
-    </message>
-    <message>
-        <source>paste as child</source>
-        <translation>Coller comme enfant</translation>
-    </message>
-    <message>
-        <source>Over write</source>
-        <translation>Écraser</translation>
-    </message>
-    <message>
-        <source>Move Up</source>
-        <translation>Monter</translation>
-    </message>
-    <message>
-        <source>Move Down</source>
-        <translation>Descendre</translation>
-    </message>
-    <message>
-        <source>Indent</source>
-        <translation>Augmenter le retrait</translation>
-    </message>
-    <message>
-        <source>Outdent</source>
-        <translation>Diminuer le retrait</translation>
-    </message>
-    <message>
-        <source>Add Sibling</source>
-        <translation>Ajouter un nœud frère</translation>
-    </message>
-    <message>
-        <source>Add Root</source>
-        <translation>Ajouter une racine</translation>
-    </message>
-    <message>
-        <source>Duplicate</source>
-        <translation>Dupliquer</translation>
-    </message>
-    <message>
-        <source>Rename</source>
-        <translation>Renommer</translation>
-    </message>
-    <message>
-        <source>Find...</source>
-        <translation>Rechercher...</translation>
-    </message>
-    <message>
-        <source>Find Next</source>
-        <translation>Rechercher le suivant</translation>
-    </message>
-    <message>
-        <source>Replace...</source>
-        <translation>Remplacer...</translation>
-    </message>
-    <message>
-        <source>Copy with subtree</source>
-        <translation>Copier avec les sous-nœuds</translation>
-    </message>
-    <message>
-        <source>Paste</source>
-        <translation>Coller</translation>
     </message>
     <message>
         <source>Clear selection</source>
@@ -602,22 +462,6 @@
     <message>
         <source>Copied %1 nodes</source>
         <translation>%1 nœuds copiés</translation>
-    </message>
-    <message>
-        <source>View</source>
-        <translation>Affichage</translation>
-    </message>
-    <message>
-        <source>Expand All</source>
-        <translation>Tout développer</translation>
-    </message>
-    <message>
-        <source>Collapse All</source>
-        <translation>Tout réduire</translation>
-    </message>
-    <message>
-        <source>Help</source>
-        <translation>Aide</translation>
     </message>
     <message>
         <source>Keyboard Shortcuts</source>
@@ -671,6 +515,238 @@
         <source>Delete</source>
         <comment>button</comment>
         <translation>Effacer</translation>
+    </message>
+    <message>
+        <source>&amp;Undo %1</source>
+        <translation>&amp;Annuler&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Annuler</translation>
+    </message>
+    <message>
+        <source>Re&amp;do %1</source>
+        <translation>&amp;Rétablir&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>Re&amp;do</source>
+        <translation>&amp;Rétablir</translation>
+    </message>
+    <message>
+        <source>&amp;Text :</source>
+        <translation>&amp;Texte&#xa0;:</translation>
+    </message>
+    <message>
+        <source>&amp;URL :</source>
+        <translation>&amp;URL&#xa0;:</translation>
+    </message>
+    <message>
+        <source>&amp;Message :</source>
+        <translation>&amp;Message&#xa0;:</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Fichier</translation>
+    </message>
+    <message>
+        <source>&amp;New</source>
+        <translation>&amp;Nouveau</translation>
+    </message>
+    <message>
+        <source>&amp;Load</source>
+        <translation>&amp;Ouvrir</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Enregistrer</translation>
+    </message>
+    <message>
+        <source>Save for &amp;Ovrel use</source>
+        <translation>Enregistrer &amp;pour Ovrel</translation>
+    </message>
+    <message>
+        <source>Save &amp;As...</source>
+        <translation>Enregistrer &amp;sous...</translation>
+    </message>
+    <message>
+        <source>Open &amp;Recent</source>
+        <translation>Fichiers &amp;récents</translation>
+    </message>
+    <message>
+        <source>&amp;Import...</source>
+        <translation>&amp;Importer...</translation>
+    </message>
+    <message>
+        <source>&amp;Export As...</source>
+        <translation>E&amp;xporter sous...</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>&amp;Quitter</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>É&amp;dition</translation>
+    </message>
+    <message>
+        <source>&amp;Node</source>
+        <translation>&amp;Nœud</translation>
+    </message>
+    <message>
+        <source>&amp;Add</source>
+        <translation>&amp;Ajouter</translation>
+    </message>
+    <message>
+        <source>&amp;Update</source>
+        <translation>&amp;Mettre à jour</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>&amp;Supprimer</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Copier</translation>
+    </message>
+    <message>
+        <source>&amp;paste as child</source>
+        <translation>C&amp;oller comme enfant</translation>
+    </message>
+    <message>
+        <source>&amp;Over write</source>
+        <translation>Éc&amp;raser</translation>
+    </message>
+    <message>
+        <source>&amp;Move Up</source>
+        <translation>Mon&amp;ter</translation>
+    </message>
+    <message>
+        <source>Move Do&amp;wn</source>
+        <translation>&amp;Descendre</translation>
+    </message>
+    <message>
+        <source>&amp;Indent</source>
+        <translation>A&amp;ugmenter le retrait</translation>
+    </message>
+    <message>
+        <source>Ou&amp;tdent</source>
+        <translation>D&amp;iminuer le retrait</translation>
+    </message>
+    <message>
+        <source>Add &amp;Sibling</source>
+        <translation>Ajouter un nœud &amp;frère</translation>
+    </message>
+    <message>
+        <source>Add &amp;Root</source>
+        <translation>Ajouter une racin&amp;e</translation>
+    </message>
+    <message>
+        <source>Dup&amp;licate</source>
+        <translation>Dup&amp;liquer</translation>
+    </message>
+    <message>
+        <source>Re&amp;name</source>
+        <translation>Re&amp;nommer</translation>
+    </message>
+    <message>
+        <source>&amp;Find...</source>
+        <translation>Re&amp;chercher...</translation>
+    </message>
+    <message>
+        <source>Find &amp;Next</source>
+        <translation>Rechercher le &amp;suivant</translation>
+    </message>
+    <message>
+        <source>&amp;Replace...</source>
+        <translation>Re&amp;mplacer...</translation>
+    </message>
+    <message>
+        <source>&amp;Copy with subtree</source>
+        <translation>Co&amp;pier avec les sous-nœuds</translation>
+    </message>
+    <message>
+        <source>&amp;Paste</source>
+        <translation>C&amp;oller</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Affichage</translation>
+    </message>
+    <message>
+        <source>&amp;Expand All</source>
+        <translation>Tout &amp;développer</translation>
+    </message>
+    <message>
+        <source>&amp;Collapse All</source>
+        <translation>Tout &amp;réduire</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>A&amp;ide</translation>
+    </message>
+    <message>
+        <source>&amp;Keyboard Shortcuts</source>
+        <translation>&amp;Raccourcis clavier</translation>
+    </message>
+    <message>
+        <source>&amp;About Ramure</source>
+        <translation>À &amp;propos de Ramure</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Texte</translation>
+    </message>
+    <message>
+        <source>The node&apos;s text, as the menu shows it</source>
+        <translation>Le texte du nœud, tel que le menu l’affiche</translation>
+    </message>
+    <message>
+        <source>URL</source>
+        <translation>URL</translation>
+    </message>
+    <message>
+        <source>The page that the node&apos;s menu entry opens</source>
+        <translation>La page qu’ouvre l’entrée de menu du nœud</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>The message that the status bar shows while the pointer is on the entry</source>
+        <translation>Le message que la barre d’état affiche tant que le pointeur est sur l’entrée</translation>
+    </message>
+    <message>
+        <source>Adds a node from the fields below the selected node</source>
+        <translation>Ajoute sous le nœud sélectionné un nœud fait des champs</translation>
+    </message>
+    <message>
+        <source>Gives the selected node the text, URL and message of the fields</source>
+        <translation>Donne au nœud sélectionné le texte, l’URL et le message des champs</translation>
+    </message>
+    <message>
+        <source>Deletes the selected nodes with the nodes below them</source>
+        <translation>Supprime les nœuds sélectionnés avec les nœuds qu’ils contiennent</translation>
+    </message>
+    <message>
+        <source>Outline</source>
+        <translation>Arborescence</translation>
+    </message>
+    <message>
+        <source>The menu&apos;s entries: drag a node to move it, Delete removes it</source>
+        <translation>Les entrées du menu&#xa0;: faites glisser un nœud pour le déplacer, Suppr le supprime</translation>
+    </message>
+    <message>
+        <source>The outline, with the find bar below it while that is open</source>
+        <translation>L’arborescence, avec en dessous la barre de recherche quand elle est ouverte</translation>
+    </message>
+    <message>
+        <source>Node fields</source>
+        <translation>Champs du nœud</translation>
+    </message>
+    <message>
+        <source>The text, URL and message of a node, and its buttons</source>
+        <translation>Le texte, l’URL et le message d’un nœud, et ses boutons</translation>
     </message>
 </context>
 <context>
@@ -805,16 +881,16 @@
         <translation>Affichage</translation>
     </message>
     <message>
-        <source>Preview in Browser</source>
-        <translation>Aperçu dans le navigateur</translation>
-    </message>
-    <message>
-        <source>Check Links</source>
-        <translation>Vérifier les liens</translation>
-    </message>
-    <message>
         <source>Untitled</source>
         <translation>Sans titre</translation>
+    </message>
+    <message>
+        <source>&amp;Preview in Browser</source>
+        <translation>A&amp;perçu dans le navigateur</translation>
+    </message>
+    <message>
+        <source>Check &amp;Links</source>
+        <translation>&amp;Vérifier les liens</translation>
     </message>
 </context>
 <context>

@@ -33,6 +33,8 @@ QLineEdit* MakeBox(const QString& name, const QString& placeholder, QWidget* par
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
     box->setPlaceholderText(placeholder);
+    // The hint is all the box says of itself: a screen reader names it by the hint too.
+    box->setAccessibleName(placeholder);
     box->setClearButtonEnabled(true);
     // What no field takes could never be found in a node, nor written by a replacement.
     box->setValidator(new FieldTextValidator(box));

@@ -1,4 +1,5 @@
 #include "editor/form1.h"
+#include "editor/file_drop.h"
 #include "editor/find_bar.h"
 #include "editor/publish_tools.h"
 
@@ -81,6 +82,10 @@ Form1::Form1(Toolkit& toolkit, MenuPopup& popup, CommonDialog& dialog, QWidget* 
     BuildMenus();
     BuildWindowTools();
     ConnectEvents();
+    // Files from a file manager, dropped anywhere on the window; handled once the drop is
+    // over, so that a box it shows does not hold the file manager's drag.
+    auto* drops = new FileDropTarget(*this, {TV->viewport(), TXTtext, TXTurl, TXTmessage});
+    connect(drops, &FileDropTarget::FilesDropped, this, &Form1::OpenDroppedFiles, Qt::QueuedConnection);
     // View: the preview in the browser and the link check, after the other menus.
     new PublishTools(*this, *TV, toolkit_, [this] { return document_.Path(); });
     recovery_.emplace(document_);
@@ -95,6 +100,7 @@ Form1::Form1(Toolkit& toolkit, MenuPopup& popup, CommonDialog& dialog, QWidget* 
     // The whole size the controls ask for (adjustSize would keep to two thirds of the screen).
     resize(sizeHint());
     RestoreWindowPlace();
+    FitToScreen();
     TXTtext->setFocus();
 }
 
@@ -123,9 +129,11 @@ void Form1::UpdateActions()
 {
     const UndoHistory& history = document_.History();
     MNeditUndo->setEnabled(history.CanUndo());
-    MNeditUndo->setText(history.CanUndo() ? tr("Undo %1").arg(StepText(history.UndoText())) : tr("Undo"));
+    // A node's "&" stays a character of its text, not the entry's mnemonic.
+    const auto named = [](const std::string& step) { return StepText(step).replace('&', "&&"); };
+    MNeditUndo->setText(history.CanUndo() ? tr("&Undo %1").arg(named(history.UndoText())) : tr("&Undo"));
     MNeditRedo->setEnabled(history.CanRedo());
-    MNeditRedo->setText(history.CanRedo() ? tr("Redo %1").arg(StepText(history.RedoText())) : tr("Redo"));
+    MNeditRedo->setText(history.CanRedo() ? tr("Re&do %1").arg(named(history.RedoText())) : tr("Re&do"));
     ShowDocumentName();
     // The shaping commands where one of the selected nodes has the room to move; the
     // Node menu's own first entries stay enabled, and beep where they cannot act.
@@ -238,13 +246,20 @@ void Form1::BuildControls()
     Splitter->setStretchFactor(0, 1);
     Splitter->setStretchFactor(1, 0);
     FieldsPanel->setMinimumWidth(Px(9180 - 60 - 3480));
+    // Room for the tree to keep a third of the splitter beside the fields at their narrowest.
+    client->setMinimumWidth(Px(60) * 2 + Splitter->handleWidth() + FieldsPanel->minimumWidth() * 3 / 2);
     TV->setMinimumSize(Px(1500), Px(1500));
     Splitter->setSizes({Px(3315), Px(9180 - 60 - 3480)});
     BTupdate = makeButton("BTupdate", tr("UPdate"), 4440);
     BTdelete = makeButton("BTdelete", tr("Delete", "button"), 5400);
-    Label3 = makeLabel("Label3", tr("Text :"), 180);
-    Label1 = makeLabel("Label1", tr("URL :"), 840);
-    Label2 = makeLabel("Label2", tr("Message :"), 1560);
+    Label3 = makeLabel("Label3", tr("&Text :"), 180);
+    Label1 = makeLabel("Label1", tr("&URL :"), 840);
+    Label2 = makeLabel("Label2", tr("&Message :"), 1560);
+    // Alt and the underlined letter of a label take the focus to its field.
+    Label3->setBuddy(TXTtext);
+    Label1->setBuddy(TXTurl);
+    Label2->setBuddy(TXTmessage);
+    DescribeControls();
 
     QWidget* order[] = {TXTtext, TXTurl, TXTmessage, BTadd, TV, BTupdate, BTdelete};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
@@ -258,22 +273,26 @@ void Form1::BuildMenus()
         action->setObjectName(name);
         return action;
     };
-    MNfile = menuBar()->addMenu(tr("File"));
+    MNfile = menuBar()->addMenu(tr("&File"));
     MNfile->setObjectName("MNfile");
-    MNfileNew = entry(MNfile, "MNfileNew", tr("New"));
-    MNfileLoad = entry(MNfile, "MNfileLoad", tr("Load"));
-    MNfileSave = entry(MNfile, "MNfileSave", tr("Save"));
+    MNfileNew = entry(MNfile, "MNfileNew", tr("&New"));
+    MNfileLoad = entry(MNfile, "MNfileLoad", tr("&Load"));
+    MNfileSave = entry(MNfile, "MNfileSave", tr("&Save"));
     MNfile->addSeparator()->setObjectName("MNfileSep");
-    MNfileOvrel = entry(MNfile, "MNfileOvrel", tr("Save for Ovrel use"));
+    MNfileOvrel = entry(MNfile, "MNfileOvrel", tr("Save for &Ovrel use"));
     MNfile->addSeparator();
     MNfileNew->setShortcut(QKeySequence::New);
     MNfileLoad->setShortcut(QKeySequence::Open);
-    MNfileSaveAs = entry(MNfile, "MNfileSaveAs", tr("Save As..."));
+    MNfileSaveAs = entry(MNfile, "MNfileSaveAs", tr("Save &As..."));
     MNfileSaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    MNfileRecent = MNfile->addMenu(tr("Open Recent"));
+    MNfileRecent = MNfile->addMenu(tr("Open &Recent"));
     MNfileRecent->setObjectName("MNfileRecent");
-    MNfileImport = entry(MNfile, "MNfileImport", tr("Import..."));
-    MNfileExportAs = entry(MNfile, "MNfileExportAs", tr("Export As..."));
+    MNfileImport = entry(MNfile, "MNfileImport", tr("&Import..."));
+    MNfileExportAs = entry(MNfile, "MNfileExportAs", tr("&Export As..."));
+    MNfile->addSeparator();
+    MNfileQuit = entry(MNfile, "MNfileQuit", tr("&Quit"));
+    MNfileQuit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    MNfileQuit->setMenuRole(QAction::QuitRole);
     ShowRecentFiles();
     SaveInPlaceAction = new QAction(tr("Save in place"), this);
     SaveInPlaceAction->setObjectName("SaveInPlaceAction");
@@ -281,22 +300,22 @@ void Form1::BuildMenus()
     addAction(SaveInPlaceAction);
 
     // Edit holds what the outline's commands left to undo and redo, each named.
-    MNedit = menuBar()->addMenu(tr("Edit"));
+    MNedit = menuBar()->addMenu(tr("&Edit"));
     MNedit->setObjectName("MNedit");
-    MNeditUndo = entry(MNedit, "MNeditUndo", tr("Undo"));
+    MNeditUndo = entry(MNedit, "MNeditUndo", tr("&Undo"));
     MNeditUndo->setShortcuts(QKeySequence::Undo);
-    MNeditRedo = entry(MNedit, "MNeditRedo", tr("Redo"));
+    MNeditRedo = entry(MNedit, "MNeditRedo", tr("Re&do"));
     MNeditRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
 
-    MNnode = menuBar()->addMenu(tr("Node"));
+    MNnode = menuBar()->addMenu(tr("&Node"));
     MNnode->setObjectName("MNnode");
-    MNnodeAdd = entry(MNnode, "MNnodeAdd", tr("Add"));
-    MNnodeUpdate = entry(MNnode, "MNnodeUpdate", tr("Update"));
-    MNnodeDelete = entry(MNnode, "MNnodeDelete", tr("Delete"));
+    MNnodeAdd = entry(MNnode, "MNnodeAdd", tr("&Add"));
+    MNnodeUpdate = entry(MNnode, "MNnodeUpdate", tr("&Update"));
+    MNnodeDelete = entry(MNnode, "MNnodeDelete", tr("&Delete"));
     MNnode->addSeparator()->setObjectName("MNnodeSep");
-    MNnodeCopy = entry(MNnode, "MNnodeCopy", tr("Copy"));
-    MNnodePaste = entry(MNnode, "MNnodePaste", tr("paste as child"));
-    MNnodeOver = entry(MNnode, "MNnodeOver", tr("Over write"));
+    MNnodeCopy = entry(MNnode, "MNnodeCopy", tr("&Copy"));
+    MNnodePaste = entry(MNnode, "MNnodePaste", tr("&paste as child"));
+    MNnodeOver = entry(MNnode, "MNnodeOver", tr("&Over write"));
     // The shaping commands, each with its key.
     MNnode->addSeparator();
     auto command = [&](const QString& name, const QString& caption, QList<QKeySequence> keys) {
@@ -304,29 +323,29 @@ void Form1::BuildMenus()
         action->setShortcuts(keys);
         return action;
     };
-    MNnodeMoveUp = command("MNnodeMoveUp", tr("Move Up"), {QKeySequence(Qt::ALT | Qt::Key_Up)});
-    MNnodeMoveDown = command("MNnodeMoveDown", tr("Move Down"), {QKeySequence(Qt::ALT | Qt::Key_Down)});
-    MNnodeIndent = command("MNnodeIndent", tr("Indent"), {QKeySequence(Qt::ALT | Qt::Key_Right)});
-    MNnodeOutdent = command("MNnodeOutdent", tr("Outdent"), {QKeySequence(Qt::ALT | Qt::Key_Left)});
-    MNnodeAddSibling = command("MNnodeAddSibling", tr("Add Sibling"),
+    MNnodeMoveUp = command("MNnodeMoveUp", tr("&Move Up"), {QKeySequence(Qt::ALT | Qt::Key_Up)});
+    MNnodeMoveDown = command("MNnodeMoveDown", tr("Move Do&wn"), {QKeySequence(Qt::ALT | Qt::Key_Down)});
+    MNnodeIndent = command("MNnodeIndent", tr("&Indent"), {QKeySequence(Qt::ALT | Qt::Key_Right)});
+    MNnodeOutdent = command("MNnodeOutdent", tr("Ou&tdent"), {QKeySequence(Qt::ALT | Qt::Key_Left)});
+    MNnodeAddSibling = command("MNnodeAddSibling", tr("Add &Sibling"),
                                {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
-    MNnodeAddRoot = command("MNnodeAddRoot", tr("Add Root"),
+    MNnodeAddRoot = command("MNnodeAddRoot", tr("Add &Root"),
                             {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Return),
                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Enter)});
-    MNnodeDuplicate = command("MNnodeDuplicate", tr("Duplicate"), {QKeySequence(Qt::CTRL | Qt::Key_D)});
-    MNnodeRename = command("MNnodeRename", tr("Rename"), {QKeySequence(Qt::Key_F2)});
+    MNnodeDuplicate = command("MNnodeDuplicate", tr("Dup&licate"), {QKeySequence(Qt::CTRL | Qt::Key_D)});
+    MNnodeRename = command("MNnodeRename", tr("Re&name"), {QKeySequence(Qt::Key_F2)});
 
     MNedit->addSeparator();
-    MNeditFind = entry(MNedit, "MNeditFind", tr("Find..."));
+    MNeditFind = entry(MNedit, "MNeditFind", tr("&Find..."));
     MNeditFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    MNeditFindNext = entry(MNedit, "MNeditFindNext", tr("Find Next"));
+    MNeditFindNext = entry(MNedit, "MNeditFindNext", tr("Find &Next"));
     MNeditFindNext->setShortcut(QKeySequence(Qt::Key_F3));
-    MNeditReplace = entry(MNedit, "MNeditReplace", tr("Replace..."));
+    MNeditReplace = entry(MNedit, "MNeditReplace", tr("&Replace..."));
     MNeditReplace->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     MNedit->addSeparator();
-    MNeditCopySubtree = entry(MNedit, "MNeditCopySubtree", tr("Copy with subtree"));
+    MNeditCopySubtree = entry(MNedit, "MNeditCopySubtree", tr("&Copy with subtree"));
     MNeditCopySubtree->setShortcuts(QKeySequence::Copy);
-    MNeditPaste = entry(MNedit, "MNeditPaste", tr("Paste"));
+    MNeditPaste = entry(MNedit, "MNeditPaste", tr("&Paste"));
     MNeditPaste->setShortcuts(QKeySequence::Paste);
     // Escape belongs to the tree: in a field, or in a row being edited, it does what it does there.
     ClearSelectionAction = new QAction(tr("Clear selection"), TV);
@@ -396,6 +415,8 @@ void Form1::ConnectEvents()
     connect(MNfileOvrel, &QAction::triggered, this, &Form1::ExportMenuScript);
     connect(MNfileImport, &QAction::triggered, this, &Form1::ImportOutline);
     connect(MNfileExportAs, &QAction::triggered, this, &Form1::ExportOutlineAs);
+    // Closing asks about unsaved changes, as the window's close button does.
+    connect(MNfileQuit, &QAction::triggered, this, &QWidget::close);
 
     connect(TV, &TreeView::KeyUp, this, &Form1::TV_KeyUp);
     connect(TV, &TreeView::MouseDown, this, &Form1::TV_MouseDown);
@@ -423,14 +444,15 @@ void Form1::showEvent(QShowEvent* event)
     if (centred_)
         return;
     centred_ = true;
-    // A window that had a place of its own comes back there.
-    if (placeRestored_)
-        return;
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    // A window that had a place of its own comes back there, as far as the screen allows.
+    if (!placeRestored_)
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            FitToScreen();
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    FitToScreen();
 }
 
 void Form1::ShowFailure(std::int32_t number, const std::string& description)

@@ -180,6 +180,11 @@ public:
     // a failure shows the failure box and the file keeps what it held. A cancelled or
     // failed dialog does nothing.
     void ExportMenuScript();
+    // Files dropped on the window from a file manager: the first tree file opens, once
+    // unsaved changes are saved or set aside; with import set (Ctrl held), or for the
+    // other formats, the first file is added as File, Import adds it; a failure shows
+    // the failure box as Load and Import show it.
+    void OpenDroppedFiles(const QStringList& paths, bool import);
     // The hourglass, for a task the user waits on.
     void StartWork();
     // Runs the queued events, then brings back the normal pointer.
@@ -233,6 +238,11 @@ private:
     // The window's place and size and the splitter's, as the last window left them; at
     // the first start, the controls' own size, centred on the screen.
     void RestoreWindowPlace();
+    // The window within the screen it stands on, its title bar on it, and the tree at
+    // least a third of the splitter.
+    void FitToScreen();
+    // Accessible names and descriptions of the fields, buttons, tree and panels.
+    void DescribeControls();
     void KeepWindowPlace() const;
     // The status bar's labels, as the outline and the selection are now.
     void ShowNodeCount();
@@ -298,6 +308,7 @@ private:
     QMenu* MNfileRecent;
     QAction* MNfileImport;
     QAction* MNfileExportAs;
+    QAction* MNfileQuit;        // Ctrl+Q: closes the window, asking first about unsaved changes
     QAction* SaveInPlaceAction; // Ctrl+S, on the window rather than in a menu
     QMenu* MNedit;
     QAction* MNeditUndo;

@@ -3,6 +3,7 @@
 // replaced once a file to load is open.
 
 #include "editor/form1.h"
+#include "editor/outline_file_transfer.h"
 #include "export/menu_script.h"
 #include "files/fichiers.h"
 #include "platform/failure_box.h"
@@ -182,6 +183,23 @@ void Form1::OpenAtStart(const std::string& path)
 {
     if (!LoadDocumentFrom(path))
         NewTree();
+}
+
+void Form1::OpenDroppedFiles(const QStringList& paths, bool import)
+{
+    if (paths.isEmpty())
+        return;
+    const std::string path = ToUtf8(paths.constFirst());
+    if (!import && FormatOfPath(path) == OutlineFormat::TreeFile) {
+        if (MaySetAsideChanges())
+            LoadDocumentFrom(path);
+        return;
+    }
+    Outline outline;
+    FileError error;
+    if (OutlineFileTransfer::Import(path, outline, error) != 0)
+        return ShowFailure(error);
+    AddOutline("Import", std::move(outline));
 }
 
 void Form1::ExportMenuScript()

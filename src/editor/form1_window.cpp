@@ -8,14 +8,23 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
+
+#include <algorithm>
+#include <functional>
+#include <set>
 
 namespace ramure {
 
@@ -24,27 +33,76 @@ namespace {
 const char* const kGeometrySetting = "window/geometry";
 const char* const kSplitterSetting = "window/splitter";
 
+// A menu's or entry's text as it reads, its mnemonic's "&" gone and "&&" a single "&".
+QString WithoutMnemonic(const QString& text)
+{
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        shown += text[i] == '&' && i + 1 < text.size() ? text[++i] : text[i];
+    return shown;
+}
+
+// Every key of action, as the Help box lists them: "Ctrl+Shift+Z, Ctrl+Y".
+QString KeysOf(const QAction* action)
+{
+    QStringList keys;
+    for (const QKeySequence& key : action->shortcuts())
+        keys << key.toString(QKeySequence::NativeText);
+    return keys.join(", ");
+}
+
+// Keeps the tree at a third of the splitter at least, whether the handle is dragged or
+// the window shrinks: below that the fields would crowd it to a few letters.
+class TreeShareKeeper : public QObject {
+public:
+    explicit TreeShareKeeper(QSplitter* splitter) : QObject(splitter), splitter_(splitter)
+    {
+        splitter->installEventFilter(this);
+        connect(splitter, &QSplitter::splitterMoved, this, &TreeShareKeeper::Keep);
+    }
+    void Keep()
+    {
+        const QList<int> sizes = splitter_->sizes();
+        if (sizes.size() != 2)
+            return;
+        const int total = sizes[0] + sizes[1];
+        if (sizes[0] * 3 < total)
+            splitter_->setSizes({total / 3 + 1, total - total / 3 - 1});
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == splitter_ && event->type() == QEvent::Resize)
+            QMetaObject::invokeMethod(this, &TreeShareKeeper::Keep, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QSplitter* splitter_;
+};
+
 } // namespace
 
 void Form1::BuildWindowTools()
 {
-    MNview = menuBar()->addMenu(tr("View"));
+    MNview = menuBar()->addMenu(tr("&View"));
     MNview->setObjectName("MNview");
-    MNviewExpandAll = MNview->addAction(tr("Expand All"));
+    MNviewExpandAll = MNview->addAction(tr("&Expand All"));
     MNviewExpandAll->setObjectName("MNviewExpandAll");
     MNviewExpandAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Plus));
-    MNviewCollapseAll = MNview->addAction(tr("Collapse All"));
+    MNviewCollapseAll = MNview->addAction(tr("&Collapse All"));
     MNviewCollapseAll->setObjectName("MNviewCollapseAll");
     MNviewCollapseAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
     connect(MNviewExpandAll, &QAction::triggered, this, &Form1::ExpandAll);
     connect(MNviewCollapseAll, &QAction::triggered, this, &Form1::CollapseAll);
 
-    MNhelp = menuBar()->addMenu(tr("Help"));
+    MNhelp = menuBar()->addMenu(tr("&Help"));
     MNhelp->setObjectName("MNhelp");
-    MNhelpKeys = MNhelp->addAction(tr("Keyboard Shortcuts"));
+    MNhelpKeys = MNhelp->addAction(tr("&Keyboard Shortcuts"));
     MNhelpKeys->setObjectName("MNhelpKeys");
     MNhelpKeys->setShortcut(QKeySequence::HelpContents);
-    MNhelpAbout = MNhelp->addAction(tr("About Ramure"));
+    MNhelpAbout = MNhelp->addAction(tr("&About Ramure"));
     MNhelpAbout->setObjectName("MNhelpAbout");
     connect(MNhelpKeys, &QAction::triggered, this, &Form1::ShowShortcuts);
     connect(MNhelpAbout, &QAction::triggered, this, &Form1::ShowAbout);
@@ -127,19 +185,31 @@ void Form1::CollapseAll()
 
 void Form1::ShowShortcuts()
 {
+    // Made from the actions themselves: every key of every entry, so none goes unlisted.
     QString text;
-    for (QAction* menuEntry : menuBar()->actions()) {
-        QMenu* menu = menuEntry->menu();
-        if (!menu)
-            continue;
-        for (QAction* action : menu->actions())
-            if (!action->shortcut().isEmpty())
-                text += menu->title() + ", " + action->text() + ":  " + action->shortcut().toString(QKeySequence::NativeText)
-                      + "\n";
-    }
+    std::set<const QAction*> listed;
+    const std::function<void(const QString&, QMenu*)> walk = [&](const QString& path, QMenu* menu) {
+        for (QAction* action : menu->actions()) {
+            if (action->menu())
+                walk(path + ", " + WithoutMnemonic(action->text()), action->menu());
+            else if (!action->shortcuts().isEmpty() && listed.insert(action).second)
+                text += path + ", " + WithoutMnemonic(action->text()) + ":  " + KeysOf(action) + "\n";
+        }
+    };
+    for (QAction* menuEntry : menuBar()->actions())
+        if (QMenu* menu = menuEntry->menu())
+            walk(WithoutMnemonic(menu->title()), menu);
     text += "\n" + tr("In the window:") + "\n";
-    text += tr("Save to the current file:  %1").arg(SaveInPlaceAction->shortcut().toString(QKeySequence::NativeText)) + "\n";
-    text += tr("Clear the selection (in the tree):  Esc") + "\n";
+    text += tr("Save to the current file:  %1").arg(KeysOf(SaveInPlaceAction)) + "\n";
+    listed.insert(SaveInPlaceAction);
+    // The keys outside the menus: Escape on the tree, and whatever else the window holds.
+    for (const QAction* action : findChildren<QAction*>())
+        if (action != ClearSelectionAction && !action->shortcuts().isEmpty() && listed.insert(action).second)
+            text += WithoutMnemonic(action->text()) + ":  " + KeysOf(action) + "\n";
+    if (KeysOf(ClearSelectionAction) == "Esc")
+        text += tr("Clear the selection (in the tree):  Esc") + "\n";
+    else
+        text += WithoutMnemonic(ClearSelectionAction->text()) + ":  " + KeysOf(ClearSelectionAction) + "\n";
     text += tr("Open a node's whole subtree (in the tree):  *") + "\n";
     text += tr("Delete the selected node (in the tree):  Del") + "\n";
     toolkit_.ShowMessageBox(text.toStdString(), 0, ToUtf8(tr("Keyboard Shortcuts")));
@@ -160,6 +230,45 @@ void Form1::RestoreWindowPlace()
         placeRestored_ = restoreGeometry(geometry);
     if (const QByteArray state = settings.value(kSplitterSetting).toByteArray(); !state.isEmpty())
         Splitter->restoreState(state);
+}
+
+void Form1::FitToScreen()
+{
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    // The frame the window manager draws around the window (the title bar), once known.
+    const QRect frame = frameGeometry();
+    const QSize border = frame.size() - size();
+    const QSize room = (available.size() - border).expandedTo(minimumSizeHint()).expandedTo(minimumSize());
+    if (width() > room.width() || height() > room.height())
+        resize(size().boundedTo(room));
+    const QRect fitted = frameGeometry();
+    QPoint corner = fitted.topLeft();
+    corner.setX(std::max(available.left(), std::min(corner.x(), available.right() + 1 - fitted.width())));
+    corner.setY(std::max(available.top(), std::min(corner.y(), available.bottom() + 1 - fitted.height())));
+    if (corner != fitted.topLeft())
+        move(corner);
+}
+
+void Form1::DescribeControls()
+{
+    const auto describe = [](QWidget* widget, const QString& name, const QString& description) {
+        widget->setAccessibleName(name);
+        widget->setAccessibleDescription(description);
+    };
+    describe(TXTtext, tr("Text"), tr("The node's text, as the menu shows it"));
+    describe(TXTurl, tr("URL"), tr("The page that the node's menu entry opens"));
+    describe(TXTmessage, tr("Message"), tr("The message that the status bar shows while the pointer is on the entry"));
+    describe(BTadd, tr("Add"), tr("Adds a node from the fields below the selected node"));
+    describe(BTupdate, tr("Update"), tr("Gives the selected node the text, URL and message of the fields"));
+    describe(BTdelete, tr("Delete", "button"), tr("Deletes the selected nodes with the nodes below them"));
+    describe(TV, tr("Outline"), tr("The menu's entries: drag a node to move it, Delete removes it"));
+    describe(TV->parentWidget(), tr("Outline"), tr("The outline, with the find bar below it while that is open"));
+    describe(FieldsPanel, tr("Node fields"), tr("The text, URL and message of a node, and its buttons"));
+    TV->Model().setHeaderData(0, Qt::Horizontal, tr("Outline"));
+    new TreeShareKeeper(Splitter);
 }
 
 void Form1::KeepWindowPlace() const

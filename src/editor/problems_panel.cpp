@@ -32,6 +32,7 @@ ProblemsPanel::ProblemsPanel(const QString& cliPath, QWidget* parent)
     CheckButton = new QPushButton(tr("Check Again"), this);
     List = new QTreeWidget(this);
     List->setObjectName("ProblemsList");
+    List->setAccessibleName(tr("Problems"));
     List->setHeaderLabels({tr("Line"), tr("Severity"), tr("Message")});
     List->setRootIsDecorated(false);
     List->setUniformRowHeights(true);

@@ -55,10 +55,10 @@ PublishTools::PublishTools(QMainWindow& window, TreeView& view, Toolkit& toolkit
     } else {
         MNview->addSeparator();
     }
-    MNviewPreview = MNview->addAction(tr("Preview in Browser"));
+    MNviewPreview = MNview->addAction(tr("&Preview in Browser"));
     MNviewPreview->setObjectName("MNviewPreview");
     MNviewPreview->setShortcut(QKeySequence(Qt::Key_F5));
-    MNviewCheck = MNview->addAction(tr("Check Links"));
+    MNviewCheck = MNview->addAction(tr("Check &Links"));
     MNviewCheck->setObjectName("MNviewCheck");
     MNviewCheck->setShortcut(QKeySequence(Qt::Key_F7));
 

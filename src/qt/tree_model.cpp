@@ -111,6 +111,22 @@ bool TreeModel::setData(const QModelIndex& index, const QVariant& value, int rol
     return true;
 }
 
+QVariant TreeModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (section != 0 || orientation != Qt::Horizontal)
+        return {};
+    return role == Qt::DisplayRole ? QVariant(header_) : QVariant();
+}
+
+bool TreeModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role)
+{
+    if (section != 0 || orientation != Qt::Horizontal || (role != Qt::EditRole && role != Qt::DisplayRole))
+        return false;
+    header_ = value.toString();
+    emit headerDataChanged(orientation, 0, 0);
+    return true;
+}
+
 QVariant TreeModel::data(const QModelIndex& index, int role) const
 {
     Node node = NodeAt(index);

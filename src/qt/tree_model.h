@@ -46,6 +46,12 @@ public:
     // Tells TextTyped of the text typed for index's node (Qt::EditRole) and changes
     // nothing: the document is the receiver's to change. False for any other role.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    // The one column's title (Qt::DisplayRole, horizontal section 0), which screen readers
+    // read as the tree's header even while the view hides it; empty until set, never Qt's
+    // default "1".
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+                       int role = Qt::EditRole) override;
 
     // A tool tip that shows text as its characters, markup and runs of spaces alike, and
     // wraps at Qt's width for rich text rather than growing past the screen; an invalid
@@ -77,6 +83,7 @@ private:
 
     TreeControl& tree_;
     const ImageList& images_;
+    QString header_;
     Node shownSelected_;
     int bulkDepth_ = 0;
 };

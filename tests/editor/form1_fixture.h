@@ -16,6 +16,15 @@
 
 namespace ramure::testing {
 
+// A menu entry's or label's text as it reads: its mnemonic's "&" gone, "&&" a single "&".
+inline QString AsRead(const QString& text)
+{
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        shown += text[i] == '&' && i + 1 < text.size() ? text[++i] : text[i];
+    return shown;
+}
+
 struct Form1Fixture {
     FakeToolkit toolkit;
     FakeDialog dialog;

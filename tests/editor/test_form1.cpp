@@ -50,7 +50,7 @@ private slots:
         else if (auto* button = qobject_cast<QPushButton*>(widget))
             QCOMPARE(button->text(), caption);
         else if (auto* label = qobject_cast<QLabel*>(widget))
-            QCOMPARE(label->text(), caption);
+            QCOMPARE(AsRead(label->text()), caption);
     }
 
     void windowFrameMenusAndFocus()
@@ -80,17 +80,17 @@ private slots:
         auto captions = [](QMenu* menu) {
             QStringList list;
             for (QAction* action : menu->actions())
-                list << (action->isSeparator() ? "-" : action->text()) + (action->shortcut().isEmpty() ? "" : "!");
+                list << (action->isSeparator() ? "-" : AsRead(action->text())) + (action->shortcut().isEmpty() ? "" : "!");
             return list.join(",");
         };
         QCOMPARE(f.form->menuBar()->actions().size(), 5);
-        QCOMPARE(f.Find<QMenu>("MNfile")->title(), QString("File"));
+        QCOMPARE(AsRead(f.Find<QMenu>("MNfile")->title()), QString("File"));
         // The entries of old first, the new ones after them.
-        QCOMPARE(captions(f.Find<QMenu>("MNfile")), QString("New!,Load!,Save,-,Save for Ovrel use,-,Save As...!,Open Recent,Import...,Export As..."));
-        QCOMPARE(f.Find<QMenu>("MNedit")->title(), QString("Edit"));
+        QCOMPARE(captions(f.Find<QMenu>("MNfile")), QString("New!,Load!,Save,-,Save for Ovrel use,-,Save As...!,Open Recent,Import...,Export As...,-,Quit!"));
+        QCOMPARE(AsRead(f.Find<QMenu>("MNedit")->title()), QString("Edit"));
         QCOMPARE(captions(f.Find<QMenu>("MNedit")), QString("Undo!,Redo!,-,Find...!,Find Next!,Replace...!,-,Copy with subtree!,Paste!"));
         QVERIFY(!f.Action("MNeditUndo")->isEnabled() && !f.Action("MNeditRedo")->isEnabled());
-        QCOMPARE(f.Find<QMenu>("MNnode")->title(), QString("Node"));
+        QCOMPARE(AsRead(f.Find<QMenu>("MNnode")->title()), QString("Node"));
         QCOMPARE(captions(f.Find<QMenu>("MNnode")), QString("Add,Update,Delete,-,Copy,paste as child,Over write,-,Move Up!,Move Down!,Indent!,Outdent!,"
                                                              "Add Sibling!,Add Root!,Duplicate!,Rename!"));
 

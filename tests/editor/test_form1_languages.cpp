@@ -74,6 +74,13 @@ QList<QPair<QString, QString>> WindowTexts(Form1& form)
         texts.append({bar->objectName(), bar->windowTitle()});
     for (QDockWidget* dock : form.findChildren<QDockWidget*>())
         texts.append({dock->objectName(), dock->windowTitle()});
+    // What a screen reader says of the controls, and the tree's header it reads.
+    for (QWidget* widget : form.findChildren<QWidget*>())
+        if (!widget->accessibleName().isEmpty() || !widget->accessibleDescription().isEmpty()) {
+            texts.append({widget->objectName() + " name", widget->accessibleName()});
+            texts.append({widget->objectName() + " description", widget->accessibleDescription()});
+        }
+    texts.append({"TV header", form.TV->model()->headerData(0, Qt::Horizontal).toString()});
     for (QTreeWidget* list : form.findChildren<QTreeWidget*>())
         for (int column = 0; column < list->columnCount(); ++column)
             texts.append({list->objectName() + " column", list->headerItem()->text(column)});
@@ -128,9 +135,9 @@ private slots:
         QStringList menus;
         for (const auto& [name, text] : WindowTexts(*fixture.form))
             if (name.startsWith("MN"))
-                menus << text;
+                menus << AsRead(text);
         QCOMPARE(menus.join('|'),
-                 "File|New|Load|Save|Save for Ovrel use|Save As...|Open Recent|Import...|Export As...|"
+                 "File|New|Load|Save|Save for Ovrel use|Save As...|Open Recent|Import...|Export As...|Quit|"
                  "Edit|Undo|Redo|Find...|Find Next|Replace...|Copy with subtree|Paste|"
                  "Node|Add|Update|Delete|Copy|paste as child|Over write|Move Up|Move Down|Indent|Outdent|"
                  "Add Sibling|Add Root|Duplicate|Rename|"
@@ -139,7 +146,7 @@ private slots:
         for (const char* name : {"BTadd", "BTupdate", "BTdelete"})
             controls << fixture.Button(name)->text();
         for (const char* name : {"Label3", "Label1", "Label2"})
-            controls << fixture.Find<QLabel>(name)->text();
+            controls << AsRead(fixture.Find<QLabel>(name)->text());
         QCOMPARE(controls.join('|'), "ADD|UPdate|Delete|Text :|URL :|Message :");
         QCOMPARE(fixture.form->windowTitle(), "Untitled[*] - Ramure");
     }
@@ -149,8 +156,8 @@ private slots:
         QTest::addColumn<QString>("language");
         // The texts each language writes as English does.
         QTest::addColumn<QStringList>("same");
-        QTest::newRow("French") << "fr" << QStringList{"Messages", "Message"};
-        QTest::newRow("German") << "de" << QStringList{"URLs"};
+        QTest::newRow("French") << "fr" << QStringList{"Messages", "Message", "URL"};
+        QTest::newRow("German") << "de" << QStringList{"URLs", "URL", "Text"};
     }
     void everyTextOfTheWindowIsTranslated()
     {
@@ -180,13 +187,17 @@ private slots:
                      qPrintable(kept));
     }
 
-    // Within a menu, and within a box, no two entries share their underlined letter.
+    // Within a menu, and within a box, no two entries share their underlined letter; every
+    // menu and entry has one, and so has each field's label, which Alt takes to its field.
+    // The letters of the menu bar and the labels, which Alt reaches from anywhere in the
+    // window, are listed.
     void mnemonicsDoNotClash_data()
     {
         QTest::addColumn<QString>("language");
-        QTest::newRow("English") << "";
-        QTest::newRow("French") << "fr";
-        QTest::newRow("German") << "de";
+        QTest::addColumn<QString>("windowLetters");
+        QTest::newRow("English") << "" << "f e n v h t u m";
+        QTest::newRow("French") << "fr" << "f d n a i t u m";
+        QTest::newRow("German") << "de" << "d b k a h t u m";
     }
     void mnemonicsDoNotClash()
     {
@@ -203,6 +214,29 @@ private slots:
         for (QAction* action : fixture.form->menuBar()->actions())
             menus << action->text();
         QVERIFY2(ClashingMnemonics(menus).isEmpty(), qPrintable(menus.join('|')));
+        for (QMenu* menu : fixture.form->findChildren<QMenu*>())
+            for (QAction* action : menu->actions())
+                if (!action->isSeparator() && menu->objectName() != "MNfileRecent")
+                    QVERIFY2(AsRead(action->text()) != action->text(), qPrintable(action->text()));
+        QStringList window = menus;
+        for (const char* name : {"Label3", "Label1", "Label2"}) {
+            auto* label = fixture.Find<QLabel>(name);
+            QVERIFY2(label->buddy(), name);
+            window << label->text();
+        }
+        QVERIFY2(ClashingMnemonics(window).isEmpty(), qPrintable(window.join('|')));
+        QStringList letters;
+        for (const QString& text : window)
+            letters << text.mid(text.indexOf('&') + 1, 1).toLower();
+        QTEST(letters.join(' '), "windowLetters");
+        // Alt and a label's letter take the focus to its field, not the letter into the text.
+        QApplication::setActiveWindow(fixture.form.get());
+        QVERIFY(QTest::qWaitForWindowActive(fixture.form.get()));
+        const QString url = fixture.Find<QLabel>("Label1")->text();
+        const QChar urlLetter = url[url.indexOf('&') + 1];
+        QTest::keyClick(fixture.form->TXTtext, urlLetter.toLower().toLatin1(), Qt::AltModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), fixture.form->TXTurl);
+        QCOMPARE(fixture.form->TXTtext->text(), "New Node");
 
         QtToolkit toolkit;
         const QStringList changedFile = ButtonsOfBox([&] { toolkit.AskAboutChangedFile("site.tv"); });
@@ -226,7 +260,7 @@ private slots:
         Form1Fixture fixture;
         fixture.Fields("Accueil", "index.html", "Home");
         fixture.form->AddNode();
-        QCOMPARE(fixture.Action("MNeditUndo")->text(), "Annuler\u00A0: Ajout de «\u00A0Accueil\u00A0»");
+        QCOMPARE(fixture.Action("MNeditUndo")->text(), "&Annuler\u00A0: Ajout de «\u00A0Accueil\u00A0»");
         QCOMPARE(fixture.form->findChild<QLabel*>("NodeCountLabel")->text(), "1 nœud");
         const QTemporaryDir folder;
         fixture.form->LoadDocumentFrom(folder.filePath("missing.tv").toStdString());

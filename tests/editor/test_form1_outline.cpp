@@ -357,7 +357,7 @@ private slots:
         QCOMPARE(f.History().Count(), commit ? 1 : 0);
         if (commit) {
             QCOMPARE(f.form->TXTtext->text(), QString("About us"));
-            QCOMPARE(f.Action("MNeditUndo")->text(), QString("Undo Rename of About us"));
+            QCOMPARE(AsRead(f.Action("MNeditUndo")->text()), QString("Undo Rename of About us"));
             f.Action("MNeditUndo")->trigger();
             QCOMPARE(node.Text(), std::string("A"));
         }

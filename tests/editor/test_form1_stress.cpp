@@ -1263,8 +1263,8 @@ private:
         else if (can != possible)
             problem_ = "the document can" + std::string(can ? "" : "not") + " " + way + " with " + std::to_string(steps)
                 + " steps to " + way;
-        else if (entry->text() != named)
-            problem_ = "the " + verb + " entry reads " + Quote(entry->text().toStdString()) + ", not "
+        else if (AsRead(entry->text()) != named)
+            problem_ = "the " + verb + " entry reads " + Quote(AsRead(entry->text()).toStdString()) + ", not "
                 + Quote(named.toStdString());
         if (Chance(50)) {
             entry->trigger();

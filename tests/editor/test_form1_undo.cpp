@@ -213,16 +213,21 @@ private slots:
         Do(f, "add About");
         Do(f, "add Home");
         Do(f, "move About to Home");
-        QCOMPARE(f.Action("MNeditUndo")->text(), QString("Undo Move of About"));
+        QCOMPARE(AsRead(f.Action("MNeditUndo")->text()), QString("Undo Move of About"));
         f.Action("MNeditUndo")->trigger();
-        QCOMPARE(f.Action("MNeditRedo")->text(), QString("Redo Move of About"));
-        QCOMPARE(f.Action("MNeditUndo")->text(), QString("Undo Add of Home"));
+        QCOMPARE(AsRead(f.Action("MNeditRedo")->text()), QString("Redo Move of About"));
+        QCOMPARE(AsRead(f.Action("MNeditUndo")->text()), QString("Undo Add of Home"));
         f.Action("MNeditUndo")->trigger();
         QCOMPARE(f.form->NodeCount(), 2);
         f.form->TV->SetSelectedItem(Node());
         f.ClickAdd();
         QCOMPARE(f.form->TXTtext->text(), QString("New Node3"));
         QVERIFY(!f.Action("MNeditRedo")->isEnabled());
+        // A node's "&" reads as itself, the entry's own mnemonic staying on Undo.
+        f.Fields("R&D", "rd.html", "");
+        f.form->AddNode();
+        QCOMPARE(f.Action("MNeditUndo")->text(), QString("&Undo Add of R&&D"));
+        QCOMPARE(AsRead(f.Action("MNeditUndo")->text()), QString("Undo Add of R&D"));
     }
 
     // The marker shows unsaved changes; a save clears it, and so does undoing back to the

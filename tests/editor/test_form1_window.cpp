@@ -24,7 +24,7 @@ private slots:
         QList<int> split;
         {
             Form1Fixture f;
-            f.form->resize(f.form->size() + QSize(200, 100));
+            f.form->resize(f.form->size() + QSize(100, 30));
             f.Find<QSplitter>("Splitter")->setSizes({400, 380});
             QCoreApplication::processEvents();
             left = f.form->size();
@@ -93,19 +93,24 @@ private slots:
         }
     }
 
-    // Every entry that has keys shows them, and the Help box lists each of them.
+    // Every key of every action of the window, in the menus or not, is in the Help box,
+    // each entry named as it reads.
     void helpListsEveryKey()
     {
         Form1Fixture f;
         f.Action("MNhelpKeys")->trigger();
         QCOMPARE(f.toolkit.boxes.size(), std::size_t(1));
         const QString listed = QString::fromStdString(f.toolkit.boxes.front().text);
-        for (QAction* menuEntry : f.form->menuBar()->actions())
-            for (QAction* action : menuEntry->menu()->actions())
-                if (!action->shortcut().isEmpty())
-                    QVERIFY2(listed.contains(action->text() + ":  " + action->shortcut().toString(QKeySequence::NativeText)),
-                             qPrintable(action->text()));
-        QVERIFY(listed.contains("Node, Move Up:  Alt+Up"));
+        for (QAction* action : f.form->findChildren<QAction*>())
+            for (const QKeySequence& key : action->shortcuts())
+                QVERIFY2(listed.contains(":  " + key.toString(QKeySequence::NativeText)) || listed.contains(", " + key.toString(QKeySequence::NativeText) + "\n"),
+                         qPrintable(action->objectName() + " " + key.toString()));
+        QVERIFY2(!listed.contains('&'), qPrintable(listed));
+        QVERIFY(listed.contains("\nNode, Move Up:  Alt+Up\n"));
+        QVERIFY(listed.contains("\nEdit, Redo:  Ctrl+Shift+Z, Ctrl+Y\n"));
+        QVERIFY(listed.contains("\nFile, Quit:  Ctrl+Q\n"));
+        QVERIFY(listed.contains("\nView, Preview in Browser:  F5\n"));
+        QVERIFY(listed.contains("\nSave to the current file:  Ctrl+S\nClear the selection (in the tree):  Esc\n"));
         f.Action("MNhelpAbout")->trigger();
         QVERIFY(f.toolkit.boxes.back().text.starts_with("Ramure "));
     }

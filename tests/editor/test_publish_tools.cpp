@@ -56,7 +56,7 @@ private slots:
         Form1Fixture fixture;
         QStringList menus;
         for (QAction* action : fixture.form->menuBar()->actions())
-            menus << action->text();
+            menus << AsRead(action->text());
         QCOMPARE(menus.first(3), QStringList({"File", "Edit", "Node"}));
         // View follows them; only Help, where there is one, stays after it.
         const qsizetype view = menus.indexOf("View");
@@ -64,9 +64,9 @@ private slots:
         QCOMPARE(menus.mid(view + 1), menus.contains("Help") ? QStringList({"Help"}) : QStringList());
         PublishTools& tools = ToolsOf(*fixture.form);
         QCOMPARE(tools.MNview->actions().last(2), QList<QAction*>({tools.MNviewPreview, tools.MNviewCheck}));
-        QCOMPARE(tools.MNviewPreview->text(), "Preview in Browser");
+        QCOMPARE(tools.MNviewPreview->text(), "&Preview in Browser");
         QCOMPARE(tools.MNviewPreview->shortcut(), QKeySequence(Qt::Key_F5));
-        QCOMPARE(tools.MNviewCheck->text(), "Check Links");
+        QCOMPARE(tools.MNviewCheck->text(), "Check &Links");
         QCOMPARE(tools.MNviewCheck->shortcut(), QKeySequence(Qt::Key_F7));
     }
 
