@@ -243,27 +243,42 @@ private:
     void UpdateActions();
     void ShowFailure(std::int32_t number, const std::string& description);
     void ShowFailure(const FileError& error);
+    // Says text on the status bar for a few seconds; the path and the count come back after.
+    void Say(const QString& text);
+    // Beeps and says why a command was refused: refusal is "Not added: %1", %1 the failure.
+    void Refuse(const QString& refusal, std::int32_t number, const std::string& description);
     // Fills the three fields from the selected node; a step that fails leaves its field.
     void ShowSelectedNode();
-    // Runs command on the document; a failed one beeps, one that changed nothing is quiet.
-    // True when it ran whole.
-    bool Run(std::unique_ptr<OutlineCommand> command);
+    // After a change of the document: the fields show the selected node again once its
+    // text or key differ from those they last showed. An Add or Update, which wrote the
+    // fields' values, keeps what the user typed.
+    void FollowSelectedNode();
+    // Runs command on the document; a failed one beeps and says why after refusal ("Not
+    // added: %1"), one that changed nothing is quiet. True when it ran whole.
+    bool Run(std::unique_ptr<OutlineCommand> command, const QString& refusal);
     // Runs a shaping command over the selected nodes and selects them after it; beeps when
     // nothing moved.
     void RunShape(Shape shape);
     // The window title: the file's name, or "Untitled", and the modified marker.
     void ShowDocumentName();
-    // The folder for a file dialog: the current file's, else the one last used, else "".
-    std::string DialogFolder() const;
-    // Keeps path's folder as the one last used and path at the top of Open Recent.
-    void RememberFile(const std::string& path, bool recent);
+    // The file dialogs, each with a folder of its own that it remembers.
+    enum class DialogKind { TreeFile, MenuScript, Import, Export };
+    // The folder for a file dialog: the current file's, else the one that dialog last
+    // used, else "". Import and Export prefer the folder they last used.
+    std::string DialogFolder(DialogKind kind = DialogKind::TreeFile) const;
+    // The current file's name with extension in place of its own ("site.txt" for
+    // "site.tv"); empty while the outline has no file.
+    std::string NameBesideTree(const std::string& extension) const;
+    // Keeps path's folder as the one kind's dialog last used, and for a tree file path at
+    // the top of Open Recent.
+    void RememberFile(const std::string& path, bool recent, DialogKind kind = DialogKind::TreeFile);
     // Fills Open Recent from the settings.
     void ShowRecentFiles();
     // Adds a node from the fields at row among parent's children (a root for an empty one).
     void AddNodeAt(const Node& parent, std::int32_t row);
     // Adds outline under the selected node as one step named verb; a failure shows its
-    // box, nothing added beeps.
-    void AddOutline(const std::string& verb, Outline outline);
+    // box, nothing added beeps. True once added.
+    bool AddOutline(const std::string& verb, Outline outline);
     // The fields offer "New NodeN", "fileN.html" and "Message", the focus in TXTtext.
     void OfferNextNode();
     // Undoes or redoes the newest step, then shows the selected node in the fields.
@@ -284,6 +299,10 @@ private:
     QToolBar* ToolBar;        // the common commands
     QLabel* NodeCountLabel;   // on the status bar: "12 nodes"
     QLabel* NodePathLabel;    // on the status bar: the selected node's path, "Home > About"
+    // What the fields last showed of the selected node, which FollowSelectedNode compares.
+    std::string shownText_;
+    std::string shownKey_;
+    bool fieldsWriting_ = false; // an Add or Update runs with the fields' values
     QTimer timerOpenNode_;
     ImageList ImageList1;
     ImageList ILdrag;
