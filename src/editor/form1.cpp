@@ -518,7 +518,6 @@ void Form1::NewTree()
     document_.New();
     // What the status bar said was of the outline gone.
     statusBar()->clearMessage();
-    ShowNodePath();
 }
 
 void Form1::TV_MouseUp(int button, int, double x, double y)

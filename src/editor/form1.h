@@ -74,14 +74,17 @@ public:
     // The find bar below the tree.
     FindBar& Find() { return *find_; }
 
-    // Commands. The node commands beep on a failure and show no box.
+    // Commands. The node commands beep on a failure and show no box; the status bar says
+    // why for a few seconds. The fields follow every change of the selected node's text
+    // or key that the fields did not write themselves (Over write, Undo, Redo, Rename...).
     //
     // Adds a node with TXTtext's text and the key of TXTurl and TXTmessage: a root (images
     // 1 and 2) when nothing is selected, else the selected node's last child (image 3), the
     // parent then drawn as a folder (1 and 2). Then the fields offer the next node:
-    // "New NodeN", "fileN.html", "Message". A key in use, or one that would meet another
-    // key in a tree file, adds nothing; NodeCount at its maximum beeps once the node is in.
-    // The parent stays open or closed as it was.
+    // "New NodeN", "fileN.html", "Message", the text selected for typing over. A key in
+    // use, or one that would meet another key in a tree file, adds nothing; NodeCount at
+    // its maximum beeps once the node is in. The parent stays open or closed as it was.
+    // Each refusal of a command beeps and says why on the status bar ("Not added: ...").
     void AddNode();
     // Gives the selected node TXTtext's text, then the fields' key, and the folder images
     // (1, 2) when it has children or else image 3. Nothing selected changes nothing; a
@@ -134,10 +137,12 @@ public:
     void PasteSubtrees();
     // File, Import...: an outline from OPML, JSON, an HTML list, indented text or a
     // Markdown list, added as the last children of the selected node (as roots with none
-    // selected), as one undo step; a bad file shows the failure box with its line.
+    // selected), as one undo step; a bad file shows the failure box with its line. The
+    // dialog opens in the folder it last used, else the program's.
     void ImportOutline();
     // File, Export As...: the outline in one of those formats, by the file's extension or
-    // the filter chosen.
+    // the filter chosen. The dialog opens in the folder it last used, else the tree file's,
+    // and proposes the tree file's name as OPML ("site.opml").
     void ExportOutlineAs();
     // Gives node the text typed in its row, as one undo step; the key stays.
     void RenameNode(const Node& node, const QString& text);
@@ -178,7 +183,11 @@ public:
     bool OfferRecovery(const RecoveryQuestion& ask);
     // Asks for a file with the "TXT" filter and writes the menu script of the tree there;
     // a failure shows the failure box and the file keeps what it held. A cancelled or
-    // failed dialog does nothing.
+    // failed dialog does nothing. The dialog opens beside the tree file and proposes its
+    // name ("site.txt" for "site.tv"); for an unsaved outline, in the folder it last used.
+    //
+    // Saves, loads, exports and imports name on the status bar the file they wrote or
+    // read, and a failed one says why beside its box.
     void ExportMenuScript();
     // The hourglass, for a task the user waits on.
     void StartWork();

@@ -199,7 +199,6 @@ bool Form1::LoadDocumentFrom(const std::string& path)
         return false;
     }
     RememberFile(path, true);
-    ShowNodePath();
     const std::int32_t count = document_.Tree().Nodes().Count();
     const QString name = QFileInfo(FromUtf8(path)).fileName();
     Say(count == 1 ? tr("Loaded %1: 1 node").arg(name) : tr("Loaded %1: %2 nodes").arg(name, QString::number(count)));
