@@ -748,6 +748,106 @@
         <source>The text, URL and message of a node, and its buttons</source>
         <translation>Text, URL und Meldung eines Knotens und seine Schaltflächen</translation>
     </message>
+    <message>
+        <source>Not added: %1</source>
+        <translation>Nicht hinzugefügt: %1</translation>
+    </message>
+    <message>
+        <source>Not updated: %1</source>
+        <translation>Nicht aktualisiert: %1</translation>
+    </message>
+    <message>
+        <source>Not pasted: %1</source>
+        <translation>Nicht eingefügt: %1</translation>
+    </message>
+    <message>
+        <source>no node is copied (Node, Copy)</source>
+        <translation>kein Knoten ist kopiert (Knoten, Kopieren)</translation>
+    </message>
+    <message>
+        <source>Not overwritten: %1</source>
+        <translation>Nicht überschrieben: %1</translation>
+    </message>
+    <message>
+        <source>Not saved: %1</source>
+        <translation>Nicht gespeichert: %1</translation>
+    </message>
+    <message>
+        <source>Saved %1</source>
+        <translation>%1 gespeichert</translation>
+    </message>
+    <message>
+        <source>Not loaded: %1</source>
+        <translation>Nicht geöffnet: %1</translation>
+    </message>
+    <message>
+        <source>Loaded %1: 1 node</source>
+        <translation>%1 geöffnet: 1 Knoten</translation>
+    </message>
+    <message>
+        <source>Loaded %1: %2 nodes</source>
+        <translation>%1 geöffnet: %2 Knoten</translation>
+    </message>
+    <message>
+        <source>Menu script not written: %1</source>
+        <translation>Menüskript nicht geschrieben: %1</translation>
+    </message>
+    <message>
+        <source>Menu script written to %1</source>
+        <translation>Menüskript in %1 geschrieben</translation>
+    </message>
+    <message>
+        <source>Nothing moved: no node is selected</source>
+        <translation>Nichts verschoben: Kein Knoten ist ausgewählt</translation>
+    </message>
+    <message>
+        <source>Nothing moved: the selected nodes have no room there</source>
+        <translation>Nichts verschoben: Die ausgewählten Knoten haben dort keinen Platz</translation>
+    </message>
+    <message>
+        <source>Nothing moved: %1</source>
+        <translation>Nichts verschoben: %1</translation>
+    </message>
+    <message>
+        <source>Not renamed: %1</source>
+        <translation>Nicht umbenannt: %1</translation>
+    </message>
+    <message>
+        <source>Not imported: %1</source>
+        <translation>Nicht importiert: %1</translation>
+    </message>
+    <message>
+        <source>it holds no node</source>
+        <translation>sie enthält keinen Knoten</translation>
+    </message>
+    <message>
+        <source>Imported 1 node from %1</source>
+        <translation>1 Knoten aus %1 importiert</translation>
+    </message>
+    <message>
+        <source>Imported %1 nodes from %2</source>
+        <translation>%1 Knoten aus %2 importiert</translation>
+    </message>
+    <message>
+        <source>Not exported: %1</source>
+        <translation>Nicht exportiert: %1</translation>
+    </message>
+    <message>
+        <source>Outline exported to %1</source>
+        <translation>Gliederung nach %1 exportiert</translation>
+    </message>
+    <message>
+        <source>Nothing copied: no node is selected</source>
+        <translation>Nichts kopiert: Kein Knoten ist ausgewählt</translation>
+    </message>
+    <message>
+        <source>Nothing copied: %1</source>
+        <translation>Nichts kopiert: %1</translation>
+    </message>
+    <message>
+        <source>Not pasted: nothing is copied (Edit, Copy with subtree)</source>
+        <translation>Nicht eingefügt: Nichts ist kopiert (Bearbeiten, Mit Unterknoten kopieren)</translation>
+    </message>
 </context>
 <context>
     <name>ramure::OnlineCheckRun</name>
@@ -891,6 +991,18 @@
     <message>
         <source>Check &amp;Links</source>
         <translation>&amp;Links prüfen</translation>
+    </message>
+    <message>
+        <source>Click to copy the path of the preview page</source>
+        <translation>Klicken, um den Pfad der Vorschauseite zu kopieren</translation>
+    </message>
+    <message>
+        <source>Preview: %1</source>
+        <translation>Vorschau: %1</translation>
+    </message>
+    <message>
+        <source>Copied %1</source>
+        <translation>%1 kopiert</translation>
     </message>
 </context>
 <context>

@@ -748,6 +748,106 @@
         <source>The text, URL and message of a node, and its buttons</source>
         <translation>Le texte, l’URL et le message d’un nœud, et ses boutons</translation>
     </message>
+    <message>
+        <source>Not added: %1</source>
+        <translation>Non ajouté&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>Not updated: %1</source>
+        <translation>Non modifié&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>Not pasted: %1</source>
+        <translation>Non collé&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>no node is copied (Node, Copy)</source>
+        <translation>aucun nœud n’est copié (Nœud, Copier)</translation>
+    </message>
+    <message>
+        <source>Not overwritten: %1</source>
+        <translation>Non écrasé&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>Not saved: %1</source>
+        <translation>Non enregistré&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>Saved %1</source>
+        <translation>%1 enregistré</translation>
+    </message>
+    <message>
+        <source>Not loaded: %1</source>
+        <translation>Non ouvert&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>Loaded %1: 1 node</source>
+        <translation>%1 ouvert&#xa0;: 1 nœud</translation>
+    </message>
+    <message>
+        <source>Loaded %1: %2 nodes</source>
+        <translation>%1 ouvert&#xa0;: %2 nœuds</translation>
+    </message>
+    <message>
+        <source>Menu script not written: %1</source>
+        <translation>Script de menu non écrit&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>Menu script written to %1</source>
+        <translation>Script de menu écrit dans %1</translation>
+    </message>
+    <message>
+        <source>Nothing moved: no node is selected</source>
+        <translation>Rien n’a bougé&#xa0;: aucun nœud n’est sélectionné</translation>
+    </message>
+    <message>
+        <source>Nothing moved: the selected nodes have no room there</source>
+        <translation>Rien n’a bougé&#xa0;: les nœuds sélectionnés n’ont pas la place d’aller là</translation>
+    </message>
+    <message>
+        <source>Nothing moved: %1</source>
+        <translation>Rien n’a bougé&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>Not renamed: %1</source>
+        <translation>Non renommé&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>Not imported: %1</source>
+        <translation>Non importé&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>it holds no node</source>
+        <translation>il ne contient aucun nœud</translation>
+    </message>
+    <message>
+        <source>Imported 1 node from %1</source>
+        <translation>1 nœud importé de %1</translation>
+    </message>
+    <message>
+        <source>Imported %1 nodes from %2</source>
+        <translation>%1 nœuds importés de %2</translation>
+    </message>
+    <message>
+        <source>Not exported: %1</source>
+        <translation>Non exporté&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>Outline exported to %1</source>
+        <translation>Plan exporté dans %1</translation>
+    </message>
+    <message>
+        <source>Nothing copied: no node is selected</source>
+        <translation>Rien n’a été copié&#xa0;: aucun nœud n’est sélectionné</translation>
+    </message>
+    <message>
+        <source>Nothing copied: %1</source>
+        <translation>Rien n’a été copié&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>Not pasted: nothing is copied (Edit, Copy with subtree)</source>
+        <translation>Non collé&#xa0;: rien n’est copié (Édition, Copier avec les sous-nœuds)</translation>
+    </message>
 </context>
 <context>
     <name>ramure::OnlineCheckRun</name>
@@ -891,6 +991,18 @@
     <message>
         <source>Check &amp;Links</source>
         <translation>&amp;Vérifier les liens</translation>
+    </message>
+    <message>
+        <source>Click to copy the path of the preview page</source>
+        <translation>Cliquer pour copier le chemin de la page d’aperçu</translation>
+    </message>
+    <message>
+        <source>Preview: %1</source>
+        <translation>Aperçu&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>Copied %1</source>
+        <translation>%1 copié</translation>
     </message>
 </context>
 <context>

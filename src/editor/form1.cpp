@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSessionManager>
 #include <QSplitter>
@@ -89,6 +90,7 @@ Form1::Form1(Toolkit& toolkit, MenuPopup& popup, CommonDialog& dialog, QWidget* 
     // View: the preview in the browser and the link check, after the other menus.
     new PublishTools(*this, *TV, toolkit_, [this] { return document_.Path(); });
     recovery_.emplace(document_);
+    document_.OnChange([this] { FollowSelectedNode(); });
     // On the status bar, not in a box: the copy is written from a timer while the author
     // types, and a modal box would take the keys meant for the outline, which is safe meanwhile.
     connect(&*recovery_, &RecoveryKeeper::CopyNotWritten, this, [this](const QString& reason) {
@@ -154,15 +156,23 @@ void Form1::UpdateActions()
         action->setEnabled(anyNode);
 }
 
-bool Form1::Run(std::unique_ptr<OutlineCommand> command)
+bool Form1::Run(std::unique_ptr<OutlineCommand> command, const QString& refusal)
 {
     FileError failure;
     if (document_.Execute(std::move(command), &failure))
         return true;
     // A command that changed nothing (an Update to the values the node has) is no failure.
     if (failure.number != 0)
-        toolkit_.Beep();
+        Refuse(refusal, failure.number, failure.description);
     return false;
+}
+
+void Form1::Say(const QString& text) { statusBar()->showMessage(text, 8000); }
+
+void Form1::Refuse(const QString& refusal, std::int32_t number, const std::string& description)
+{
+    toolkit_.Beep();
+    Say(refusal.arg(FailureText(number, description)));
 }
 
 void Form1::UndoStep()
@@ -464,24 +474,35 @@ void Form1::ShowFailure(std::int32_t number, const std::string& description)
 
 void Form1::AddNode()
 {
+    const QString refusal = tr("Not added: %1");
     try {
+        const QScopedValueRollback writing(fieldsWriting_, true);
         const std::string key = EncodeKey(FieldText(TXTurl), FieldText(TXTmessage), AddKeySpaces);
-        if (!Run(AddCommand(TV->SelectedItem(), key, FieldText(TXTtext))))
+        if (!Run(AddCommand(TV->SelectedItem(), key, FieldText(TXTtext)), refusal))
             return;
+    } catch (const Failure& failure) {
+        return Refuse(refusal, failure.Number(), failure.Description());
+    }
+    try {
         OfferNextNode();
-    } catch (const Failure&) {
-        toolkit_.Beep();
+    } catch (const Failure& failure) {
+        // The node is in; only the next fields cannot be numbered.
+        Refuse("%1", failure.Number(), failure.Description());
     }
 }
 
 void Form1::UpdateNode()
 {
+    const QString refusal = tr("Not updated: %1");
     try {
+        const QScopedValueRollback writing(fieldsWriting_, true);
         const std::string key = EncodeKey(FieldText(TXTurl), FieldText(TXTmessage), UpdateKeySpaces);
-        Run(UpdateCommand(TV->SelectedItem(), FieldText(TXTtext), key));
-    } catch (const Failure&) {
-        toolkit_.Beep();
+        Run(UpdateCommand(TV->SelectedItem(), FieldText(TXTtext), key), refusal);
+    } catch (const Failure& failure) {
+        Refuse(refusal, failure.Number(), failure.Description());
     }
+    // The fields keep what was typed, a refused key too, for the user to mend.
+    FollowSelectedNode();
 }
 
 void Form1::TV_KeyUp(KeyCode keyCode, int)
@@ -514,7 +535,12 @@ void Form1::TV_KeyUp(KeyCode keyCode, int)
     });
 }
 
-void Form1::NewTree() { document_.New(); }
+void Form1::NewTree()
+{
+    document_.New();
+    // What the status bar said was of the outline gone.
+    statusBar()->clearMessage();
+}
 
 void Form1::TV_MouseUp(int button, int, double x, double y)
 {
@@ -533,6 +559,10 @@ void Form1::TV_MouseUp(int button, int, double x, double y)
 
 void Form1::ShowSelectedNode()
 {
+    IgnoringFailure([&] {
+        shownText_ = TV->SelectedItem().Text();
+        shownKey_ = TV->SelectedItem().Key();
+    });
     IgnoringFailure([&] { TXTtext->setText(FieldTextValidator::Kept(FromUtf8(TV->SelectedItem().Text()))); });
     IgnoringFailure([&] {
         const std::string key = TV->SelectedItem().Key();
@@ -544,6 +574,22 @@ void Form1::ShowSelectedNode()
     IgnoringFailure([&] {
         const std::string key = TV->SelectedItem().Key();
         TXTmessage->setText(FieldTextValidator::Kept(FromUtf8(SplitKey(key).message)));
+    });
+}
+
+void Form1::FollowSelectedNode()
+{
+    IgnoringFailure([&] {
+        const Node selected = TV->SelectedItem();
+        if (selected.IsEmpty() || !selected.IsInTree())
+            return;
+        if (fieldsWriting_) {
+            // The fields hold what the node was given: they stay as typed.
+            shownText_ = selected.Text();
+            shownKey_ = selected.Key();
+        } else if (selected.Text() != shownText_ || selected.Key() != shownKey_) {
+            ShowSelectedNode();
+        }
     });
 }
 
@@ -559,10 +605,13 @@ void Form1::PasteAsChild()
     const Node selected = TV->SelectedItem();
     if (selected.IsEmpty())
         return;
+    const QString refusal = tr("Not pasted: %1");
+    if (copiedNode_.IsEmpty())
+        return Refuse(refusal, 0, ToUtf8(tr("no node is copied (Node, Copy)")));
     try {
-        Run(PasteAsChildCommand(selected, copiedNode_));
-    } catch (const Failure&) {
-        toolkit_.Beep();
+        Run(PasteAsChildCommand(selected, copiedNode_), refusal);
+    } catch (const Failure& failure) {
+        Refuse(refusal, failure.Number(), failure.Description());
     }
 }
 
@@ -571,10 +620,13 @@ void Form1::OverWrite()
     const Node selected = TV->SelectedItem();
     if (selected.IsEmpty())
         return;
+    const QString refusal = tr("Not overwritten: %1");
+    if (copiedNode_.IsEmpty())
+        return Refuse(refusal, 0, ToUtf8(tr("no node is copied (Node, Copy)")));
     try {
-        Run(OverWriteCommand(selected, copiedNode_));
-    } catch (const Failure&) {
-        toolkit_.Beep();
+        Run(OverWriteCommand(selected, copiedNode_), refusal);
+    } catch (const Failure& failure) {
+        Refuse(refusal, failure.Number(), failure.Description());
     }
 }
 

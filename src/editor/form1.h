@@ -74,14 +74,17 @@ public:
     // The find bar below the tree.
     FindBar& Find() { return *find_; }
 
-    // Commands. The node commands beep on a failure and show no box.
+    // Commands. The node commands beep on a failure and show no box; the status bar says
+    // why for a few seconds. The fields follow every change of the selected node's text
+    // or key that the fields did not write themselves (Over write, Undo, Redo, Rename...).
     //
     // Adds a node with TXTtext's text and the key of TXTurl and TXTmessage: a root (images
     // 1 and 2) when nothing is selected, else the selected node's last child (image 3), the
     // parent then drawn as a folder (1 and 2). Then the fields offer the next node:
-    // "New NodeN", "fileN.html", "Message". A key in use, or one that would meet another
-    // key in a tree file, adds nothing; NodeCount at its maximum beeps once the node is in.
-    // The parent stays open or closed as it was.
+    // "New NodeN", "fileN.html", "Message", the text selected for typing over. A key in
+    // use, or one that would meet another key in a tree file, adds nothing; NodeCount at
+    // its maximum beeps once the node is in. The parent stays open or closed as it was.
+    // Each refusal of a command beeps and says why on the status bar ("Not added: ...").
     void AddNode();
     // Gives the selected node TXTtext's text, then the fields' key, and the folder images
     // (1, 2) when it has children or else image 3. Nothing selected changes nothing; a
@@ -134,10 +137,12 @@ public:
     void PasteSubtrees();
     // File, Import...: an outline from OPML, JSON, an HTML list, indented text or a
     // Markdown list, added as the last children of the selected node (as roots with none
-    // selected), as one undo step; a bad file shows the failure box with its line.
+    // selected), as one undo step; a bad file shows the failure box with its line. The
+    // dialog opens in the folder it last used, else the program's.
     void ImportOutline();
     // File, Export As...: the outline in one of those formats, by the file's extension or
-    // the filter chosen.
+    // the filter chosen. The dialog opens in the folder it last used, else the tree file's,
+    // and proposes the tree file's name as OPML ("site.opml").
     void ExportOutlineAs();
     // Gives node the text typed in its row, as one undo step; the key stays.
     void RenameNode(const Node& node, const QString& text);
@@ -178,7 +183,11 @@ public:
     bool OfferRecovery(const RecoveryQuestion& ask);
     // Asks for a file with the "TXT" filter and writes the menu script of the tree there;
     // a failure shows the failure box and the file keeps what it held. A cancelled or
-    // failed dialog does nothing.
+    // failed dialog does nothing. The dialog opens beside the tree file and proposes its
+    // name ("site.txt" for "site.tv"); for an unsaved outline, in the folder it last used.
+    //
+    // Saves, loads, exports and imports name on the status bar the file they wrote or
+    // read, and a failed one says why beside its box.
     void ExportMenuScript();
     // Files dropped on the window from a file manager: the first tree file opens, once
     // unsaved changes are saved or set aside; with import set (Ctrl held), or for the
@@ -253,27 +262,42 @@ private:
     void UpdateActions();
     void ShowFailure(std::int32_t number, const std::string& description);
     void ShowFailure(const FileError& error);
+    // Says text on the status bar for a few seconds; the path and the count come back after.
+    void Say(const QString& text);
+    // Beeps and says why a command was refused: refusal is "Not added: %1", %1 the failure.
+    void Refuse(const QString& refusal, std::int32_t number, const std::string& description);
     // Fills the three fields from the selected node; a step that fails leaves its field.
     void ShowSelectedNode();
-    // Runs command on the document; a failed one beeps, one that changed nothing is quiet.
-    // True when it ran whole.
-    bool Run(std::unique_ptr<OutlineCommand> command);
+    // After a change of the document: the fields show the selected node again once its
+    // text or key differ from those they last showed. An Add or Update, which wrote the
+    // fields' values, keeps what the user typed.
+    void FollowSelectedNode();
+    // Runs command on the document; a failed one beeps and says why after refusal ("Not
+    // added: %1"), one that changed nothing is quiet. True when it ran whole.
+    bool Run(std::unique_ptr<OutlineCommand> command, const QString& refusal);
     // Runs a shaping command over the selected nodes and selects them after it; beeps when
     // nothing moved.
     void RunShape(Shape shape);
     // The window title: the file's name, or "Untitled", and the modified marker.
     void ShowDocumentName();
-    // The folder for a file dialog: the current file's, else the one last used, else "".
-    std::string DialogFolder() const;
-    // Keeps path's folder as the one last used and path at the top of Open Recent.
-    void RememberFile(const std::string& path, bool recent);
+    // The file dialogs, each with a folder of its own that it remembers.
+    enum class DialogKind { TreeFile, MenuScript, Import, Export };
+    // The folder for a file dialog: the current file's, else the one that dialog last
+    // used, else "". Import and Export prefer the folder they last used.
+    std::string DialogFolder(DialogKind kind = DialogKind::TreeFile) const;
+    // The current file's name with extension in place of its own ("site.txt" for
+    // "site.tv"); empty while the outline has no file.
+    std::string NameBesideTree(const std::string& extension) const;
+    // Keeps path's folder as the one kind's dialog last used, and for a tree file path at
+    // the top of Open Recent.
+    void RememberFile(const std::string& path, bool recent, DialogKind kind = DialogKind::TreeFile);
     // Fills Open Recent from the settings.
     void ShowRecentFiles();
     // Adds a node from the fields at row among parent's children (a root for an empty one).
     void AddNodeAt(const Node& parent, std::int32_t row);
     // Adds outline under the selected node as one step named verb; a failure shows its
-    // box, nothing added beeps.
-    void AddOutline(const std::string& verb, Outline outline);
+    // box, nothing added beeps. True once added.
+    bool AddOutline(const std::string& verb, Outline outline);
     // The fields offer "New NodeN", "fileN.html" and "Message", the focus in TXTtext.
     void OfferNextNode();
     // Undoes or redoes the newest step, then shows the selected node in the fields.
@@ -294,6 +318,10 @@ private:
     QToolBar* ToolBar;        // the common commands
     QLabel* NodeCountLabel;   // on the status bar: "12 nodes"
     QLabel* NodePathLabel;    // on the status bar: the selected node's path, "Home > About"
+    // What the fields last showed of the selected node, which FollowSelectedNode compares.
+    std::string shownText_;
+    std::string shownKey_;
+    bool fieldsWriting_ = false; // an Add or Update runs with the fields' values
     QTimer timerOpenNode_;
     ImageList ImageList1;
     ImageList ILdrag;

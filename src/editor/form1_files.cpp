@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QSettings>
+#include <QStatusBar>
 
 
 namespace ramure {
@@ -22,23 +23,43 @@ namespace ramure {
 namespace {
 
 constexpr qsizetype kRecentFiles = 8;
-constexpr const char* kFolderSetting = "dialogs/folder";
 constexpr const char* kRecentSetting = "files/recent";
+
+// The setting that keeps the folder a dialog last used; the tree file's is the one every
+// dialog shared before each had its own.
+const char* FolderSetting(int kind)
+{
+    constexpr const char* kSettings[] = {"dialogs/folder", "dialogs/menuScriptFolder", "dialogs/importFolder",
+                                         "dialogs/exportFolder"};
+    return kSettings[kind];
+}
 
 } // namespace
 
-std::string Form1::DialogFolder() const
+std::string Form1::DialogFolder(DialogKind kind) const
 {
+    const QString used = QSettings().value(FolderSetting(static_cast<int>(kind))).toString();
+    const bool ownFirst = kind == DialogKind::Import || kind == DialogKind::Export;
+    if (ownFirst && !used.isEmpty())
+        return ToUtf8(used);
     if (!document_.Path().empty())
-        return QFileInfo(FromUtf8(document_.Path())).absolutePath().toStdString();
-    return QSettings().value(kFolderSetting).toString().toStdString();
+        return ToUtf8(QFileInfo(FromUtf8(document_.Path())).absolutePath());
+    return ToUtf8(used);
 }
 
-void Form1::RememberFile(const std::string& path, bool recent)
+std::string Form1::NameBesideTree(const std::string& extension) const
+{
+    if (document_.Path().empty())
+        return {};
+    const QString base = QFileInfo(FromUtf8(document_.Path())).completeBaseName();
+    return ToUtf8(extension.empty() ? base : base + "." + FromUtf8(extension));
+}
+
+void Form1::RememberFile(const std::string& path, bool recent, DialogKind kind)
 {
     QSettings settings;
     const QFileInfo file(FromUtf8(path));
-    settings.setValue(kFolderSetting, file.absolutePath());
+    settings.setValue(FolderSetting(static_cast<int>(kind)), file.absolutePath());
     if (!recent)
         return;
     QStringList files = settings.value(kRecentSetting).toStringList();
@@ -140,10 +161,12 @@ bool Form1::SaveDocumentTo(const std::string& path)
     FileError error;
     // A copy: the path may be the document's own, which the save sets anew.
     if (document_.Save(std::string(path), error) != 0) {
+        Say(tr("Not saved: %1").arg(FailureText(error.number, error.description)));
         ShowFailure(error);
         return false;
     }
     RememberFile(path, true);
+    Say(tr("Saved %1").arg(QFileInfo(FromUtf8(path)).fileName()));
     return true;
 }
 
@@ -166,6 +189,7 @@ bool Form1::LoadDocumentFrom(const std::string& path)
 {
     FileError error;
     if (document_.Load(path, error) != 0) {
+        Say(tr("Not loaded: %1").arg(FailureText(error.number, error.description)));
         if (error.line > 0)
             ShowFailureBox(toolkit_, error.number,
                            ToUtf8(tr("%1: Line %2: %3")
@@ -176,6 +200,9 @@ bool Form1::LoadDocumentFrom(const std::string& path)
         return false;
     }
     RememberFile(path, true);
+    const std::int32_t count = document_.Tree().Nodes().Count();
+    const QString name = QFileInfo(FromUtf8(path)).fileName();
+    Say(count == 1 ? tr("Loaded %1: 1 node").arg(name) : tr("Loaded %1: %2 nodes").arg(name, QString::number(count)));
     return true;
 }
 
@@ -204,7 +231,10 @@ void Form1::OpenDroppedFiles(const QStringList& paths, bool import)
 
 void Form1::ExportMenuScript()
 {
-    CommonDialog1.FileName.clear();
+    // Beside the tree file, under its name: the script of site.tv is site.txt.
+    if (const std::string folder = DialogFolder(DialogKind::MenuScript); !folder.empty())
+        CommonDialog1.InitDir = folder;
+    CommonDialog1.FileName = NameBesideTree("txt");
     CommonDialog1.DefaultExt = "txt";
     std::string bareFileName;
     std::string path;
@@ -214,20 +244,24 @@ void Form1::ExportMenuScript()
     if (path.empty())
         return;
     const MenuEncoding encoding = CommonDialog1.FilterIndex == 2 ? MenuEncoding::Utf8 : MenuEncoding::CodePage;
-    RememberFile(path, false);
+    RememberFile(path, false, DialogKind::MenuScript);
     std::unique_ptr<TextStream> stream;
     FileError error;
-    if (Fichiers::CreateTextStream(path, stream, error) != 0) {
+    const auto fail = [&] {
+        Say(tr("Menu script not written: %1").arg(FailureText(error.number, error.description)));
         ShowFailure(error);
-        return;
-    }
+    };
+    if (Fichiers::CreateTextStream(path, stream, error) != 0)
+        return fail();
     exportStream_ = std::move(stream);
     if (WriteMenuScript(document_.Tree(), *exportStream_, &error, encoding) != 0) {
         // Closing a stream whose write failed keeps the file that was there.
         Fichiers::CloseTextStream(*exportStream_);
-        ShowFailure(error);
+        fail();
     } else if (Fichiers::CloseTextStream(*exportStream_, error) != 0) {
-        ShowFailure(error);
+        fail();
+    } else {
+        Say(tr("Menu script written to %1").arg(QFileInfo(FromUtf8(path)).fileName()));
     }
 }
 

@@ -11,9 +11,12 @@
 #include "document/outline_commands.h"
 #include "outline/node_key.h"
 #include "platform/failures.h"
+#include "qt/failure_text.h"
 #include "qt/utf8_text.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 
 #include <algorithm>
@@ -27,11 +30,14 @@ void Form1::RunShape(Shape shape)
     try {
         std::unique_ptr<SelectingCommand> command = ShapeCommand(shape, TV->SelectedNodes(), TV->SelectedItem());
         SelectingCommand& done = *command;
-        if (!document_.Execute(std::move(command)))
-            return toolkit_.Beep();
+        if (!document_.Execute(std::move(command))) {
+            toolkit_.Beep();
+            return Say(TV->SelectedNodes().empty() ? tr("Nothing moved: no node is selected")
+                                                   : tr("Nothing moved: the selected nodes have no room there"));
+        }
         TV->SelectNodes(done.Nodes(), done.Current());
-    } catch (const Failure&) {
-        toolkit_.Beep();
+    } catch (const Failure& failure) {
+        Refuse(tr("Nothing moved: %1"), failure.Number(), failure.Description());
     }
 }
 
@@ -75,12 +81,19 @@ void Form1::DropInLine(QObject*, const DropSpot& spot)
 
 void Form1::AddNodeAt(const Node& parent, std::int32_t row)
 {
+    const QString refusal = tr("Not added: %1");
     try {
+        const QScopedValueRollback writing(fieldsWriting_, true);
         const std::string key = EncodeKey(FieldText(TXTurl), FieldText(TXTmessage), AddKeySpaces);
-        if (Run(AddAtCommand(parent, row, key, FieldText(TXTtext))))
-            OfferNextNode();
-    } catch (const Failure&) {
-        toolkit_.Beep();
+        if (!Run(AddAtCommand(parent, row, key, FieldText(TXTtext)), refusal))
+            return;
+    } catch (const Failure& failure) {
+        return Refuse(refusal, failure.Number(), failure.Description());
+    }
+    try {
+        OfferNextNode();
+    } catch (const Failure& failure) {
+        Refuse("%1", failure.Number(), failure.Description());
     }
 }
 
@@ -104,6 +117,8 @@ void Form1::OfferNextNode()
     TXTtext->setText("New Node" + QString::number(nodeCount_));
     TXTurl->setText("file" + QString::number(nodeCount_) + ".html");
     TXTtext->setFocus();
+    // Typing names the next node, in place of the text proposed.
+    TXTtext->selectAll();
 }
 
 void Form1::ClearSelection() { TV->SetSelectedItem(Node()); }
@@ -114,29 +129,34 @@ void Form1::RenameNode(const Node& node, const QString& text)
         // The same text again changes nothing, yet the fields show the node all the same.
         FileError failure;
         if (!document_.Execute(RenameCommand(node, ToUtf8(text)), &failure) && failure.number != 0)
-            return toolkit_.Beep();
+            return Refuse(tr("Not renamed: %1"), failure.number, failure.description);
         if (node == TV->SelectedItem())
             ShowSelectedNode();
-    } catch (const Failure&) {
-        toolkit_.Beep();
+    } catch (const Failure& failure) {
+        Refuse(tr("Not renamed: %1"), failure.Number(), failure.Description());
     }
 }
 
 // ---- Copies of whole subtrees ------------------------------------------------
 
-void Form1::AddOutline(const std::string& verb, Outline outline)
+bool Form1::AddOutline(const std::string& verb, Outline outline)
 {
+    const QString refusal = verb == "Import" ? tr("Not imported: %1") : tr("Not pasted: %1");
     try {
         FileError failure;
         if (document_.Execute(AddOutlineCommand(verb, TV->SelectedItem(), std::move(outline)), &failure))
-            return;
-        if (failure.number != 0)
+            return true;
+        if (failure.number != 0) {
+            Say(refusal.arg(FailureText(failure.number, failure.description)));
             ShowFailure(failure);
-        else
+        } else {
             toolkit_.Beep();
-    } catch (const Failure&) {
-        toolkit_.Beep();
+            Say(refusal.arg(tr("it holds no node")));
+        }
+    } catch (const Failure& failure) {
+        Refuse(refusal, failure.Number(), failure.Description());
     }
+    return false;
 }
 
 void Form1::ImportOutline()
@@ -144,27 +164,47 @@ void Form1::ImportOutline()
     Outline outline;
     std::string path;
     FileError error;
-    if (OutlineFileTransfer(CommonDialog1, toolkit_).AskImport(outline, path, error) != 0)
+    OutlineFileTransfer transfer(CommonDialog1, toolkit_);
+    transfer.StartIn(DialogFolder(DialogKind::Import));
+    const std::int32_t failed = transfer.AskImport(outline, path, error);
+    if (!path.empty())
+        RememberFile(path, false, DialogKind::Import);
+    if (failed != 0) {
+        Say(tr("Not imported: %1").arg(FailureText(error.number, error.description)));
         return ShowFailure(error);
+    }
     if (path.empty())
         return;
-    AddOutline("Import", std::move(outline));
+    const std::size_t count = outline.size();
+    if (AddOutline("Import", std::move(outline)))
+        Say(count == 1 ? tr("Imported 1 node from %1").arg(QFileInfo(FromUtf8(path)).fileName())
+                       : tr("Imported %1 nodes from %2").arg(QString::number(count), QFileInfo(FromUtf8(path)).fileName()));
 }
 
 void Form1::ExportOutlineAs()
 {
     std::string path;
     FileError error;
-    if (OutlineFileTransfer(CommonDialog1, toolkit_).AskExport(document_.Tree(), path, error) != 0)
-        ShowFailure(error);
+    OutlineFileTransfer transfer(CommonDialog1, toolkit_);
+    transfer.StartIn(DialogFolder(DialogKind::Export), NameBesideTree(""));
+    if (transfer.AskExport(document_.Tree(), path, error) != 0) {
+        Say(tr("Not exported: %1").arg(FailureText(error.number, error.description)));
+        return ShowFailure(error);
+    }
+    if (path.empty())
+        return;
+    RememberFile(path, false, DialogKind::Export);
+    Say(tr("Outline exported to %1").arg(QFileInfo(FromUtf8(path)).fileName()));
 }
 
 void Form1::CopyWithSubtree()
 {
     try {
         const std::vector<Node> nodes = TV->SelectedNodes();
-        if (nodes.empty())
-            return toolkit_.Beep();
+        if (nodes.empty()) {
+            toolkit_.Beep();
+            return Say(tr("Nothing copied: no node is selected"));
+        }
         std::vector<SubtreeCopy> copies;
         std::size_t count = 0;
         for (const Node& node : nodes) {
@@ -175,8 +215,8 @@ void Form1::CopyWithSubtree()
         // On the system clipboard too, for another window or another program.
         OutlineClipboard().CopySubtrees(nodes, toolkit_);
         statusBar()->showMessage(count == 1 ? tr("Copied 1 node") : tr("Copied %1 nodes").arg(count), 5000);
-    } catch (const Failure&) {
-        toolkit_.Beep();
+    } catch (const Failure& failure) {
+        Refuse(tr("Nothing copied: %1"), failure.Number(), failure.Description());
     }
 }
 
@@ -187,15 +227,20 @@ void Form1::PasteSubtrees()
         // copied from a text editor or a page.
         if (const OutlineClipboard clipboard; clipboard.CanPaste()) {
             Outline outline;
-            if (FileError error; clipboard.Read(outline, &error) != 0)
+            if (FileError error; clipboard.Read(outline, &error) != 0) {
+                Say(tr("Not pasted: %1").arg(FailureText(error.number, error.description)));
                 return ShowFailure(error);
-            return AddOutline("Paste", std::move(outline));
+            }
+            AddOutline("Paste", std::move(outline));
+            return;
         }
-        if (copiedSubtrees_.empty())
-            return toolkit_.Beep();
-        Run(PasteCopiesCommand(TV->SelectedItem(), copiedSubtrees_));
-    } catch (const Failure&) {
-        toolkit_.Beep();
+        if (copiedSubtrees_.empty()) {
+            toolkit_.Beep();
+            return Say(tr("Not pasted: nothing is copied (Edit, Copy with subtree)"));
+        }
+        Run(PasteCopiesCommand(TV->SelectedItem(), copiedSubtrees_), tr("Not pasted: %1"));
+    } catch (const Failure& failure) {
+        Refuse(tr("Not pasted: %1"), failure.Number(), failure.Description());
     }
 }
 

@@ -141,6 +141,7 @@ void Form1::BuildWindowTools()
     connect(model, &QAbstractItemModel::rowsInserted, this, &Form1::ShowNodeCount);
     connect(model, &QAbstractItemModel::rowsRemoved, this, &Form1::ShowNodeCount);
     connect(model, &QAbstractItemModel::modelReset, this, &Form1::ShowNodeCount);
+    connect(model, &QAbstractItemModel::modelReset, this, &Form1::ShowNodePath);
     connect(model, &QAbstractItemModel::dataChanged, this, &Form1::ShowNodePath);
     connect(TV, &TreeView::SelectedItemChanged, this, &Form1::ShowNodePath);
     // The last action, named as the Edit menu names it.

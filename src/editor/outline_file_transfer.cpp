@@ -54,7 +54,7 @@ std::int32_t OutlineFileTransfer::AskImport(Outline& outline, std::string& path,
     error = {};
     try {
         dialog_.Flags = DialogFlagHideReadOnly;
-        dialog_.InitDir = toolkit_.ProgramFolder();
+        dialog_.InitDir = folder_.empty() ? toolkit_.ProgramFolder() : folder_;
         dialog_.DialogTitle = "Import";
         dialog_.Filter = ImportFilter();
         dialog_.FilterIndex = 1;
@@ -78,6 +78,11 @@ std::int32_t OutlineFileTransfer::AskExport(TreeControl& tree, std::string& path
         dialog_.Filter = ExportFilter();
         dialog_.FilterIndex = 1;
         dialog_.DefaultExt.clear();
+        if (!folder_.empty())
+            dialog_.InitDir = folder_;
+        // The name of a former showing (a path, which may hold another filter's extension)
+        // is no proposal here.
+        dialog_.FileName = name_.empty() ? std::string() : name_ + "." + kExportFormats[0].second;
         dialog_.ShowSave();
         path = dialog_.FileName;
     } catch (...) {

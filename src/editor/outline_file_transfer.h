@@ -20,6 +20,15 @@ class OutlineFileTransfer {
 public:
     OutlineFileTransfer(CommonDialog& dialog, const Toolkit& toolkit) : dialog_(dialog), toolkit_(toolkit) {}
 
+    // The dialogs open in folder (empty: Import in the program's folder, Export where the
+    // dialog was last); Export proposes name with the first format's extension (empty:
+    // no name).
+    void StartIn(std::string folder, std::string name = {})
+    {
+        folder_ = std::move(folder);
+        name_ = std::move(name);
+    }
+
     // Asks for a file to import, in the program's folder, and reads it. Gives 0 with outline
     // and path set, 0 with path empty when the user cancels, or the number of the failure
     // that error tells, with the line of the file it names.
@@ -42,6 +51,8 @@ public:
 private:
     CommonDialog& dialog_;
     const Toolkit& toolkit_;
+    std::string folder_;
+    std::string name_;
 };
 
 } // namespace ramure

@@ -7,6 +7,7 @@
 #include "qt/utf8_text.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 
 namespace ramure {
 
@@ -30,7 +31,8 @@ bool PreviewLauncher::Show(const TreeControl& tree, const std::string& title, Fi
             *error = std::move(reason);
         return false;
     };
-    if (!folder_)
+    // A folder removed meanwhile (a cleaner of the temporary files) is made anew.
+    if (!folder_ || (folder_->isValid() && !QFileInfo::exists(folder_->path())))
         folder_.emplace(QDir::tempPath() + "/ramure-preview-XXXXXX");
     if (!folder_->isValid())
         return fail({static_cast<std::int32_t>(FailureCode::CannotCreate),

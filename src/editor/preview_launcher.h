@@ -30,6 +30,7 @@ public:
 
     // Writes the preview page of tree, titled title, and opens it. False with error told
     // when the page cannot be written (the file keeps the last page) or no browser opens.
+    // A temporary folder removed since the last preview is made again.
     bool Show(const TreeControl& tree, const std::string& title, FileError* error = nullptr);
 
     // Opens the pages from now on.

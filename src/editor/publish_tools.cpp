@@ -8,7 +8,11 @@
 #include <QCheckBox>
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QClipboard>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QStatusBar>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -82,8 +86,38 @@ void PublishTools::PreviewInBrowser()
     const std::string path = documentPath_();
     const std::string title = (path.empty() ? tr("Untitled") : QFileInfo(QString::fromStdString(path)).fileName()).toStdString();
     FileError error;
-    if (!Launcher.Show(view_.Document(), title, &error))
+    const bool shown = Launcher.Show(view_.Document(), title, &error);
+    // The page written is named where the author can copy its path, for a browser that
+    // did not come up or for another one.
+    if (const QString page = Launcher.PagePath(); !page.isEmpty() && QFileInfo::exists(page))
+        ShowPagePath(page);
+    if (!shown)
         ShowFailureBox(toolkit_, error.number, FailureText(error.number, error.description).toStdString());
+}
+
+void PublishTools::ShowPagePath(const QString& page)
+{
+    if (!PageLabel) {
+        PageLabel = new QLabel(&window_);
+        PageLabel->setObjectName("PreviewPageLabel");
+        PageLabel->setTextFormat(Qt::RichText);
+        PageLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+        PageLabel->setToolTip(tr("Click to copy the path of the preview page"));
+        window_.statusBar()->addWidget(PageLabel);
+        connect(PageLabel, &QLabel::linkActivated, this, [this] { CopyPagePath(); });
+    }
+    PageLabel->setText(tr("Preview: %1").arg(QString("<a href=\"copy\">%1</a>").arg(page.toHtmlEscaped())));
+    PageLabel->show();
+    window_.statusBar()->clearMessage();
+}
+
+void PublishTools::CopyPagePath()
+{
+    const QString page = Launcher.PagePath();
+    if (page.isEmpty())
+        return;
+    QGuiApplication::clipboard()->setText(page);
+    window_.statusBar()->showMessage(tr("Copied %1").arg(page), 5000);
 }
 
 QString PublishTools::AskFolder(const QString& treePath)

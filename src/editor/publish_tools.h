@@ -16,6 +16,7 @@
 
 class QAction;
 class QDockWidget;
+class QLabel;
 class QMainWindow;
 class QMenu;
 
@@ -34,8 +35,11 @@ public:
     // menus. documentPath tells the tree file the window shows, empty while unsaved.
     PublishTools(QMainWindow& window, TreeView& view, Toolkit& toolkit, std::function<std::string()> documentPath);
 
-    // Writes the preview of the outline and opens it; a failure shows the failure box.
+    // Writes the preview of the outline and opens it; a failure shows the failure box. The
+    // status bar then names the page (PageLabel), a link that copies its path.
     void PreviewInBrowser();
+    // Puts the preview page's path on the clipboard.
+    void CopyPagePath();
     // Shows the Problems panel with the check of the outline, asking for the site folder
     // of a tree file that has none yet.
     void CheckLinks();
@@ -48,12 +52,14 @@ public:
     PreviewLauncher Launcher;
     ProblemsPanel* Panel;
     QDockWidget* PanelDock; // holds Panel, below the window's controls
+    QLabel* PageLabel = nullptr; // on the status bar from the first preview on
     SiteFolders Folders;
     // How the site folder is asked: the folder dialog, or a test's stand-in.
     FolderAsker AskSiteFolder;
 
 private:
     QString AskFolder(const QString& treePath);
+    void ShowPagePath(const QString& page);
 
     QMainWindow& window_;
     TreeView& view_;

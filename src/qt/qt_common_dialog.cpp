@@ -20,6 +20,31 @@ QString CaseBlind(const QString& pattern)
     return out;
 }
 
+// The extension of each pair's first pattern as written ("*.opml" -> "opml"); empty for
+// a pattern that is no plain extension.
+QStringList PlainExtensionsOf(const std::string& filter)
+{
+    const QStringList parts = QString::fromStdString(filter).split('|');
+    QStringList extensions;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        const QString first = parts[i + 1].split(';', Qt::SkipEmptyParts).value(0).trimmed();
+        const QString extension = first.startsWith("*.") ? first.mid(2).toLower() : QString();
+        const bool plain = !extension.isEmpty() && !extension.contains('*') && !extension.contains('?')
+                        && !extension.contains('[');
+        extensions << (plain ? extension : QString());
+    }
+    return extensions;
+}
+
+// The pair a dialog with its patterns hidden names by its display text alone.
+qsizetype IndexOfShown(const QStringList& filters, const QString& shown)
+{
+    for (qsizetype i = 0; i < filters.size(); ++i)
+        if (filters[i].startsWith(shown + " ("))
+            return i;
+    return -1;
+}
+
 } // namespace
 
 QStringList NameFiltersOf(const std::string& filter)
@@ -52,13 +77,29 @@ void QtCommonDialog::Show(bool save)
         dialog.setWindowTitle(QString::fromStdString(DialogTitle));
     if (!InitDir.empty())
         dialog.setDirectory(QString::fromStdString(InitDir));
-    if (!FileName.empty())
-        dialog.selectFile(QString::fromStdString(FileName));
     dialog.setDefaultSuffix(QString::fromStdString(DefaultExt));
     const QStringList filters = NameFiltersOf(Filter);
     dialog.setNameFilters(filters);
     if (FilterIndex >= 1 && FilterIndex <= filters.size())
         dialog.selectNameFilter(filters[FilterIndex - 1]);
+    // The name after the filter: choosing a filter gives the name that filter's extension,
+    // which Qt takes from the case-blind pattern, so the name would end in ".[tT][xX][tT]".
+    if (!FileName.empty())
+        dialog.selectFile(QString::fromStdString(FileName));
+    if (save) {
+        const QStringList extensions = PlainExtensionsOf(Filter);
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters, extensions] {
+            const qsizetype index = filters.indexOf(dialog.selectedNameFilter()) >= 0
+                                      ? filters.indexOf(dialog.selectedNameFilter())
+                                      : IndexOfShown(filters, dialog.selectedNameFilter());
+            if (index < 0 || index >= extensions.size() || extensions[index].isEmpty())
+                return;
+            const QString name = QFileInfo(dialog.selectedFiles().value(0)).fileName();
+            const QString blind = "." + CaseBlind(extensions[index]);
+            if (name.endsWith(blind))
+                dialog.selectFile(name.chopped(blind.size()) + "." + extensions[index]);
+        });
+    }
 
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         FileName.clear();

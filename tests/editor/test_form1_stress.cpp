@@ -581,6 +581,7 @@ private:
 
     void Add()
     {
+        fieldsWritten_ = true;
         ChooseFields();
         const std::string text = f_.form->TXTtext->text().toStdString();
         const std::string url = f_.form->TXTurl->text().toStdString();
@@ -618,6 +619,7 @@ private:
 
     void Update()
     {
+        fieldsWritten_ = true;
         if (Chance(60))
             RandomFields();
         const std::string text = f_.form->TXTtext->text().toStdString();
@@ -713,6 +715,7 @@ private:
     void ExpectFieldsOf(const Node& node)
     {
         const std::string key = node.Key();
+        shown_ = {node.Text(), key};
         const KeyParts parts = SplitKey(key);
         const QString url = parts.hasUrl ? QString::fromStdString(DecodeKeyUrl(parts.url)) : f_.form->TXTurl->text();
         fields_ = QString::fromStdString(node.Text()) + "|" + url + "|" + QString::fromStdString(std::string(parts.message));
@@ -950,6 +953,7 @@ private:
     // selected, the fields offer the next one, and the parent is drawn by its shape.
     void AddBeside()
     {
+        fieldsWritten_ = true;
         ChooseFields();
         const std::string text = f_.form->TXTtext->text().toStdString();
         const std::string url = f_.form->TXTurl->text().toStdString();
@@ -1311,8 +1315,23 @@ private:
 
     // ---- Checks -------------------------------------------------------------------
 
+    // The fields show the selected node again once its text or key changed, unless the
+    // action wrote them from the fields.
+    void FollowSelectedNode()
+    {
+        const Node selected = Tree().SelectedItem();
+        const bool written = std::exchange(fieldsWritten_, false);
+        if (selected.IsEmpty() || !selected.IsInTree())
+            return;
+        if (written)
+            shown_ = {selected.Text(), selected.Key()};
+        else if (shown_ != std::pair(selected.Text(), selected.Key()))
+            ExpectFieldsOf(selected);
+    }
+
     std::string Check()
     {
+        FollowSelectedNode();
         log_.push_back(action_);
         largest_ = std::max(largest_, Tree().Nodes().Count());
         if (log_.size() > 12)
@@ -1545,6 +1564,10 @@ private:
     std::size_t popups_ = 0;
     std::int32_t nodeCount_ = 0;
     std::optional<QString> fields_;
+    // The selected node's text and key as the fields last showed them, and whether the
+    // action wrote the fields' values into the node (Add, Update), which keeps the fields.
+    std::pair<std::string, std::string> shown_;
+    bool fieldsWritten_ = false;
     std::optional<Node> selection_;
     std::optional<Node> copied_;
     std::vector<Node> before_;

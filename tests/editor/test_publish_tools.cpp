@@ -7,6 +7,8 @@
 #include "support/files.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QMenuBar>
@@ -101,6 +103,31 @@ private slots:
         tools.PreviewInBrowser();
         QCOMPARE(fixture.toolkit.boxes.size(), std::size_t{1});
         QVERIFY(QString::fromStdString(fixture.toolkit.boxes[0].text).contains("No browser opens"));
+    }
+
+    // The status bar names the page F5 wrote, for a browser that did not come up; its link
+    // copies the path. A temporary folder removed since is made again.
+    void namesThePageOnTheStatusBar()
+    {
+        Form1Fixture fixture;
+        PublishTools& tools = ToolsOf(*fixture.form);
+        tools.Launcher.SetOpener([](const QUrl&) { return false; });
+        fixture.ClickAdd();
+        tools.PreviewInBrowser();
+        QCOMPARE(fixture.toolkit.boxes.size(), std::size_t{1});
+        const QString page = tools.Launcher.PagePath();
+        auto* label = fixture.Find<QLabel>("PreviewPageLabel");
+        QVERIFY(label->isVisible());
+        QVERIFY2(label->text().contains(page.toHtmlEscaped()), qPrintable(label->text()));
+        emit label->linkActivated("copy");
+        QCOMPARE(QGuiApplication::clipboard()->text(), page);
+
+        tools.Launcher.SetOpener([](const QUrl&) { return true; });
+        QVERIFY(QDir(QFileInfo(page).absolutePath()).removeRecursively());
+        tools.PreviewInBrowser();
+        QCOMPARE(fixture.toolkit.boxes.size(), std::size_t{1});
+        QVERIFY(QFile::exists(tools.Launcher.PagePath()));
+        QVERIFY(label->text().contains(tools.Launcher.PagePath().toHtmlEscaped()));
     }
 
     void checksTheLinksOfTheOutline()

@@ -1,6 +1,7 @@
 #include "qt/qt_common_dialog.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFile>
@@ -53,6 +54,35 @@ private slots:
         dialog.ShowSave();
         QCOMPARE(QString::fromStdString(dialog.FileName), path);
         QCOMPARE(dialog.FilterIndex, 2);
+    }
+
+    // The name proposed keeps its extension as written, also once another filter is chosen:
+    // never the case-blind pattern, "site.[oO][pP][mM][lL]".
+    void theProposedNameKeepsAPlainExtension()
+    {
+        QTemporaryDir dir;
+        QtCommonDialog dialog(nullptr);
+        dialog.Filter = "OPML|*.opml|JSON|*.json";
+        dialog.FilterIndex = 1;
+        dialog.InitDir = dir.path().toStdString();
+        dialog.FileName = "site.opml";
+        QStringList proposed;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* shown = qobject_cast<QFileDialog*>(widget); shown && shown->isVisible()) {
+                    proposed << QFileInfo(shown->selectedFiles().value(0)).fileName();
+                    auto* types = shown->findChild<QComboBox*>("fileTypeCombo");
+                    QVERIFY(types);
+                    types->setCurrentIndex(1);
+                    emit types->activated(1);
+                    emit types->textActivated(types->itemText(1));
+                    proposed << QFileInfo(shown->selectedFiles().value(0)).fileName();
+                    QMetaObject::invokeMethod(shown, "accept");
+                }
+        });
+        dialog.ShowSave();
+        QCOMPARE(proposed, QStringList({"site.opml", "site.json"}));
+        QCOMPARE(QString::fromStdString(dialog.FileName), dir.filePath("site.json"));
     }
 
     void patternsMatchWithoutRegardToCase()
