@@ -284,11 +284,20 @@ int ExportSitemap(const std::string& treePath, const std::string& path, const st
     }
     const std::filesystem::path index(path);
     std::vector<std::string> names;
+    std::vector<std::string> paths;
     for (std::size_t number = 1; number <= files.size(); ++number) {
         names.push_back(index.stem().string() + std::to_string(number) + index.extension().string());
-        if (!WriteBytes((index.parent_path() / names.back()).string(), files[number - 1]))
+        paths.push_back((index.parent_path() / names.back()).string());
+        // Written beside and renamed over it, the tree file would be lost for good.
+        if (IsSameFile(treePath, paths.back())) {
+            Say("ramure-cli: error: export would write a part of the sitemap over its own tree file '"
+                + paths.back() + "'");
             return ExitFailed;
+        }
     }
+    for (std::size_t part = 0; part < files.size(); ++part)
+        if (!WriteBytes(paths[part], files[part]))
+            return ExitFailed;
     return WriteBytes(path, WriteSitemapIndex(baseUrl, names)) ? ExitOk : ExitFailed;
 }
 

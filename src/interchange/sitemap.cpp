@@ -114,7 +114,7 @@ std::size_t FileBytes(std::string_view text)
 
 std::int32_t SitemapLeftOut::Total() const
 {
-    std::int32_t total = otherHost + mailto + fragmentOnly + notAscii;
+    std::int32_t total = otherHost + mailto + fragmentOnly + notAscii + tooLong;
     for (const auto& [scheme, count] : unsafeSchemes)
         total += count;
     return total;
@@ -140,6 +140,7 @@ std::string SitemapLeftOut::Describe() const
     add(mailto, "mailto:");
     add(fragmentOnly, "fragment only");
     add(notAscii, notAscii == 1 ? "with a host that is no domain name" : "with hosts that are no domain names");
+    add(tooLong, "longer than 2,048 characters");
     return line;
 }
 
@@ -147,7 +148,7 @@ bool IsAbsoluteBaseUrl(std::string_view baseUrl)
 {
     const UrlParts parts = SplitUrl(Trimmed(baseUrl));
     return parts.scheme && !parts.scheme->empty() && parts.authority && !parts.authority->empty()
-        && LinkSchemeOf(baseUrl) == Lower(*parts.scheme);
+        && LinkSchemeOf(baseUrl) == Lower(*parts.scheme) && !AsciiUrl(Trimmed(baseUrl)).empty();
 }
 
 SitemapUrls SitemapUrlsOf(const Outline& outline, std::string_view baseUrl)
@@ -191,6 +192,10 @@ SitemapUrls SitemapUrlsOf(const Outline& outline, std::string_view baseUrl)
             ++urls.leftOut.otherHost;
             continue;
         }
+        if (ascii.size() > kSitemapMaxUrlLength) {
+            ++urls.leftOut.tooLong;
+            continue;
+        }
         if (seen.insert(ascii).second)
             urls.locs.push_back(ascii);
     }
@@ -226,8 +231,11 @@ std::string WriteSitemapIndex(std::string_view baseUrl, const std::vector<std::s
     const std::string base = AsciiUrl(Trimmed(baseUrl));
     std::string index = Opening("sitemapindex");
     for (const std::string& name : fileNames) {
-        UrlParts target = ResolveUrl(SplitUrl(base), SplitUrl(EscapedForUri(name)));
-        target.fragment.reset();
+        // A name is a path segment: a "?" or "#" in it no query or fragment, a ":" no scheme.
+        std::string segment = "./";
+        for (const char c : EscapedForUri(name))
+            segment += c == '?' ? "%3F" : c == '#' ? "%23" : c == '/' ? "%2F" : std::string(1, c);
+        const UrlParts target = ResolveUrl(SplitUrl(base), SplitUrl(segment));
         index += LocLine("sitemap", JoinUrl(target));
     }
     index += "</sitemapindex>\n";

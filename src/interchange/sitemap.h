@@ -20,6 +20,8 @@ namespace ramure {
 // What one sitemap file may hold, as the protocol has it.
 inline constexpr std::size_t kSitemapMaxUrls = 50000;
 inline constexpr std::size_t kSitemapMaxBytes = 52428800;
+// The longest URL the protocol's schema takes.
+inline constexpr std::size_t kSitemapMaxUrlLength = 2048;
 
 // The URLs that were left out, by why.
 struct SitemapLeftOut {
@@ -27,6 +29,7 @@ struct SitemapLeftOut {
     std::int32_t mailto = 0;
     std::int32_t fragmentOnly = 0;
     std::int32_t notAscii = 0; // a host that has no IDNA form
+    std::int32_t tooLong = 0;  // past kSitemapMaxUrlLength in ASCII
     std::vector<std::pair<std::string, std::int32_t>> unsafeSchemes; // "javascript:", in the order met
 
     std::int32_t Total() const;
@@ -39,7 +42,8 @@ struct SitemapUrls {
     SitemapLeftOut leftOut;
 };
 
-// Whether baseUrl has a scheme and a host, which every relative URL needs.
+// Whether baseUrl has a scheme and a host, which every relative URL needs, and the host
+// an ASCII form (an international one its IDNA form).
 bool IsAbsoluteBaseUrl(std::string_view baseUrl);
 // The locations of outline's pages against baseUrl (IsAbsoluteBaseUrl), in outline order.
 // Each is in ASCII as the protocol wants it: the host in its IDNA form, any other byte
@@ -50,7 +54,8 @@ SitemapUrls SitemapUrlsOf(const Outline& outline, std::string_view baseUrl);
 // each (counting CR LF line ends), each file's text with lines ended by "\n". One file
 // for no location.
 std::vector<std::string> WriteSitemaps(const std::vector<std::string>& locs);
-// The sitemap index that names each of fileNames, resolved against baseUrl.
+// The sitemap index that names each of fileNames (names of files, not URLs), resolved
+// against baseUrl.
 std::string WriteSitemapIndex(std::string_view baseUrl, const std::vector<std::string>& fileNames);
 
 } // namespace ramure

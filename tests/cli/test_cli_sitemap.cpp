@@ -138,6 +138,18 @@ private slots:
         QVERIFY2(toOutput.err.contains("ramure-cli: error: the sitemap of 50001 URLs takes 2 files and an index, which "
                                        "standard output cannot hold"),
                  toOutput.err.constData());
+
+        // A part never replaces the tree file it was made from.
+        const QString treeAsPart = Path("part1.xml");
+        QVERIFY(QFile::copy(treePath, treeAsPart));
+        const Run overTree =
+            Cli({"export", "--to", "sitemap", "--base-url", "https://example.org/", treeAsPart, Path("part.xml")});
+        QCOMPARE(overTree.exitCode, 1);
+        QVERIFY2(overTree.err.contains("ramure-cli: error: export would write a part of the sitemap over its own "
+                                       "tree file"),
+                 overTree.err.constData());
+        QCOMPARE(Read(treeAsPart), tree);
+        QVERIFY(!QFile::exists(Path("part.xml")) && !QFile::exists(Path("part2.xml")));
     }
 };
 

@@ -90,6 +90,7 @@ private slots:
         QTest::newRow("mailto:") << base << "mailto:me@example.org" << "" << "left out 1 URL: 1 mailto:";
         QTest::newRow("fragment only") << base << "#top" << "" << "left out 1 URL: 1 fragment only";
         QTest::newRow("no URL") << base << "" << "" << "";
+        QTest::newRow("too long") << base << QString(2100, 'p') << "" << "left out 1 URL: 1 longer than 2,048 characters";
     }
     void urlCases()
     {
@@ -127,6 +128,7 @@ private slots:
         QTest::newRow("scheme alone") << "https:" << false;
         QTest::newRow("relative") << "/dir/" << false;
         QTest::newRow("empty") << "" << false;
+        QTest::newRow("host that is no domain name") << "https://\u0300x.example/" << false;
     }
     void baseUrls()
     {
@@ -176,6 +178,12 @@ private slots:
                          "  <sitemap><loc>https://example.org/dir/sitemap2.xml</loc></sitemap>\n"
                          "</sitemapindex>\n"));
         QCOMPARE(SchemaProblems(index, "siteindex.xsd"), QString());
+        // A file's name is no query, fragment or scheme.
+        QCOMPARE(QString::fromStdString(WriteSitemapIndex("https://example.org/", {"a:b?c#d é.xml"})),
+                 QString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                         "<sitemapindex xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n"
+                         "  <sitemap><loc>https://example.org/a:b%3Fc%23d%20%C3%A9.xml</loc></sitemap>\n"
+                         "</sitemapindex>\n"));
     }
 
     // Long URLs reach 50 MB (counted with CR LF line ends) before 50,000 of them.
