@@ -273,32 +273,24 @@ int ExportSitemap(const std::string& treePath, const std::string& path, const st
     const SitemapUrls urls = SitemapUrlsOf(CollectOutline(tree), baseUrl);
     if (const std::string leftOut = urls.leftOut.Describe(); !leftOut.empty())
         Say("ramure-cli: " + leftOut);
-    const std::vector<std::string> files = WriteSitemaps(urls.locs);
-    if (files.size() == 1)
-        return WriteBytes(path, files.front()) ? ExitOk : ExitFailed;
-    if (IsStandardOutput(path)) {
+    const std::vector<SitemapFile> files = SitemapFilesAt(path, urls.locs, baseUrl);
+    if (files.size() > 1 && IsStandardOutput(path)) {
         Say("ramure-cli: error: the sitemap of " + std::to_string(urls.locs.size()) + " URLs takes "
-            + std::to_string(files.size()) + " files and an index, which standard output cannot hold; "
+            + std::to_string(files.size() - 1) + " files and an index, which standard output cannot hold; "
             + "name the index's file, and the files go beside it");
         return ExitFailed;
     }
-    const std::filesystem::path index(path);
-    std::vector<std::string> names;
-    std::vector<std::string> paths;
-    for (std::size_t number = 1; number <= files.size(); ++number) {
-        names.push_back(index.stem().string() + std::to_string(number) + index.extension().string());
-        paths.push_back((index.parent_path() / names.back()).string());
-        // Written beside and renamed over it, the tree file would be lost for good.
-        if (IsSameFile(treePath, paths.back())) {
+    // Written beside and renamed over it, the tree file would be lost for good.
+    for (std::size_t part = 0; part + 1 < files.size(); ++part)
+        if (IsSameFile(treePath, files[part].path)) {
             Say("ramure-cli: error: export would write a part of the sitemap over its own tree file '"
-                + paths.back() + "'");
+                + files[part].path + "'");
             return ExitFailed;
         }
-    }
-    for (std::size_t part = 0; part < files.size(); ++part)
-        if (!WriteBytes(paths[part], files[part]))
+    for (const SitemapFile& file : files)
+        if (!WriteBytes(file.path, file.text))
             return ExitFailed;
-    return WriteBytes(path, WriteSitemapIndex(baseUrl, names)) ? ExitOk : ExitFailed;
+    return ExitOk;
 }
 
 int Export(const std::string& treePath, const std::string& menuPath, MenuEncoding encoding)

@@ -5,6 +5,7 @@
 #include "interchange/url_reference.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <unordered_set>
 
 namespace ramure {
@@ -240,6 +241,23 @@ std::string WriteSitemapIndex(std::string_view baseUrl, const std::vector<std::s
     }
     index += "</sitemapindex>\n";
     return index;
+}
+
+std::vector<SitemapFile> SitemapFilesAt(const std::string& path, const std::vector<std::string>& locs,
+                                        std::string_view baseUrl)
+{
+    std::vector<std::string> sitemaps = WriteSitemaps(locs);
+    if (sitemaps.size() == 1)
+        return {{path, std::move(sitemaps.front())}};
+    const std::filesystem::path index(path);
+    std::vector<SitemapFile> files;
+    std::vector<std::string> names;
+    for (std::size_t number = 1; number <= sitemaps.size(); ++number) {
+        names.push_back(index.stem().string() + std::to_string(number) + index.extension().string());
+        files.push_back({(index.parent_path() / names.back()).string(), std::move(sitemaps[number - 1])});
+    }
+    files.push_back({path, WriteSitemapIndex(baseUrl, names)});
+    return files;
 }
 
 } // namespace ramure

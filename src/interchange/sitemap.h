@@ -54,6 +54,17 @@ SitemapUrls SitemapUrlsOf(const Outline& outline, std::string_view baseUrl);
 // each (counting CR LF line ends), each file's text with lines ended by "\n". One file
 // for no location.
 std::vector<std::string> WriteSitemaps(const std::vector<std::string>& locs);
+struct SitemapFile {
+    std::string path;
+    std::string text; // lines ended by "\n"
+};
+
+// The files a sitemap of locs at path is written as: the one file at path, or, past what
+// one file holds, the numbered parts beside it (NAME1.xml, NAME2.xml...) and then their
+// index at path, last, so that written in order it names only files that are there.
+std::vector<SitemapFile> SitemapFilesAt(const std::string& path, const std::vector<std::string>& locs,
+                                        std::string_view baseUrl);
+
 // The sitemap index that names each of fileNames (names of files, not URLs), resolved
 // against baseUrl.
 std::string WriteSitemapIndex(std::string_view baseUrl, const std::vector<std::string>& fileNames);
