@@ -11,6 +11,7 @@
 #include "files/fichiers.h"
 #include "interchange/outline_files.h"
 #include "interchange/outline_formats.h"
+#include "interchange/sitemap.h"
 #include "outline/tree_control.h"
 #include "platform/failures.h"
 #include "platform/text_stream.h"
@@ -54,8 +55,13 @@ struct CommandHelp {
 constexpr CommandHelp kCommands[] = {
     {"export", "TREE.tv MENU.txt",
      "  export TREE.tv MENU.txt   write the tree as an Ovrel menu script; MENU.txt may not be TREE.tv\n",
-     "Option of export:\n"
-     "  --encoding ENCODING       cp1252 (the default: the tree file's code page) or utf-8\n"},
+     "Options of export:\n"
+     "  --encoding ENCODING       cp1252 (the default: the tree file's code page) or utf-8\n"
+     "  --to sitemap              write a sitemap (sitemaps.org) of the pages the tree links to\n"
+     "                            on the host of --base-url, instead of the menu script; past\n"
+     "                            50,000 URLs or 50 MB, MENU.txt is the index of numbered files\n"
+     "                            beside it (sitemap1.xml...)\n"
+     "  --base-url URL            the site's absolute address, that relative URLs start from\n"},
     {"check", "TREE.tv", "  check TREE.tv             load the tree and print its node count, root count and depth\n",
      "Options of check, with any of which it also lists the problems of the outline:\n"
      "  --site DIR                check each relative URL against the files of the site folder DIR\n"
@@ -241,6 +247,52 @@ bool WriteOutput(const std::string& path, const std::function<std::int32_t(TextS
     return true;
 }
 
+// Writes bytes (lines ended by "\n") to path as WriteOutput does.
+bool WriteBytes(const std::string& path, const std::string& bytes)
+{
+    return WriteOutput(path, [&](TextStream& stream, FileError& error) {
+        try {
+            WriteAllBytes(bytes, stream);
+        } catch (...) {
+            error = CaughtFailure();
+            return error.number;
+        }
+        return Fichiers::CloseTextStream(stream, error);
+    });
+}
+
+// The sitemap of the tree's pages on the host of baseUrl, in one file at path, or past
+// what one file holds in numbered files beside it (NAME1.xml...) and their index at path,
+// written last so that it names only files that are there. Says on standard error what
+// was left out.
+int ExportSitemap(const std::string& treePath, const std::string& path, const std::string& baseUrl)
+{
+    TreeControl& tree = CommandTree();
+    if (!Load(tree, treePath))
+        return ExitFailed;
+    const SitemapUrls urls = SitemapUrlsOf(CollectOutline(tree), baseUrl);
+    if (const std::string leftOut = urls.leftOut.Describe(); !leftOut.empty())
+        Say("ramure-cli: " + leftOut);
+    const std::vector<SitemapFile> files = SitemapFilesAt(path, urls.locs, baseUrl);
+    if (files.size() > 1 && IsStandardOutput(path)) {
+        Say("ramure-cli: error: the sitemap of " + std::to_string(urls.locs.size()) + " URLs takes "
+            + std::to_string(files.size() - 1) + " files and an index, which standard output cannot hold; "
+            + "name the index's file, and the files go beside it");
+        return ExitFailed;
+    }
+    // Written beside and renamed over it, the tree file would be lost for good.
+    for (std::size_t part = 0; part + 1 < files.size(); ++part)
+        if (IsSameFile(treePath, files[part].path)) {
+            Say("ramure-cli: error: export would write a part of the sitemap over its own tree file '"
+                + files[part].path + "'");
+            return ExitFailed;
+        }
+    for (const SitemapFile& file : files)
+        if (!WriteBytes(file.path, file.text))
+            return ExitFailed;
+    return ExitOk;
+}
+
 int Export(const std::string& treePath, const std::string& menuPath, MenuEncoding encoding)
 {
     TreeControl& tree = CommandTree();
@@ -355,6 +407,8 @@ struct ConvertSettings {
     std::optional<OutlineFormat> to;
     ReadOptions read;
     std::optional<MenuEncoding> encoding;
+    bool sitemap = false; // export --to sitemap
+    std::optional<std::string> baseUrl;
 };
 
 int Convert(const std::string& inPath, const std::string& outPath, const ConvertSettings& settings)
@@ -381,7 +435,8 @@ std::optional<std::string> TakeConvertOption(const std::vector<std::string>& arg
         value = name.substr(equals + 1);
         name.erase(equals);
     }
-    const bool takesValue = name == "--from" || name == "--to" || name == "--select" || name == "--encoding";
+    const bool takesValue =
+        name == "--from" || name == "--to" || name == "--select" || name == "--encoding" || name == "--base-url";
     if (!takesValue && name != "--lossy")
         return std::nullopt;
     if (!takesValue && value)
@@ -395,6 +450,15 @@ std::optional<std::string> TakeConvertOption(const std::vector<std::string>& arg
         if (*value != "utf-8" && *value != "cp1252")
             return "option '--encoding' takes cp1252 or utf-8, not '" + *value + "'";
         settings.encoding = *value == "utf-8" ? MenuEncoding::Utf8 : MenuEncoding::CodePage;
+        return "";
+    }
+    // The sitemap is export's, the other formats convert's.
+    if (name == "--to" && *value == "sitemap") {
+        settings.sitemap = true;
+        return "";
+    }
+    if (name == "--base-url") {
+        settings.baseUrl = *value;
         return "";
     }
     settings.given = true;
@@ -532,7 +596,8 @@ int Run(const std::vector<std::string>& args)
         const CommandHelp* const asked = files == 1 ? CommandNamed(operands[1]) : nullptr;
         if (files == 1 && !asked)
             return Usage("unknown command '" + operands[1] + "'");
-        if (checkSettings.listProblems || convertSettings.given || convertSettings.encoding)
+        if (checkSettings.listProblems || convertSettings.given || convertSettings.encoding || convertSettings.sitemap
+            || convertSettings.baseUrl)
             return Usage("the options of a command do not go with help");
         std::cout << (asked ? HelpOf(*asked) : ProgramHelp());
         return ExitOk;
@@ -543,12 +608,29 @@ int Run(const std::vector<std::string>& args)
         return Usage("the options of convert do not go with " + command);
     if (convertSettings.encoding && command != "export")
         return Usage("the option --encoding goes with export only");
+    if (convertSettings.sitemap && command != "export")
+        return Usage("the option --to sitemap goes with export only");
+    if (convertSettings.baseUrl && !convertSettings.sitemap)
+        return Usage("the option --base-url goes with export --to sitemap only");
+    if (convertSettings.sitemap) {
+        if (convertSettings.encoding)
+            return Usage("the option --encoding goes with the menu script, not with --to sitemap");
+        if (!convertSettings.baseUrl)
+            return Usage("export --to sitemap needs --base-url URL, the site's address that relative URLs start from");
+        if (!IsAbsoluteBaseUrl(*convertSettings.baseUrl))
+            return Usage("option '--base-url' takes an absolute URL, with a scheme and a host (https://example.org/), "
+                         "not '"
+                         + *convertSettings.baseUrl + "'");
+    }
     // Written beside and renamed over it, the tree file would be lost for good.
     if (command == "export" && files == 2 && IsSameFile(operands[1], operands[2]))
-        return Usage("export would write the menu script over its own tree file '" + operands[2] + "'");
+        return Usage("export would write the " + std::string(convertSettings.sitemap ? "sitemap" : "menu script")
+                     + " over its own tree file '" + operands[2] + "'");
     if (command == "preview" && files == 2 && IsSameFile(operands[1], operands[2]))
         return Usage("preview would write the page over its own tree file '" + operands[2] + "'");
     try {
+        if (command == "export" && files == 2 && convertSettings.sitemap)
+            return ExportSitemap(operands[1], operands[2], *convertSettings.baseUrl);
         if (command == "export" && files == 2)
             return Export(operands[1], operands[2], convertSettings.encoding.value_or(MenuEncoding::CodePage));
         if (command == "check" && files == 1)

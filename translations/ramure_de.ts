@@ -848,6 +848,30 @@
         <source>Not pasted: nothing is copied (Edit, Copy with subtree)</source>
         <translation>Nicht eingefügt: Nichts ist kopiert (Bearbeiten, Mit Unterknoten kopieren)</translation>
     </message>
+    <message>
+        <source>Address of the site, that relative URLs start from (such as https://example.org/):</source>
+        <translation>Adresse der Website, von der relative URLs ausgehen (etwa https://example.org/):</translation>
+    </message>
+    <message>
+        <source>Sitemap</source>
+        <translation>Sitemap</translation>
+    </message>
+    <message>
+        <source>The address needs a scheme and a host (such as https://example.org/):</source>
+        <translation>Die Adresse braucht ein Schema und einen Host (etwa https://example.org/):</translation>
+    </message>
+    <message>
+        <source>Sitemap exported to %1</source>
+        <translation>Sitemap nach %1 exportiert</translation>
+    </message>
+    <message>
+        <source>Sitemap exported to %1, 1 URL left out (other hosts, unsafe or mailto:, fragments)</source>
+        <translation>Sitemap nach %1 exportiert, 1 URL ausgelassen (andere Hosts, unsicher oder mailto:, Fragmente)</translation>
+    </message>
+    <message>
+        <source>Sitemap exported to %1, %2 URLs left out (other hosts, unsafe or mailto:, fragments)</source>
+        <translation>Sitemap nach %1 exportiert, %2 URLs ausgelassen (andere Hosts, unsicher oder mailto:, Fragmente)</translation>
+    </message>
 </context>
 <context>
     <name>ramure::OnlineCheckRun</name>

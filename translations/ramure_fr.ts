@@ -848,6 +848,30 @@
         <source>Not pasted: nothing is copied (Edit, Copy with subtree)</source>
         <translation>Non collé&#xa0;: rien n’est copié (Édition, Copier avec les sous-nœuds)</translation>
     </message>
+    <message>
+        <source>Address of the site, that relative URLs start from (such as https://example.org/):</source>
+        <translation>Adresse du site, d’où partent les URL relatives (par exemple https://example.org/) :</translation>
+    </message>
+    <message>
+        <source>Sitemap</source>
+        <translation>Plan du site</translation>
+    </message>
+    <message>
+        <source>The address needs a scheme and a host (such as https://example.org/):</source>
+        <translation>L’adresse doit avoir un schéma et un hôte (par exemple https://example.org/) :</translation>
+    </message>
+    <message>
+        <source>Sitemap exported to %1</source>
+        <translation>Plan du site exporté dans %1</translation>
+    </message>
+    <message>
+        <source>Sitemap exported to %1, 1 URL left out (other hosts, unsafe or mailto:, fragments)</source>
+        <translation>Plan du site exporté dans %1, 1 URL laissée de côté (autres hôtes, non sûres ou mailto:, fragments)</translation>
+    </message>
+    <message>
+        <source>Sitemap exported to %1, %2 URLs left out (other hosts, unsafe or mailto:, fragments)</source>
+        <translation>Plan du site exporté dans %1, %2 URL laissées de côté (autres hôtes, non sûres ou mailto:, fragments)</translation>
+    </message>
 </context>
 <context>
     <name>ramure::OnlineCheckRun</name>

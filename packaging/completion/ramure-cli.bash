@@ -1,8 +1,9 @@
 # bash completion for ramure-cli                           -*- shell-script -*-
 # The commands first, then tree files (*.tv) where a tree is read or converted to, menu
 # scripts (*.txt) where export writes, pages (*.html) where preview writes and the outline
-# formats where convert reads and writes, a command after help; each command's own options
-# after it, a folder after --site, a format after --format, --from and --to, an encoding
+# formats where convert reads and writes, sitemaps (*.xml) where export --to sitemap
+# writes, a command after help; each command's own options after it, a folder after
+# --site, a format after --format, --from and --to (sitemap after export's), an encoding
 # after --encoding.
 
 _ramure_cli()
@@ -20,7 +21,15 @@ _ramure_cli()
             COMPREPLY=($(compgen -W 'text json' -- "$cur"))
             return
             ;;
-        --from | --to)
+        --to)
+            if [[ " ${words[*]} " == *" export "* ]]; then
+                COMPREPLY=($(compgen -W 'sitemap' -- "$cur"))
+            else
+                COMPREPLY=($(compgen -W 'tv opml json json-tree html txt md' -- "$cur"))
+            fi
+            return
+            ;;
+        --from)
             COMPREPLY=($(compgen -W 'tv opml json json-tree html txt md' -- "$cur"))
             return
             ;;
@@ -28,7 +37,7 @@ _ramure_cli()
             COMPREPLY=($(compgen -W 'cp1252 utf-8' -- "$cur"))
             return
             ;;
-        --jobs | --per-host | --timeout | --select)
+        --jobs | --per-host | --timeout | --select | --base-url)
             return
             ;;
     esac
@@ -39,7 +48,7 @@ _ramure_cli()
     for ((i = 1; i < cword; i++)); do
         if [[ -z $optionsEnded && ${words[i]} == -- ]]; then
             optionsEnded=1
-        elif [[ -z $optionsEnded && ${words[i]} == @(--site|--format|--jobs|--per-host|--timeout|--from|--to|--select|--encoding) ]]; then
+        elif [[ -z $optionsEnded && ${words[i]} == @(--site|--format|--jobs|--per-host|--timeout|--from|--to|--select|--encoding|--base-url) ]]; then
             ((i++))
         elif [[ -n $optionsEnded || ${words[i]} == - || ${words[i]} != -* ]]; then
             if [[ -z $command ]]; then
@@ -52,12 +61,12 @@ _ramure_cli()
 
     # After the command, its own options; before it, all of them, as any may stand there.
     if [[ -z $optionsEnded && $cur == -* ]]; then
-        local export_options='--encoding'
+        local export_options='--encoding --to --base-url'
         local check_options='--site --online --strict --format --jobs --per-host --timeout --progress'
         local convert_options='--from --to --lossy --select'
         local options='-h --help --'
         case $command in
-            '') options+=" -V --version $export_options $check_options $convert_options" ;;
+            '') options+=" -V --version --encoding --base-url $check_options $convert_options" ;;
             export) options+=" $export_options" ;;
             check) options+=" $check_options" ;;
             convert) options+=" $convert_options" ;;
@@ -76,7 +85,7 @@ _ramure_cli()
         export)
             case $operand in
                 0) _filedir tv ;;
-                1) _filedir txt ;;
+                1) if [[ " ${words[*]} " == *" sitemap "* ]]; then _filedir xml; else _filedir txt; fi ;;
             esac
             ;;
         check)

@@ -11,8 +11,9 @@ namespace ramure {
 
 namespace {
 
-// libidn2, opened as the HTTP library is (see online_check.cpp): only an online check
-// of a host beyond ASCII needs it, and the HTTP library has it loaded by then.
+// libidn2, opened as the HTTP library is (see online_check.cpp): only a host beyond
+// ASCII needs it, in an online check (whose HTTP library has it loaded by then) or in
+// a sitemap.
 struct IdnLibrary {
     decltype(&idn2_to_ascii_8z) to_ascii_8z = nullptr;
     decltype(&idn2_strerror) strerror = nullptr;

@@ -1,10 +1,11 @@
 #pragma once
-// The address the online check asks for a web URL of the outline, which may hold any
-// character (an IRI, RFC 3987): the same URL in the ASCII that HTTP carries (a URI,
-// RFC 3986). The host goes in its IDNA form, as DNS knows it ("bücher.example" is
-// "xn--bcher-kva.example"); every byte beyond ASCII elsewhere is written %XX, in capitals,
-// as a browser sends it ("/страница" is "/%D1%81%D1%82..."). Escapes and reserved
-// characters already there stay as they are, and a URL of ASCII alone is asked as it is.
+// The address the online check asks for a web URL of the outline, and the sitemap names,
+// which may hold any character (an IRI, RFC 3987): the same URL in the ASCII that HTTP
+// carries (a URI, RFC 3986). The host goes in its IDNA form, as DNS knows it
+// ("bücher.example" is "xn--bcher-kva.example"); every byte beyond ASCII elsewhere is
+// written %XX, in capitals, as a browser sends it ("/страница" is "/%D1%81%D1%82...").
+// Escapes and reserved characters already there stay as they are, and a URL of ASCII
+// alone is asked as it is.
 
 #include <string>
 #include <string_view>

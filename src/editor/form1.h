@@ -264,6 +264,7 @@ private:
     void ShowFailure(const FileError& error);
     // Says text on the status bar for a few seconds; the path and the count come back after.
     void Say(const QString& text);
+    std::string AskSitemapBaseUrl();
     // Beeps and says why a command was refused: refusal is "Not added: %1", %1 the failure.
     void Refuse(const QString& refusal, std::int32_t number, const std::string& description);
     // Fills the three fields from the selected node; a step that fails leaves its field.

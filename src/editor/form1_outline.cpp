@@ -15,7 +15,9 @@
 #include "qt/utf8_text.h"
 
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QLineEdit>
+#include <QSettings>
 #include <QScopedValueRollback>
 #include <QStatusBar>
 
@@ -181,20 +183,51 @@ void Form1::ImportOutline()
                        : tr("Imported %1 nodes from %2").arg(QString::number(count), QFileInfo(FromUtf8(path)).fileName()));
 }
 
+// The site's address that a sitemap's relative URLs start from, asked until it is
+// absolute and remembered for the next sitemap; empty when the user cancels.
+std::string Form1::AskSitemapBaseUrl()
+{
+    static constexpr const char* kBaseUrlSetting = "export/sitemapBaseUrl";
+    QString url = QSettings().value(kBaseUrlSetting).toString();
+    QString label = tr("Address of the site, that relative URLs start from (such as https://example.org/):");
+    for (;;) {
+        bool given = false;
+        url = QInputDialog::getText(this, tr("Sitemap"), label, QLineEdit::Normal, url, &given).trimmed();
+        if (!given)
+            return {};
+        if (IsAbsoluteBaseUrl(url.toStdString())) {
+            QSettings().setValue(kBaseUrlSetting, url);
+            return url.toStdString();
+        }
+        label = tr("The address needs a scheme and a host (such as https://example.org/):");
+    }
+}
+
 void Form1::ExportOutlineAs()
 {
     std::string path;
     FileError error;
+    SitemapLeftOut leftOut;
     OutlineFileTransfer transfer(CommonDialog1, toolkit_);
     transfer.StartIn(DialogFolder(DialogKind::Export), NameBesideTree(""));
-    if (transfer.AskExport(document_.Tree(), path, error) != 0) {
+    if (transfer.AskExport(document_.Tree(), path, error, [this] { return AskSitemapBaseUrl(); }, &leftOut) != 0) {
         Say(tr("Not exported: %1").arg(FailureText(error.number, error.description)));
         return ShowFailure(error);
     }
     if (path.empty())
         return;
     RememberFile(path, false, DialogKind::Export);
-    Say(tr("Outline exported to %1").arg(QFileInfo(FromUtf8(path)).fileName()));
+    const QString name = QFileInfo(FromUtf8(path)).fileName();
+    // Only a sitemap is written as .xml.
+    if (!path.ends_with(".xml"))
+        Say(tr("Outline exported to %1").arg(name));
+    else if (leftOut.Total() == 0)
+        Say(tr("Sitemap exported to %1").arg(name));
+    else if (leftOut.Total() == 1)
+        Say(tr("Sitemap exported to %1, 1 URL left out (other hosts, unsafe or mailto:, fragments)").arg(name));
+    else
+        Say(tr("Sitemap exported to %1, %2 URLs left out (other hosts, unsafe or mailto:, fragments)")
+                .arg(name, QString::number(leftOut.Total())));
 }
 
 void Form1::CopyWithSubtree()

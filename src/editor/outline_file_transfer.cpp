@@ -1,6 +1,8 @@
 #include "editor/outline_file_transfer.h"
 
+#include "files/fichiers.h"
 #include "interchange/outline_files.h"
+#include "platform/text_stream.h"
 
 namespace ramure {
 
@@ -10,6 +12,9 @@ namespace {
 constexpr std::pair<OutlineFormat, const char*> kExportFormats[] = {
     {OutlineFormat::Opml, "opml"}, {OutlineFormat::Json, "json"}, {OutlineFormat::Html, "html"},
     {OutlineFormat::Text, "txt"},  {OutlineFormat::Markdown, "md"}};
+// The sitemap's filter, after those of the formats, and its extension.
+constexpr auto kSitemapFilterIndex = static_cast<std::int32_t>(std::size(kExportFormats) + 1);
+constexpr const char* kSitemapExtension = "xml";
 
 // Whether path ends in an extension that names a format, the tree file's included.
 bool HasKnownExtension(const std::string& path)
@@ -30,7 +35,7 @@ const char* OutlineFileTransfer::ImportFilter()
 
 const char* OutlineFileTransfer::ExportFilter()
 {
-    return "OPML|*.opml|JSON|*.json|HTML list|*.html|Indented text|*.txt|Markdown list|*.md";
+    return "OPML|*.opml|JSON|*.json|HTML list|*.html|Indented text|*.txt|Markdown list|*.md|Sitemap|*.xml";
 }
 
 std::int32_t OutlineFileTransfer::Import(const std::string& path, Outline& outline, FileError& error, bool lossy,
@@ -44,6 +49,28 @@ std::int32_t OutlineFileTransfer::Import(const std::string& path, Outline& outli
 std::int32_t OutlineFileTransfer::Export(TreeControl& tree, const std::string& path, FileError& error)
 {
     return SaveOutline(tree, path, FormatOfPath(path), error);
+}
+
+std::int32_t OutlineFileTransfer::ExportSitemap(TreeControl& tree, const std::string& path, const std::string& baseUrl,
+                                               FileError& error, SitemapLeftOut* leftOut)
+{
+    error = {};
+    try {
+        const SitemapUrls urls = SitemapUrlsOf(CollectOutline(tree), baseUrl);
+        if (leftOut)
+            *leftOut = urls.leftOut;
+        for (const SitemapFile& file : SitemapFilesAt(path, urls.locs, baseUrl)) {
+            std::unique_ptr<TextStream> stream;
+            if (Fichiers::CreateTextStream(file.path, stream, error) != 0)
+                return error.number;
+            WriteAllBytes(file.text, *stream);
+            if (Fichiers::CloseTextStream(*stream, error) != 0)
+                return error.number;
+        }
+    } catch (...) {
+        error = CaughtFailure();
+    }
+    return error.number;
 }
 
 std::int32_t OutlineFileTransfer::AskImport(Outline& outline, std::string& path, FileError& error, bool lossy,
@@ -68,7 +95,8 @@ std::int32_t OutlineFileTransfer::AskImport(Outline& outline, std::string& path,
     return path.empty() ? 0 : Import(path, outline, error, lossy, report);
 }
 
-std::int32_t OutlineFileTransfer::AskExport(TreeControl& tree, std::string& path, FileError& error)
+std::int32_t OutlineFileTransfer::AskExport(TreeControl& tree, std::string& path, FileError& error,
+                                            const BaseUrlQuestion& askBaseUrl, SitemapLeftOut* leftOut)
 {
     path.clear();
     error = {};
@@ -91,6 +119,17 @@ std::int32_t OutlineFileTransfer::AskExport(TreeControl& tree, std::string& path
     }
     if (path.empty())
         return 0;
+    if (dialog_.FilterIndex == kSitemapFilterIndex) {
+        const std::string dot = std::string(".") + kSitemapExtension;
+        if (path.size() <= dot.size() || path.compare(path.size() - dot.size(), dot.size(), dot) != 0)
+            path += dot;
+        const std::string baseUrl = askBaseUrl ? askBaseUrl() : std::string();
+        if (baseUrl.empty()) {
+            path.clear();
+            return 0;
+        }
+        return ExportSitemap(tree, path, baseUrl, error, leftOut);
+    }
     if (!HasKnownExtension(path)) {
         const auto chosen = static_cast<std::size_t>(dialog_.FilterIndex - 1);
         path += std::string(".") + kExportFormats[chosen < std::size(kExportFormats) ? chosen : 0].second;

@@ -7,9 +7,13 @@
 #include "support/unprivileged.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputDialog>
+#include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace ramure;
 using namespace ramure::testing;
@@ -96,6 +100,56 @@ private slots:
         f.Action("MNfileExportAs")->trigger();
         QVERIFY(f.toolkit.boxes.empty());
         QVERIFY(ReadBytes(dir.filePath("menu.md").toStdString()).contains("- [Home]"));
+    }
+
+    // The sitemap's filter asks for the base URL, again while it is not absolute, and
+    // remembers it for the next time; a cancelled question writes nothing.
+    void exportAsWritesASitemap()
+    {
+        QTemporaryDir dir(SharedTemporaryTemplate());
+        Form1Fixture f;
+        BuildTree(f.Tree(), "Home[page.html#top_Welcome](News[https://other.org/_])");
+        // What the base URL's question is answered, one answer a showing; what it showed first.
+        QStringList answers{"example.org", "https://example.org/site/"};
+        QString proposed;
+        int asked = 0;
+        std::function<void()> answer = [&] {
+            auto* const question = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            if (!question)
+                return QTimer::singleShot(10, answer);
+            if (asked++ == 0)
+                proposed = question->textValue();
+            if (answers.isEmpty())
+                return question->reject();
+            question->setTextValue(answers.takeFirst());
+            question->accept();
+            if (!answers.isEmpty())
+                QTimer::singleShot(10, answer);
+        };
+        QTimer::singleShot(0, answer);
+        f.dialog.answers.push_back(dir.filePath("site").toStdString());
+        f.dialog.filterAnswers.push_back(6); // Sitemap
+        f.Action("MNfileExportAs")->trigger();
+        QVERIFY(f.toolkit.boxes.empty());
+        QCOMPARE(asked, 2);
+        QCOMPARE(proposed, QString());
+        QCOMPARE(ReadBytes(dir.filePath("site.xml").toStdString()),
+                 QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                            "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\r\n"
+                            "  <url><loc>https://example.org/site/page.html</loc></url>\r\n"
+                            "</urlset>\r\n"));
+        QCOMPARE(f.form->statusBar()->currentMessage(),
+                 QString("Sitemap exported to site.xml, 1 URL left out (other hosts, unsafe or mailto:, fragments)"));
+
+        // The next sitemap proposes the address; a cancel leaves the file there as it was.
+        asked = 0;
+        QTimer::singleShot(0, answer);
+        f.dialog.answers.push_back(dir.filePath("other.xml").toStdString());
+        f.dialog.filterAnswers.push_back(6);
+        f.Action("MNfileExportAs")->trigger();
+        QCOMPARE(asked, 1);
+        QCOMPARE(proposed, QString("https://example.org/site/"));
+        QVERIFY(!QFile::exists(dir.filePath("other.xml")));
     }
 
     // A subtree copied in one window is pasted whole in another; a list copied from a

@@ -13,7 +13,7 @@ cmake --install "$build" --prefix "$work/usr" >/dev/null
 share=$work/usr/share
 mkdir -p "$work/home" "$work/site/pages"
 cd "$work/site"
-touch site.tv old.tv menu.txt page.html
+touch site.tv old.tv menu.txt page.html sitemap.xml
 
 # The words that bash offers for the end of LINE, sorted, on one line. bash-completion
 # loads the completion on demand from XDG_DATA_DIRS, by the command's name.
@@ -68,6 +68,9 @@ cases=(
     "ramure-cli convert --to |html json json-tree md opml tv txt"
     "ramure-cli convert --from opml |menu.txt old.tv page.html pages site.tv"
     "ramure-cli export --encoding |cp1252 utf-8"
+    "ramure-cli export --to |sitemap"
+    "ramure-cli export --b|--base-url"
+    "ramure-cli export --to sitemap --base-url https://example.org/ site.tv |pages sitemap.xml"
     "ramure-cli -- |check convert export help preview"
     "ramure-cli help |check convert export preview"
     "ramure-cli help check |"
