@@ -65,6 +65,15 @@ private:
     std::int32_t line_ = 0;
 };
 
+// Aliases ("*name") repeat what their anchor holds, so a small file may name a great many
+// entries, each alias a list of aliases: no file without them holds more entries than bytes.
+void CheckEntryCount(const Outline& outline, std::string_view bytes, const YAML::Node& entry)
+{
+    if (outline.size() > bytes.size())
+        FailAt(LineOf(entry), FailureCode::OutlineNotReadable,
+               "its aliases repeat more entries than the file has bytes");
+}
+
 // A list being read, and the depth of its entries.
 struct OpenList {
     YAML::Node list;
@@ -126,6 +135,7 @@ Outline ReadMkDocsNav(std::string_view bytes, OutlineReport& notes)
             continue;
         }
         const YAML::Node entry = *at.next++;
+        CheckEntryCount(outline, bytes, entry);
         const std::int32_t depth = at.depth;
         OutlineItem item;
         item.depth = depth;
@@ -181,6 +191,7 @@ Outline ReadJekyllNav(std::string_view bytes, OutlineReport& notes)
             continue;
         }
         const YAML::Node entry = *at.next++;
+        CheckEntryCount(outline, bytes, entry);
         if (!entry.IsMap())
             BadShape(entry, "an entry with title, url and children");
         OutlineItem item;

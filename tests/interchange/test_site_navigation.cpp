@@ -258,6 +258,13 @@ private slots:
             << OutlineFormat::Jekyll << QByteArray("- title: A\n  children: none\n") << badField << 2 << "children";
         QTest::newRow("jekyll: a title that is a list")
             << OutlineFormat::Jekyll << QByteArray("- title: A\n- title:\n    - x\n") << badField << 3 << "title";
+        // Each level's section repeats the one before ten times: 10^6 entries from 500 bytes.
+        QByteArray aliases("a: &a [{A: a.md}]\n");
+        for (char level = 'b'; level <= 'g'; ++level)
+            aliases += QByteArray(1, level) + ": &" + QByteArray(1, level) + " ["
+                + QByteArray("{S: *").append(level - 1).append("}, ").repeated(10).chopped(2) + "]\n";
+        QTest::newRow("mkdocs: aliases repeat a million entries")
+            << OutlineFormat::MkDocs << aliases + "nav: *g\n" << notReadable << 2 << "aliases";
         QTest::newRow("jekyll: an entry that is a text")
             << OutlineFormat::Jekyll << QByteArray("- title: A\n- B\n") << badField << 2 << "an entry";
     }
