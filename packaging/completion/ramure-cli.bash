@@ -21,7 +21,7 @@ _ramure_cli()
             return
             ;;
         --from | --to)
-            COMPREPLY=($(compgen -W 'tv opml json json-tree html txt md' -- "$cur"))
+            COMPREPLY=($(compgen -W 'tv opml json json-tree html txt md mkdocs jekyll' -- "$cur"))
             return
             ;;
         --encoding)

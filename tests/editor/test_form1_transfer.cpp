@@ -98,6 +98,47 @@ private slots:
         QVERIFY(ReadBytes(dir.filePath("menu.md").toStdString()).contains("- [Home]"));
     }
 
+    // A YAML file takes the site generator's format of its filter, whatever its name, out
+    // and in; mkdocs.yml tells its own.
+    void siteNavigationByItsFilter_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("exportFilter");
+        QTest::addColumn<int>("importFilter");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QByteArray>("starts");
+        QTest::newRow("MkDocs, no extension")
+            << "nav" << 6 << 8 << "nav.yml" << QByteArray("nav:\r\n  - Home:\r\n      - Home: Home\r\n");
+        QTest::newRow("Jekyll, .yml") << "navigation.yml" << 7 << 9 << "navigation.yml"
+                                      << QByteArray("- title: Home\r\n  url: Home\r\n  children:\r\n");
+        QTest::newRow("mkdocs.yml by the Outlines filter") << "mkdocs.yml" << 6 << 1 << "mkdocs.yml"
+                                                            << QByteArray("nav:\r\n");
+    }
+    void siteNavigationByItsFilter()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, exportFilter);
+        QFETCH(int, importFilter);
+        QFETCH(QString, written);
+        QFETCH(QByteArray, starts);
+        QTemporaryDir dir(SharedTemporaryTemplate());
+        Form1Fixture f;
+        BuildTree(f.Tree(), "Home(News)");
+        f.dialog.answers.push_back(dir.filePath(name).toStdString());
+        f.dialog.filterAnswers.push_back(exportFilter);
+        f.Action("MNfileExportAs")->trigger();
+        QVERIFY(f.toolkit.boxes.empty());
+        const QByteArray bytes = ReadBytes(dir.filePath(written).toStdString());
+        QVERIFY2(bytes.startsWith(starts), bytes.constData());
+
+        f.form->ClearSelection();
+        f.dialog.answers.push_back(dir.filePath(written).toStdString());
+        f.dialog.filterAnswers.push_back(importFilter);
+        f.Action("MNfileImport")->trigger();
+        QVERIFY(f.toolkit.boxes.empty());
+        QCOMPARE(f.Text(), std::string("Home(News) Home(News)"));
+    }
+
     // A subtree copied in one window is pasted whole in another; a list copied from a
     // text editor becomes nodes.
     void copyAndPasteThroughTheSystemClipboard()
