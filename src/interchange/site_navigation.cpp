@@ -119,6 +119,9 @@ std::string Emitted(const YAML::Emitter& out)
 Outline ReadMkDocsNav(std::string_view bytes, OutlineReport& notes)
 {
     const YAML::Node document = Parse(bytes);
+    // An empty file holds no entry, as an empty list does.
+    if (document.IsNull())
+        return {};
     if (document.IsMap() && !document["nav"])
         FailAt(1, FailureCode::OutlineBadField, "the file has no nav: key, the list of its pages");
     // Nodes are references: assigning one to another would change the document.
@@ -179,6 +182,8 @@ Outline ReadMkDocsNav(std::string_view bytes, OutlineReport& notes)
 Outline ReadJekyllNav(std::string_view bytes, OutlineReport& notes)
 {
     const YAML::Node document = Parse(bytes);
+    if (document.IsNull())
+        return {};
     if (!document.IsSequence())
         BadShape(document, "a list of entries with title, url and children");
     Outline outline;

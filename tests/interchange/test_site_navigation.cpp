@@ -207,6 +207,9 @@ private slots:
                           "  - title: API\n    url: /api/\n    target: _blank\n    icon: code\n")
             << QString("0|Home|/\n0|Docs|\n1|API|/api/\n")
             << QString("4: keys of navigation entries the outline has no place for, left out: icon, target");
+        QTest::newRow("mkdocs: an empty file") << OutlineFormat::MkDocs << QByteArray("# nothing yet\n") << QString()
+                                               << QString();
+        QTest::newRow("jekyll: an empty file") << OutlineFormat::Jekyll << QByteArray("") << QString() << QString();
         QTest::newRow("jekyll: empty children and null fields")
             << OutlineFormat::Jekyll << QByteArray("- title: A\n  url:\n  children: []\n- title: B\n  children:\n")
             << QString("0|A|\n0|B|\n") << QString();
