@@ -31,6 +31,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <tuple>
 #include <vector>
 
 using namespace ramure;
@@ -77,12 +78,14 @@ constexpr CommandHelp kCommands[] = {
     {"convert", "IN OUT",
      "  convert IN OUT            read an outline and write it in another format, each told by its\n"
      "                            extension: .tv (tree file) .opml .json .html .txt (indented text)\n"
-     "                            .md (Markdown list); IN.tv to OUT.tv saves the tree again, and\n"
-     "                            OUT.tv may be IN.tv\n",
+     "                            .md (Markdown list), mkdocs.yml (its nav:); IN.tv to OUT.tv saves\n"
+     "                            the tree again, and OUT.tv may be IN.tv\n",
      "Options of convert:\n"
      "  --from FORMAT, --to FORMAT  the format of IN or OUT, whatever its extension; needed to\n"
      "                            read or write another format than .tv through '-'. FORMAT is\n"
-     "                            tv, opml, json, json-tree (the tree widgets' form), html, txt, md\n"
+     "                            tv, opml, json, json-tree (the tree widgets' form), html, txt, md,\n"
+     "                            mkdocs (the nav: of mkdocs.yml), jekyll (_data/navigation.yml);\n"
+     "                            any other .yml file needs one of the last two\n"
      "  --lossy                   replace what a tree file cannot hold (TABs, line breaks, control\n"
      "                            characters outside cp1252) and report each line, instead of failing\n"
      "  --select ID               read the list of the HTML element of id ID (or the first list in\n"
@@ -400,6 +403,8 @@ int Preview(const std::string& treePath, const std::string& pagePath)
     return written ? ExitOk : ExitFailed;
 }
 
+int Usage(const std::string& problem);
+
 // What the options of convert and export ask for.
 struct ConvertSettings {
     bool given = false; // an option of convert was given
@@ -416,9 +421,20 @@ int Convert(const std::string& inPath, const std::string& outPath, const Convert
     // "-" stays a tree file unless told otherwise, as it was before the other formats.
     const OutlineFormat from = settings.from.value_or(inPath == "-" ? OutlineFormat::TreeFile : FormatOfPath(inPath));
     const OutlineFormat to = settings.to.value_or(outPath == "-" ? OutlineFormat::TreeFile : FormatOfPath(outPath));
+    // A YAML file is the navigation of one site generator or another: its name tells
+    // mkdocs.yml alone.
+    for (const auto& [path, format, option] :
+         {std::tuple(inPath, from, "--from"), std::tuple(outPath, to, "--to")}) {
+        if (format == OutlineFormat::TreeFile && IsYamlPath(path))
+            return Usage("the format of '" + path + "' needs " + option + " mkdocs or " + option + " jekyll");
+    }
     TreeControl& tree = CommandTree();
     if (!Load(tree, inPath, from, settings.read))
         return ExitFailed;
+    if (to != OutlineFormat::TreeFile) {
+        if (const std::string loss = WhatWritingLoses(to, CollectOutline(tree)); !loss.empty())
+            Say("ramure-cli: warning: " + loss);
+    }
     const bool written = WriteOutput(
         outPath, [&](TextStream& stream, FileError& error) { return SaveOutlineTo(tree, stream, to, error); });
     return written ? ExitOk : ExitFailed;

@@ -21,10 +21,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     constexpr OutlineFormat kFormats[] = {OutlineFormat::Opml, OutlineFormat::Json,     OutlineFormat::JsonTree,
                                           OutlineFormat::Html, OutlineFormat::Text,     OutlineFormat::Markdown};
-    const OutlineFormat format = kFormats[data[0] % std::size(kFormats)];
+    // The site generators' navigation from 240 on; below, the other formats, as the seeds
+    // were made.
+    constexpr OutlineFormat kSiteFormats[] = {OutlineFormat::MkDocs, OutlineFormat::Jekyll};
+    constexpr std::uint8_t kFirstSiteChoice = 240;
+    const bool site = data[0] >= kFirstSiteChoice;
+    const unsigned choice = site ? data[0] - kFirstSiteChoice : data[0];
+    const std::size_t count = site ? std::size(kSiteFormats) : std::size(kFormats);
+    const OutlineFormat format = site ? kSiteFormats[choice % count] : kFormats[choice % count];
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
     ReadOptions options;
-    options.lossy = (data[0] / std::size(kFormats)) % 2 == 1;
+    options.lossy = (choice / count) % 2 == 1;
 
     Outline outline;
     FileError error;

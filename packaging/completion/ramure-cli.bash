@@ -25,12 +25,12 @@ _ramure_cli()
             if [[ " ${words[*]} " == *" export "* ]]; then
                 COMPREPLY=($(compgen -W 'sitemap' -- "$cur"))
             else
-                COMPREPLY=($(compgen -W 'tv opml json json-tree html txt md' -- "$cur"))
+                COMPREPLY=($(compgen -W 'tv opml json json-tree html txt md mkdocs jekyll' -- "$cur"))
             fi
             return
             ;;
         --from)
-            COMPREPLY=($(compgen -W 'tv opml json json-tree html txt md' -- "$cur"))
+            COMPREPLY=($(compgen -W 'tv opml json json-tree html txt md mkdocs jekyll' -- "$cur"))
             return
             ;;
         --encoding)

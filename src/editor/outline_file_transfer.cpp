@@ -11,10 +11,21 @@ namespace {
 // The formats of ExportFilter's pairs, in order, with the extension each adds.
 constexpr std::pair<OutlineFormat, const char*> kExportFormats[] = {
     {OutlineFormat::Opml, "opml"}, {OutlineFormat::Json, "json"}, {OutlineFormat::Html, "html"},
-    {OutlineFormat::Text, "txt"},  {OutlineFormat::Markdown, "md"}};
+    {OutlineFormat::Text, "txt"},  {OutlineFormat::Markdown, "md"}, {OutlineFormat::MkDocs, "yml"},
+    {OutlineFormat::Jekyll, "yml"}};
 // The sitemap's filter, after those of the formats, and its extension.
 constexpr auto kSitemapFilterIndex = static_cast<std::int32_t>(std::size(kExportFormats) + 1);
 constexpr const char* kSitemapExtension = "xml";
+
+// The formats of ImportFilter's last pairs, from its eighth on: the YAML files whose name
+// does not tell which site generator's navigation they hold.
+constexpr OutlineFormat kImportYamlFormats[] = {OutlineFormat::MkDocs, OutlineFormat::Jekyll};
+constexpr std::int32_t kFirstImportYamlFilter = 8;
+
+bool IsSiteNavigation(OutlineFormat format)
+{
+    return format == OutlineFormat::MkDocs || format == OutlineFormat::Jekyll;
+}
 
 // Whether path ends in an extension that names a format, the tree file's included.
 bool HasKnownExtension(const std::string& path)
@@ -29,21 +40,29 @@ bool HasKnownExtension(const std::string& path)
 
 const char* OutlineFileTransfer::ImportFilter()
 {
-    return "Outlines|*.opml;*.json;*.html;*.htm;*.txt;*.md;*.tv|OPML|*.opml|JSON|*.json|HTML|*.html;*.htm|"
-           "Indented text|*.txt|Markdown|*.md|Tree files|*.tv";
+    return "Outlines|*.opml;*.json;*.html;*.htm;*.txt;*.md;*.tv;mkdocs.yml|OPML|*.opml|JSON|*.json|HTML|*.html;*.htm|"
+           "Indented text|*.txt|Markdown|*.md|Tree files|*.tv|MkDocs nav|*.yml;*.yaml|"
+           "Jekyll navigation|*.yml;*.yaml";
 }
 
 const char* OutlineFileTransfer::ExportFilter()
 {
-    return "OPML|*.opml|JSON|*.json|HTML list|*.html|Indented text|*.txt|Markdown list|*.md|Sitemap|*.xml";
+    return "OPML|*.opml|JSON|*.json|HTML list|*.html|Indented text|*.txt|Markdown list|*.md|"
+           "MkDocs nav|*.yml|Jekyll navigation|*.yml|Sitemap|*.xml";
 }
 
 std::int32_t OutlineFileTransfer::Import(const std::string& path, Outline& outline, FileError& error, bool lossy,
                                          OutlineReport* report)
 {
+    return ImportAs(path, FormatOfPath(path), outline, error, lossy, report);
+}
+
+std::int32_t OutlineFileTransfer::ImportAs(const std::string& path, OutlineFormat format, Outline& outline,
+                                           FileError& error, bool lossy, OutlineReport* report)
+{
     ReadOptions options;
     options.lossy = lossy;
-    return ReadOutlineFile(path, FormatOfPath(path), options, outline, error, report);
+    return ReadOutlineFile(path, format, options, outline, error, report);
 }
 
 std::int32_t OutlineFileTransfer::Export(TreeControl& tree, const std::string& path, FileError& error)
@@ -92,7 +111,13 @@ std::int32_t OutlineFileTransfer::AskImport(Outline& outline, std::string& path,
         error = CaughtFailure();
         return error.number;
     }
-    return path.empty() ? 0 : Import(path, outline, error, lossy, report);
+    if (path.empty())
+        return 0;
+    // A YAML file is read as the navigation its filter names; mkdocs.yml tells its own.
+    const auto yamlFilter = static_cast<std::size_t>(dialog_.FilterIndex - kFirstImportYamlFilter);
+    if (IsYamlPath(path) && dialog_.FilterIndex >= kFirstImportYamlFilter && yamlFilter < std::size(kImportYamlFormats))
+        return ImportAs(path, kImportYamlFormats[yamlFilter], outline, error, lossy, report);
+    return Import(path, outline, error, lossy, report);
 }
 
 std::int32_t OutlineFileTransfer::AskExport(TreeControl& tree, std::string& path, FileError& error,
@@ -130,10 +155,16 @@ std::int32_t OutlineFileTransfer::AskExport(TreeControl& tree, std::string& path
         }
         return ExportSitemap(tree, path, baseUrl, error, leftOut);
     }
-    if (!HasKnownExtension(path)) {
-        const auto chosen = static_cast<std::size_t>(dialog_.FilterIndex - 1);
-        path += std::string(".") + kExportFormats[chosen < std::size(kExportFormats) ? chosen : 0].second;
+    const auto chosen = static_cast<std::size_t>(dialog_.FilterIndex - 1);
+    const auto& [format, extension] = kExportFormats[chosen < std::size(kExportFormats) ? chosen : 0];
+    // No extension tells a site generator's navigation: its filter does.
+    if (IsSiteNavigation(format)) {
+        if (!IsYamlPath(path))
+            path += std::string(".") + extension;
+        return SaveOutline(tree, path, format, error);
     }
+    if (!HasKnownExtension(path))
+        path += std::string(".") + extension;
     return Export(tree, path, error);
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // File, Import... and File, Export As...: outlines in the other formats (OPML, JSON, HTML
-// list, indented text, Markdown list; a tree file too) through the window's file dialog.
-// The format is the file's extension's; for a name without a known one on export, the
-// format of the filter chosen (FilterIndex, where the dialog gives it back). Export As
-// also writes a sitemap of the site's pages, by its filter alone.
+// list, indented text, Markdown list, MkDocs's and Jekyll's navigation; a tree file too)
+// through the window's file dialog. The format is the file's extension's; for a name
+// without a known one on export, the format of the filter chosen (FilterIndex, where the
+// dialog gives it back). A YAML file other than mkdocs.yml takes its filter's format
+// always, on import too. Export As also writes a sitemap of the site's pages, by its
+// filter alone.
 
 #include "interchange/outline_formats.h"
 #include "interchange/outline_items.h"
@@ -56,6 +58,9 @@ public:
     // numbered parts beside it (SitemapFilesAt), each replaced only once it is all written.
     static std::int32_t ExportSitemap(TreeControl& tree, const std::string& path, const std::string& baseUrl,
                                       FileError& error, SitemapLeftOut* leftOut = nullptr);
+    // Import in the format given, whatever path's extension.
+    static std::int32_t ImportAs(const std::string& path, OutlineFormat format, Outline& outline, FileError& error,
+                                 bool lossy = false, OutlineReport* report = nullptr);
 
     // The dialogs' filters: every format at once first for Import, one pair a format.
     static const char* ImportFilter();

@@ -6,6 +6,7 @@
 #include "interchange/json_outline.h"
 #include "interchange/markdown_list.h"
 #include "interchange/opml.h"
+#include "interchange/site_navigation.h"
 #include "platform/code_page.h"
 #include "platform/text_stream.h"
 
@@ -43,19 +44,36 @@ std::optional<OutlineFormat> FormatNamed(std::string_view name)
         return OutlineFormat::Text;
     if (lower == "md" || lower == "markdown")
         return OutlineFormat::Markdown;
+    if (lower == "mkdocs")
+        return OutlineFormat::MkDocs;
+    if (lower == "jekyll")
+        return OutlineFormat::Jekyll;
     return std::nullopt;
 }
 
-const char* FormatNames() { return "tv, opml, json, json-tree, html, txt, md"; }
+const char* FormatNames() { return "tv, opml, json, json-tree, html, txt, md, mkdocs, jekyll"; }
 
 OutlineFormat FormatOfPath(std::string_view path)
 {
     const std::size_t slash = path.find_last_of('/');
     const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const std::string lower = Lower(name);
+    if (lower == "mkdocs.yml" || lower == "mkdocs.yaml")
+        return OutlineFormat::MkDocs;
     const std::size_t dot = name.find_last_of('.');
     if (dot == std::string_view::npos || dot == 0)
         return OutlineFormat::TreeFile;
-    return FormatNamed(name.substr(dot + 1)).value_or(OutlineFormat::TreeFile);
+    const std::optional<OutlineFormat> named = FormatNamed(name.substr(dot + 1));
+    // The names of the site generators are no extensions.
+    if (!named || *named == OutlineFormat::MkDocs || *named == OutlineFormat::Jekyll)
+        return OutlineFormat::TreeFile;
+    return *named;
+}
+
+bool IsYamlPath(std::string_view path)
+{
+    const std::string lower = Lower(path);
+    return lower.ends_with(".yml") || lower.ends_with(".yaml");
 }
 
 std::int32_t ReadOutline(OutlineFormat format, std::string_view bytes, const ReadOptions& options, Outline& outline,
@@ -66,6 +84,7 @@ std::int32_t ReadOutline(OutlineFormat format, std::string_view bytes, const Rea
     if (bytes.starts_with("\xEF\xBB\xBF") && format != OutlineFormat::Opml)
         bytes.remove_prefix(3);
     OutlineReport replaced;
+    OutlineReport notes;
     try {
         // OPML names its encoding in its declaration; every other format is UTF-8.
         if (format != OutlineFormat::Opml)
@@ -78,6 +97,8 @@ std::int32_t ReadOutline(OutlineFormat format, std::string_view bytes, const Rea
         case OutlineFormat::Html: read = ReadHtmlList(bytes, options.selectId); break;
         case OutlineFormat::Text: read = ReadIndentedText(bytes); break;
         case OutlineFormat::Markdown: read = ReadMarkdownList(bytes); break;
+        case OutlineFormat::MkDocs: read = ReadMkDocsNav(bytes, notes); break;
+        case OutlineFormat::Jekyll: read = ReadJekyllNav(bytes, notes); break;
         case OutlineFormat::TreeFile: Fail(FailureCode::UnexpectedFailure, "the tree file is read by MOD_tv");
         }
         CheckOutlineDepth(read);
@@ -95,8 +116,10 @@ std::int32_t ReadOutline(OutlineFormat format, std::string_view bytes, const Rea
     }
     if (error)
         *error = {};
-    if (report)
+    if (report) {
+        report->insert(report->end(), notes.begin(), notes.end());
         report->insert(report->end(), replaced.begin(), replaced.end());
+    }
     return 0;
 }
 
@@ -109,9 +132,16 @@ std::string WriteOutline(OutlineFormat format, const Outline& outline)
     case OutlineFormat::Html: return WriteHtmlList(outline);
     case OutlineFormat::Text: return WriteIndentedText(outline);
     case OutlineFormat::Markdown: return WriteMarkdownList(outline);
+    case OutlineFormat::MkDocs: return WriteMkDocsNav(outline);
+    case OutlineFormat::Jekyll: return WriteJekyllNav(outline);
     case OutlineFormat::TreeFile: break;
     }
     Fail(FailureCode::UnexpectedFailure, "the tree file is written by MOD_tv");
+}
+
+std::string WhatWritingLoses(OutlineFormat format, const Outline& outline)
+{
+    return format == OutlineFormat::MkDocs ? MkDocsNavLoss(outline) : std::string();
 }
 
 std::int32_t ReadOutlineFrom(TextStream& stream, OutlineFormat format, const ReadOptions& options, Outline& outline,

@@ -23,13 +23,17 @@ enum class OutlineFormat {
     Html,       // .html, .htm: a nested list
     Text,       // .txt: indented lines of "Text | URL | message"
     Markdown,   // .md: a nested list of links
+    MkDocs,     // mkdocs.yml: its nav: list of pages and sections
+    Jekyll,     // _data/navigation.yml: title, url, children
 };
 
 // The format of a name as the command line gives it: "tv", "opml", "json", "json-tree",
-// "html", "txt" (or "text"), "md" (or "markdown"); empty for any other name.
+// "html", "txt" (or "text"), "md" (or "markdown"), "mkdocs", "jekyll"; empty for any other
+// name.
 std::optional<OutlineFormat> FormatNamed(std::string_view name);
 // The format of path's extension, compared without regard to case; the tree file for an
-// extension that names none, as every file was a tree file before the others came.
+// extension that names none, as every file was a tree file before the others came. A file
+// named mkdocs.yml (or .yaml) is MkDocs's; any other YAML file names no format by itself.
 OutlineFormat FormatOfPath(std::string_view path);
 // The names FormatNamed takes, for a usage text.
 const char* FormatNames();
@@ -49,6 +53,10 @@ std::int32_t ReadOutline(OutlineFormat format, std::string_view bytes, const Rea
                          Outline& outline, FileError* error = nullptr, OutlineReport* report = nullptr);
 // The text of outline in format, lines ended by "\n". Not for the tree file.
 std::string WriteOutline(OutlineFormat format, const Outline& outline);
+// What writing outline in format leaves out, in one line for a warning, or empty.
+std::string WhatWritingLoses(OutlineFormat format, const Outline& outline);
+// Whether path ends in .yml or .yaml: a file whose format its name does not tell.
+bool IsYamlPath(std::string_view path);
 
 // ReadOutline on all that is left in stream, which it closes when it succeeds. A failure
 // of the stream is told as ReadOutline tells its own, with no line.

@@ -158,6 +158,11 @@ private slots:
         QTest::newRow("NUL as a reference") << "nul.opml"
                                             << QByteArray("<opml>\n<body>\n<outline text=\"a&#0;b\"/>\n</body></opml>")
                                             << QByteArray("nul.opml:3: error: ");
+        QTest::newRow("mkdocs.yml, a TAB that indents")
+            << "mkdocs.yml" << QByteArray("site_name: S\nnav:\n\t- A: a.md\n") << QByteArray("mkdocs.yml:3: error: ");
+        QTest::newRow("mkdocs.yml without nav")
+            << "mkdocs.yml" << QByteArray("site_name: S\n")
+            << QByteArray("mkdocs.yml:1: error: A field has the wrong type: the file has no nav: key");
         QTest::newRow("unclosed lists") << "deep.html" << QByteArray("<ul><li>\n").repeated(1100)
                                         << QByteArray("deep.html:1051: error: ");
     }
@@ -215,6 +220,53 @@ private slots:
         run = Cli({"convert", "--lossy", "--from", "txt", "-", "-"}, "a\n\tb\tc \xc3\xa9 | x.html\n");
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out, QByteArray("a\t\t_ \t1\t2\r\nb c \xe9\t_ \tx.html_ \t3\t\r\n"));
+    }
+
+    // The site generators' navigation: MkDocs's names the messages it leaves out, Jekyll's
+    // keeps them; a YAML file of another name needs its format; extra keys are named.
+    void siteNavigation()
+    {
+        Run run = Cli({"convert", kSite, Path("mkdocs.yml")});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.err.startsWith("ramure-cli: warning: MkDocs's nav has no place for messages: the ")
+                     && run.err.count('\n') == 1,
+                 run.err.constData());
+        // Home is a folder: its URL is its section's first entry.
+        QVERIFY(ReadBytes(Path("mkdocs.yml")).startsWith("nav:\r\n  - Home:\r\n      - Home: index.html\r\n"));
+        run = Cli({"convert", Path("mkdocs.yml"), "--to", "txt", "-"});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.err.isEmpty());
+        // The texts, URLs and nesting of the example, without the messages.
+        QByteArray withoutMessages;
+        for (const QByteArray& line : Cli({"convert", kSite, "--to", "txt", "-"}).out.split('\n'))
+            if (!line.isEmpty())
+                withoutMessages += line.left(line.indexOf(" | ", line.indexOf(" | ") + 3)).replace("\r", "") + "\r\n";
+        QCOMPARE(run.out, withoutMessages);
+
+        run = Cli({"convert", kSite, "--to", "jekyll", Path("navigation.yml")});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.err.isEmpty());
+        run = Cli({"convert", "--from", "jekyll", Path("navigation.yml"), "-"});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(QByteArray(run.out).replace("\t3\t\r\n", "\t3\t3\r\n"), SavedSite());
+
+        WriteBytes(Path("extra.yml"), "- title: A\n  url: a.html\n  icon: star\n");
+        run = Cli({"convert", "--from=jekyll", Path("extra.yml"), "--to=txt", "-"});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QByteArray("A | a.html\r\n"));
+        QCOMPARE(run.err, (Path("extra.yml") + ":3: warning: keys of navigation entries the outline has no place "
+                                               "for, left out: icon\n").toUtf8());
+
+        run = Cli({"convert", Path("navigation.yml"), Path("never.tv")});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.startsWith("ramure-cli: error: the format of '" + Path("navigation.yml").toUtf8()
+                                    + "' needs --from mkdocs or --from jekyll\n"),
+                 run.err.constData());
+        QVERIFY(!QFile::exists(Path("never.tv")));
+        run = Cli({"convert", kSite, Path("menu.yaml")});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains("needs --to mkdocs or --to jekyll"), run.err.constData());
+        QVERIFY(!QFile::exists(Path("menu.yaml")));
     }
 
     void select()

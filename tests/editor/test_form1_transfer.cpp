@@ -128,7 +128,7 @@ private slots:
         };
         QTimer::singleShot(0, answer);
         f.dialog.answers.push_back(dir.filePath("site").toStdString());
-        f.dialog.filterAnswers.push_back(6); // Sitemap
+        f.dialog.filterAnswers.push_back(8); // Sitemap
         f.Action("MNfileExportAs")->trigger();
         QVERIFY(f.toolkit.boxes.empty());
         QCOMPARE(asked, 2);
@@ -145,11 +145,52 @@ private slots:
         asked = 0;
         QTimer::singleShot(0, answer);
         f.dialog.answers.push_back(dir.filePath("other.xml").toStdString());
-        f.dialog.filterAnswers.push_back(6);
+        f.dialog.filterAnswers.push_back(8);
         f.Action("MNfileExportAs")->trigger();
         QCOMPARE(asked, 1);
         QCOMPARE(proposed, QString("https://example.org/site/"));
         QVERIFY(!QFile::exists(dir.filePath("other.xml")));
+    }
+
+    // A YAML file takes the site generator's format of its filter, whatever its name, out
+    // and in; mkdocs.yml tells its own.
+    void siteNavigationByItsFilter_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("exportFilter");
+        QTest::addColumn<int>("importFilter");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QByteArray>("starts");
+        QTest::newRow("MkDocs, no extension")
+            << "nav" << 6 << 8 << "nav.yml" << QByteArray("nav:\r\n  - Home:\r\n      - Home: Home\r\n");
+        QTest::newRow("Jekyll, .yml") << "navigation.yml" << 7 << 9 << "navigation.yml"
+                                      << QByteArray("- title: Home\r\n  url: Home\r\n  children:\r\n");
+        QTest::newRow("mkdocs.yml by the Outlines filter") << "mkdocs.yml" << 6 << 1 << "mkdocs.yml"
+                                                            << QByteArray("nav:\r\n");
+    }
+    void siteNavigationByItsFilter()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, exportFilter);
+        QFETCH(int, importFilter);
+        QFETCH(QString, written);
+        QFETCH(QByteArray, starts);
+        QTemporaryDir dir(SharedTemporaryTemplate());
+        Form1Fixture f;
+        BuildTree(f.Tree(), "Home(News)");
+        f.dialog.answers.push_back(dir.filePath(name).toStdString());
+        f.dialog.filterAnswers.push_back(exportFilter);
+        f.Action("MNfileExportAs")->trigger();
+        QVERIFY(f.toolkit.boxes.empty());
+        const QByteArray bytes = ReadBytes(dir.filePath(written).toStdString());
+        QVERIFY2(bytes.startsWith(starts), bytes.constData());
+
+        f.form->ClearSelection();
+        f.dialog.answers.push_back(dir.filePath(written).toStdString());
+        f.dialog.filterAnswers.push_back(importFilter);
+        f.Action("MNfileImport")->trigger();
+        QVERIFY(f.toolkit.boxes.empty());
+        QCOMPARE(f.Text(), std::string("Home(News) Home(News)"));
     }
 
     // A subtree copied in one window is pasted whole in another; a list copied from a

@@ -104,7 +104,8 @@ void AddFormats()
     QTest::addColumn<OutlineFormat>("format");
     const std::pair<const char*, OutlineFormat> formats[] = {
         {"opml", OutlineFormat::Opml},       {"json", OutlineFormat::Json}, {"json-tree", OutlineFormat::JsonTree},
-        {"html", OutlineFormat::Html},       {"txt", OutlineFormat::Text},  {"md", OutlineFormat::Markdown}};
+        {"html", OutlineFormat::Html},       {"txt", OutlineFormat::Text},  {"md", OutlineFormat::Markdown},
+        {"jekyll", OutlineFormat::Jekyll}};
     for (const auto& [name, format] : formats)
         QTest::newRow(name) << format;
 }
@@ -151,7 +152,8 @@ private slots:
         QTest::addColumn<int>("sample");
         const std::pair<const char*, OutlineFormat> formats[] = {
             {"opml", OutlineFormat::Opml}, {"json", OutlineFormat::Json}, {"json-tree", OutlineFormat::JsonTree},
-            {"html", OutlineFormat::Html}, {"txt", OutlineFormat::Text},  {"md", OutlineFormat::Markdown}};
+            {"html", OutlineFormat::Html}, {"txt", OutlineFormat::Text},  {"md", OutlineFormat::Markdown},
+            {"jekyll", OutlineFormat::Jekyll}};
         for (const auto& [name, format] : formats)
             for (int sample = 0; sample < static_cast<int>(std::size(kSamples)); ++sample)
                 QTest::addRow("%s: %s", name, kSamples[sample].name) << format << sample;
