@@ -3,7 +3,7 @@
 # scripts (*.txt) where export writes, pages (*.html) where preview writes and the outline
 # formats where convert reads and writes, a command after help; each command's own options
 # after it, a folder after --site, a format after --format, --from and --to, an encoding
-# after --encoding.
+# after --encoding, a stylesheet after --css.
 
 _ramure_cli()
 {
@@ -21,14 +21,18 @@ _ramure_cli()
             return
             ;;
         --from | --to)
-            COMPREPLY=($(compgen -W 'tv opml json json-tree html txt md' -- "$cur"))
+            COMPREPLY=($(compgen -W 'tv opml json json-tree html txt md nav' -- "$cur"))
             return
             ;;
         --encoding)
             COMPREPLY=($(compgen -W 'cp1252 utf-8' -- "$cur"))
             return
             ;;
-        --jobs | --per-host | --timeout | --select)
+        --css)
+            _filedir css
+            return
+            ;;
+        --jobs | --per-host | --timeout | --select | --label | --current | --breakpoint)
             return
             ;;
     esac
@@ -39,7 +43,7 @@ _ramure_cli()
     for ((i = 1; i < cword; i++)); do
         if [[ -z $optionsEnded && ${words[i]} == -- ]]; then
             optionsEnded=1
-        elif [[ -z $optionsEnded && ${words[i]} == @(--site|--format|--jobs|--per-host|--timeout|--from|--to|--select|--encoding) ]]; then
+        elif [[ -z $optionsEnded && ${words[i]} == @(--site|--format|--jobs|--per-host|--timeout|--from|--to|--select|--encoding|--label|--current|--breakpoint|--css) ]]; then
             ((i++))
         elif [[ -n $optionsEnded || ${words[i]} == - || ${words[i]} != -* ]]; then
             if [[ -z $command ]]; then
@@ -52,7 +56,7 @@ _ramure_cli()
 
     # After the command, its own options; before it, all of them, as any may stand there.
     if [[ -z $optionsEnded && $cur == -* ]]; then
-        local export_options='--encoding'
+        local export_options='--encoding --to --label --current --breakpoint --css --no-css --no-script'
         local check_options='--site --online --strict --format --jobs --per-host --timeout --progress'
         local convert_options='--from --to --lossy --select'
         local options='-h --help --'

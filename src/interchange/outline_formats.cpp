@@ -1,6 +1,7 @@
 #include "interchange/outline_formats.h"
 
 #include "files/fichiers.h"
+#include "interchange/accessible_nav.h"
 #include "interchange/html_list.h"
 #include "interchange/indented_text.h"
 #include "interchange/json_outline.h"
@@ -43,10 +44,12 @@ std::optional<OutlineFormat> FormatNamed(std::string_view name)
         return OutlineFormat::Text;
     if (lower == "md" || lower == "markdown")
         return OutlineFormat::Markdown;
+    if (lower == "nav")
+        return OutlineFormat::Nav;
     return std::nullopt;
 }
 
-const char* FormatNames() { return "tv, opml, json, json-tree, html, txt, md"; }
+const char* FormatNames() { return "tv, opml, json, json-tree, html, txt, md, nav"; }
 
 OutlineFormat FormatOfPath(std::string_view path)
 {
@@ -55,7 +58,9 @@ OutlineFormat FormatOfPath(std::string_view path)
     const std::size_t dot = name.find_last_of('.');
     if (dot == std::string_view::npos || dot == 0)
         return OutlineFormat::TreeFile;
-    return FormatNamed(name.substr(dot + 1)).value_or(OutlineFormat::TreeFile);
+    const std::optional<OutlineFormat> format = FormatNamed(name.substr(dot + 1));
+    // A navigation is HTML too: only its name tells it, never an extension.
+    return format && *format != OutlineFormat::Nav ? *format : OutlineFormat::TreeFile;
 }
 
 std::int32_t ReadOutline(OutlineFormat format, std::string_view bytes, const ReadOptions& options, Outline& outline,
@@ -75,7 +80,8 @@ std::int32_t ReadOutline(OutlineFormat format, std::string_view bytes, const Rea
         case OutlineFormat::Opml: read = ReadOpml(bytes); break;
         case OutlineFormat::Json:
         case OutlineFormat::JsonTree: read = ReadJsonOutline(bytes); break;
-        case OutlineFormat::Html: read = ReadHtmlList(bytes, options.selectId); break;
+        case OutlineFormat::Html:
+        case OutlineFormat::Nav: read = ReadHtmlList(bytes, options.selectId); break;
         case OutlineFormat::Text: read = ReadIndentedText(bytes); break;
         case OutlineFormat::Markdown: read = ReadMarkdownList(bytes); break;
         case OutlineFormat::TreeFile: Fail(FailureCode::UnexpectedFailure, "the tree file is read by MOD_tv");
@@ -109,6 +115,7 @@ std::string WriteOutline(OutlineFormat format, const Outline& outline)
     case OutlineFormat::Html: return WriteHtmlList(outline);
     case OutlineFormat::Text: return WriteIndentedText(outline);
     case OutlineFormat::Markdown: return WriteMarkdownList(outline);
+    case OutlineFormat::Nav: return WriteAccessibleNav(outline);
     case OutlineFormat::TreeFile: break;
     }
     Fail(FailureCode::UnexpectedFailure, "the tree file is written by MOD_tv");

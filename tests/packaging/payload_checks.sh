@@ -75,7 +75,7 @@ CheckPayload() {
     [ -n "$commands" ] || Fail "ramure-cli --help names no command"
     for command in $commands; do
         gzip -dc "$usr/share/man/man1/ramure-cli.1.gz" | groff -man -Tascii -P-cbou 2>/dev/null \
-            | ManSection COMMANDS | grep -qE "^ {7}$command( |$)" \
+            | ManSection COMMANDS | grep -E "^ {7}$command( |$)" >/dev/null \
             || Fail "the manual page of ramure-cli does not describe its command $command"
     done
 
