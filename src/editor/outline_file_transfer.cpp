@@ -9,7 +9,7 @@ namespace {
 // The formats of ExportFilter's pairs, in order, with the extension each adds.
 constexpr std::pair<OutlineFormat, const char*> kExportFormats[] = {
     {OutlineFormat::Opml, "opml"}, {OutlineFormat::Json, "json"}, {OutlineFormat::Html, "html"},
-    {OutlineFormat::Text, "txt"},  {OutlineFormat::Markdown, "md"}};
+    {OutlineFormat::Text, "txt"},  {OutlineFormat::Markdown, "md"},  {OutlineFormat::Nav, "html"}};
 
 // Whether path ends in an extension that names a format, the tree file's included.
 bool HasKnownExtension(const std::string& path)
@@ -30,7 +30,8 @@ const char* OutlineFileTransfer::ImportFilter()
 
 const char* OutlineFileTransfer::ExportFilter()
 {
-    return "OPML|*.opml|JSON|*.json|HTML list|*.html|Indented text|*.txt|Markdown list|*.md";
+    return "OPML|*.opml|JSON|*.json|HTML list|*.html|Indented text|*.txt|Markdown list|*.md|"
+           "Accessible navigation|*.html";
 }
 
 std::int32_t OutlineFileTransfer::Import(const std::string& path, Outline& outline, FileError& error, bool lossy,
@@ -91,11 +92,15 @@ std::int32_t OutlineFileTransfer::AskExport(TreeControl& tree, std::string& path
     }
     if (path.empty())
         return 0;
-    if (!HasKnownExtension(path)) {
-        const auto chosen = static_cast<std::size_t>(dialog_.FilterIndex - 1);
-        path += std::string(".") + kExportFormats[chosen < std::size(kExportFormats) ? chosen : 0].second;
-    }
-    return Export(tree, path, error);
+    const auto chosen = static_cast<std::size_t>(dialog_.FilterIndex - 1);
+    const auto& [chosenFormat, extension] = kExportFormats[chosen < std::size(kExportFormats) ? chosen : 0];
+    if (!HasKnownExtension(path))
+        path += std::string(".") + extension;
+    // An .html file is the HTML list unless the navigation's filter was chosen.
+    const OutlineFormat format =
+        chosenFormat == OutlineFormat::Nav && FormatOfPath(path) == OutlineFormat::Html ? OutlineFormat::Nav
+                                                                                         : FormatOfPath(path);
+    return SaveOutline(tree, path, format, error);
 }
 
 } // namespace ramure

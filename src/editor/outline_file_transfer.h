@@ -1,8 +1,10 @@
 #pragma once
 // File, Import... and File, Export As...: outlines in the other formats (OPML, JSON, HTML
-// list, indented text, Markdown list; a tree file too) through the window's file dialog.
-// The format is the file's extension's; for a name without a known one on export, the
-// format of the filter chosen (FilterIndex, where the dialog gives it back).
+// list, indented text, Markdown list; a tree file too; on export, the accessible
+// navigation) through the window's file dialog. The format is the file's extension's; for
+// a name without a known one on export, the format of the filter chosen (FilterIndex,
+// where the dialog gives it back), and the navigation for an .html file when its filter
+// was chosen.
 
 #include "interchange/outline_formats.h"
 #include "interchange/outline_items.h"

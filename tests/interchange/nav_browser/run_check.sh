@@ -12,7 +12,7 @@ if ! cmp -s "$here/package.json" "$tools/package.json" || [ ! -d "$tools/node_mo
     || [ ! -d "$tools/node_modules/puppeteer-core" ]; then
     mkdir -p "$tools"
     cp "$here/package.json" "$tools/package.json"
-    if ! (cd "$tools" && npm install --no-audit --no-fund --no-package-lock --silent >npm.log 2>&1); then
+    if ! (cd "$tools" && npm install --no-audit --no-fund --no-package-lock >npm.log 2>&1); then
         echo "SKIP: npm could not install axe-core and puppeteer-core:"
         tail -5 "$tools/npm.log"
         rm -f "$tools/package.json"
