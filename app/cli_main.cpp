@@ -9,6 +9,7 @@
 #include "check/site_index.h"
 #include "export/menu_script.h"
 #include "files/fichiers.h"
+#include "interchange/accessible_nav.h"
 #include "interchange/outline_files.h"
 #include "interchange/outline_formats.h"
 #include "interchange/sitemap.h"
@@ -62,7 +63,17 @@ constexpr CommandHelp kCommands[] = {
      "                            on the host of --base-url, instead of the menu script; past\n"
      "                            50,000 URLs or 50 MB, MENU.txt is the index of numbered files\n"
      "                            beside it (sitemap1.xml...)\n"
-     "  --base-url URL            the site's absolute address, that relative URLs start from\n"},
+     "  --base-url URL            the site's absolute address, that relative URLs start from\n"
+     "  --to nav                  write instead an accessible navigation that works without\n"
+     "                            JavaScript: an HTML fragment of a <nav> with nested lists,\n"
+     "                            each folder a <details> element, for a page template\n"
+     "  --label TEXT              the navigation's name (aria-label) and its button's text (Site)\n"
+     "  --current URL             mark the link to URL as the page shown and open its folders\n"
+     "  --breakpoint WIDTH        below this width the menu folds behind one button (48em)\n"
+     "  --css FILE                write the stylesheet to FILE, beside the navigation, and link it\n"
+     "  --no-css                  leave the stylesheet out\n"
+     "  --no-script               leave out the small script that closes a folder on Escape\n"
+     "                            and marks the link to the page shown\n"},
     {"check", "TREE.tv", "  check TREE.tv             load the tree and print its node count, root count and depth\n",
      "Options of check, with any of which it also lists the problems of the outline:\n"
      "  --site DIR                check each relative URL against the files of the site folder DIR\n"
@@ -295,6 +306,13 @@ int ExportSitemap(const std::string& treePath, const std::string& path, const st
             return ExitFailed;
     return ExitOk;
 }
+// What the options of export --to nav ask for.
+struct NavSettings {
+    bool given = false; // an option of the navigation was given
+    NavOptions options;
+    std::string stylesheet; // --css: the stylesheet's file, relative to the navigation's folder
+    bool noCss = false;
+};
 
 int Export(const std::string& treePath, const std::string& menuPath, MenuEncoding encoding)
 {
@@ -306,6 +324,96 @@ int Export(const std::string& treePath, const std::string& menuPath, MenuEncodin
                                                                     : Fichiers::CloseTextStream(stream, error);
     });
     return written ? ExitOk : ExitFailed;
+}
+
+// Writes bytes to path, or standard output when path names it, as WriteOutput writes.
+bool WriteText(const std::string& path, const std::string& bytes)
+{
+    return WriteOutput(path, [&](TextStream& stream, FileError& error) {
+        try {
+            WriteAllBytes(bytes, stream);
+        } catch (...) {
+            error = CaughtFailure();
+            return error.number;
+        }
+        return Fichiers::CloseTextStream(stream, error);
+    });
+}
+
+// The stylesheet's file for --css: a relative FILE lies beside the navigation, in its
+// folder (the working folder for standard output), and the link names it as given.
+std::filesystem::path StylesheetPath(const std::string& navPath, const std::string& file)
+{
+    const std::filesystem::path named(file);
+    if (named.is_absolute() || IsStandardOutput(navPath))
+        return named;
+    return std::filesystem::path(navPath).parent_path() / named;
+}
+
+int ExportNav(const std::string& treePath, const std::string& navPath, NavSettings settings)
+{
+    TreeControl& tree = CommandTree();
+    if (!Load(tree, treePath))
+        return ExitFailed;
+    if (!settings.stylesheet.empty()) {
+        settings.options.style = NavStyle::Linked;
+        const std::filesystem::path sheet = StylesheetPath(navPath, settings.stylesheet);
+        const std::filesystem::path folder =
+            IsStandardOutput(navPath) ? std::filesystem::current_path() : std::filesystem::absolute(navPath).parent_path();
+        settings.options.stylesheetHref = std::filesystem::path(settings.stylesheet).is_absolute()
+            ? sheet.lexically_relative(folder).generic_string()
+            : std::filesystem::path(settings.stylesheet).generic_string();
+        if (!WriteText(sheet.string(), AccessibleNavStylesheet(settings.options.breakpoint)))
+            return ExitFailed;
+    } else if (settings.noCss) {
+        settings.options.style = NavStyle::None;
+    }
+    return WriteText(navPath, WriteAccessibleNav(CollectOutline(tree), settings.options)) ? ExitOk : ExitFailed;
+}
+
+// Takes the option of export --to nav at args[at] (and its value, the next argument or
+// after "="): empty when it is none of its own, "" when taken, else the usage problem.
+std::optional<std::string> TakeNavOption(const std::vector<std::string>& args, std::size_t& at, NavSettings& settings)
+{
+    std::string name = args[at];
+    std::optional<std::string> value;
+    if (const std::size_t equals = name.find('='); equals != std::string::npos) {
+        value = name.substr(equals + 1);
+        name.erase(equals);
+    }
+    const bool takesValue = name == "--label" || name == "--current" || name == "--breakpoint" || name == "--css";
+    const bool flag = name == "--no-css" || name == "--no-script";
+    if (!takesValue && !flag)
+        return std::nullopt;
+    if (flag && value)
+        return "option '" + name + "' takes no value";
+    if (takesValue && !value) {
+        if (at + 1 >= args.size())
+            return "option '" + name + "' needs a value";
+        value = args[++at];
+    }
+    settings.given = true;
+    if (name == "--no-css") {
+        settings.noCss = true;
+    } else if (name == "--no-script") {
+        settings.options.script = false;
+    } else if (name == "--label") {
+        if (value->empty())
+            return "option '--label' needs a text";
+        settings.options.label = *value;
+    } else if (name == "--current") {
+        settings.options.current = *value;
+    } else if (name == "--breakpoint") {
+        if (!IsNavBreakpoint(*value))
+            return "option '--breakpoint' takes a width such as 48em or 600px (em, rem, px, ch, vw), not '"
+                + *value + "'";
+        settings.options.breakpoint = *value;
+    } else {
+        if (value->empty())
+            return "option '--css' needs a file";
+        settings.stylesheet = *value;
+    }
+    return "";
 }
 
 // What the options of check ask for; a plain check only prints the summary line.
@@ -477,7 +585,8 @@ std::optional<std::string> TakeConvertOption(const std::vector<std::string>& arg
         settings.baseUrl = *value;
         return "";
     }
-    settings.given = true;
+    // --to also goes with export, which --to nav turns to the navigation.
+    settings.given = settings.given || name != "--to";
     if (name == "--lossy") {
         settings.read.lossy = true;
     } else if (name == "--select") {
@@ -578,6 +687,7 @@ int Run(const std::vector<std::string>& args)
     std::vector<std::string> operands;
     CheckSettings checkSettings;
     ConvertSettings convertSettings;
+    NavSettings navSettings;
     bool optionsEnded = false;
     for (std::size_t at = 0; at < args.size(); ++at) {
         const std::string& arg = args[at];
@@ -598,6 +708,9 @@ int Run(const std::vector<std::string>& args)
         } else if (const auto taken = TakeConvertOption(args, at, convertSettings)) {
             if (!taken->empty())
                 return Usage(*taken);
+        } else if (const auto navTaken = TakeNavOption(args, at, navSettings)) {
+            if (!navTaken->empty())
+                return Usage(*navTaken);
         } else if (const std::string problem = TakeCheckOption(args, at, checkSettings); !problem.empty()) {
             return Usage(problem);
         }
@@ -612,16 +725,23 @@ int Run(const std::vector<std::string>& args)
         const CommandHelp* const asked = files == 1 ? CommandNamed(operands[1]) : nullptr;
         if (files == 1 && !asked)
             return Usage("unknown command '" + operands[1] + "'");
-        if (checkSettings.listProblems || convertSettings.given || convertSettings.encoding || convertSettings.sitemap
-            || convertSettings.baseUrl)
+        if (checkSettings.listProblems || convertSettings.given || convertSettings.to || convertSettings.encoding
+            || convertSettings.sitemap || convertSettings.baseUrl || navSettings.given)
             return Usage("the options of a command do not go with help");
         std::cout << (asked ? HelpOf(*asked) : ProgramHelp());
         return ExitOk;
     }
     if (checkSettings.listProblems && command != "check")
         return Usage("the options of check do not go with " + command);
-    if (convertSettings.given && command != "convert")
+    if ((convertSettings.given || (convertSettings.to && command != "export")) && command != "convert")
         return Usage("the options of convert do not go with " + command);
+    const bool nav = command == "export" && convertSettings.to;
+    if (nav && *convertSettings.to != OutlineFormat::Nav)
+        return Usage("export takes --to nav or --to sitemap only; convert writes the other formats");
+    if (navSettings.given && !nav)
+        return Usage("the options of the navigation go with export --to nav only");
+    if (nav && convertSettings.encoding)
+        return Usage("the option --encoding goes with the menu script only: the navigation is UTF-8");
     if (convertSettings.encoding && command != "export")
         return Usage("the option --encoding goes with export only");
     if (convertSettings.sitemap && command != "export")
@@ -640,13 +760,21 @@ int Run(const std::vector<std::string>& args)
     }
     // Written beside and renamed over it, the tree file would be lost for good.
     if (command == "export" && files == 2 && IsSameFile(operands[1], operands[2]))
-        return Usage("export would write the " + std::string(convertSettings.sitemap ? "sitemap" : "menu script")
+        return Usage("export would write the "
+                     + std::string(convertSettings.sitemap ? "sitemap" : nav ? "navigation" : "menu script")
                      + " over its own tree file '" + operands[2] + "'");
+    if (nav && files == 2 && !navSettings.stylesheet.empty()) {
+        const std::string sheet = StylesheetPath(operands[2], navSettings.stylesheet).string();
+        if (IsSameFile(operands[1], sheet) || sheet == operands[2] || IsSameFile(operands[2], sheet))
+            return Usage("export would write the stylesheet over its tree file or its navigation '" + sheet + "'");
+    }
     if (command == "preview" && files == 2 && IsSameFile(operands[1], operands[2]))
         return Usage("preview would write the page over its own tree file '" + operands[2] + "'");
     try {
         if (command == "export" && files == 2 && convertSettings.sitemap)
             return ExportSitemap(operands[1], operands[2], *convertSettings.baseUrl);
+        if (nav && files == 2)
+            return ExportNav(operands[1], operands[2], navSettings);
         if (command == "export" && files == 2)
             return Export(operands[1], operands[2], convertSettings.encoding.value_or(MenuEncoding::CodePage));
         if (command == "check" && files == 1)

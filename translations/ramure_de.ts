@@ -1028,6 +1028,10 @@
         <source>Copied %1</source>
         <translation>%1 kopiert</translation>
     </message>
+    <message>
+        <source>Preview &amp;Navigation</source>
+        <translation>Vorschau der &amp;Navigation</translation>
+    </message>
 </context>
 <context>
     <name>ramure::RecoveryKeeper</name>

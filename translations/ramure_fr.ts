@@ -1028,6 +1028,10 @@
         <source>Copied %1</source>
         <translation>%1 copié</translation>
     </message>
+    <message>
+        <source>Preview &amp;Navigation</source>
+        <translation>Aperçu de la &amp;navigation</translation>
+    </message>
 </context>
 <context>
     <name>ramure::RecoveryKeeper</name>

@@ -3,8 +3,8 @@
 # scripts (*.txt) where export writes, pages (*.html) where preview writes and the outline
 # formats where convert reads and writes, sitemaps (*.xml) where export --to sitemap
 # writes, a command after help; each command's own options after it, a folder after
-# --site, a format after --format, --from and --to (sitemap after export's), an encoding
-# after --encoding.
+# --site, a format after --format, --from and --to (sitemap or nav after export's), an
+# encoding after --encoding, a stylesheet after --css.
 
 _ramure_cli()
 {
@@ -23,9 +23,9 @@ _ramure_cli()
             ;;
         --to)
             if [[ " ${words[*]} " == *" export "* ]]; then
-                COMPREPLY=($(compgen -W 'sitemap' -- "$cur"))
+                COMPREPLY=($(compgen -W 'sitemap nav' -- "$cur"))
             else
-                COMPREPLY=($(compgen -W 'tv opml json json-tree html txt md mkdocs jekyll' -- "$cur"))
+                COMPREPLY=($(compgen -W 'tv opml json json-tree html txt md mkdocs jekyll nav' -- "$cur"))
             fi
             return
             ;;
@@ -37,7 +37,11 @@ _ramure_cli()
             COMPREPLY=($(compgen -W 'cp1252 utf-8' -- "$cur"))
             return
             ;;
-        --jobs | --per-host | --timeout | --select | --base-url)
+        --css)
+            _filedir css
+            return
+            ;;
+        --jobs | --per-host | --timeout | --select | --base-url | --label | --current | --breakpoint)
             return
             ;;
     esac
@@ -48,7 +52,7 @@ _ramure_cli()
     for ((i = 1; i < cword; i++)); do
         if [[ -z $optionsEnded && ${words[i]} == -- ]]; then
             optionsEnded=1
-        elif [[ -z $optionsEnded && ${words[i]} == @(--site|--format|--jobs|--per-host|--timeout|--from|--to|--select|--encoding|--base-url) ]]; then
+        elif [[ -z $optionsEnded && ${words[i]} == @(--site|--format|--jobs|--per-host|--timeout|--from|--to|--select|--encoding|--base-url|--label|--current|--breakpoint|--css) ]]; then
             ((i++))
         elif [[ -n $optionsEnded || ${words[i]} == - || ${words[i]} != -* ]]; then
             if [[ -z $command ]]; then
@@ -61,12 +65,12 @@ _ramure_cli()
 
     # After the command, its own options; before it, all of them, as any may stand there.
     if [[ -z $optionsEnded && $cur == -* ]]; then
-        local export_options='--encoding --to --base-url'
+        local export_options='--encoding --to --base-url --label --current --breakpoint --css --no-css --no-script'
         local check_options='--site --online --strict --format --jobs --per-host --timeout --progress'
         local convert_options='--from --to --lossy --select'
         local options='-h --help --'
         case $command in
-            '') options+=" -V --version --encoding --base-url $check_options $convert_options" ;;
+            '') options+=" -V --version --encoding --base-url --label --current --breakpoint --css --no-css --no-script $check_options $convert_options" ;;
             export) options+=" $export_options" ;;
             check) options+=" $check_options" ;;
             convert) options+=" $convert_options" ;;

@@ -12,7 +12,7 @@ namespace {
 constexpr std::pair<OutlineFormat, const char*> kExportFormats[] = {
     {OutlineFormat::Opml, "opml"}, {OutlineFormat::Json, "json"}, {OutlineFormat::Html, "html"},
     {OutlineFormat::Text, "txt"},  {OutlineFormat::Markdown, "md"}, {OutlineFormat::MkDocs, "yml"},
-    {OutlineFormat::Jekyll, "yml"}};
+    {OutlineFormat::Jekyll, "yml"}, {OutlineFormat::Nav, "html"}};
 // The sitemap's filter, after those of the formats, and its extension.
 constexpr auto kSitemapFilterIndex = static_cast<std::int32_t>(std::size(kExportFormats) + 1);
 constexpr const char* kSitemapExtension = "xml";
@@ -48,7 +48,7 @@ const char* OutlineFileTransfer::ImportFilter()
 const char* OutlineFileTransfer::ExportFilter()
 {
     return "OPML|*.opml|JSON|*.json|HTML list|*.html|Indented text|*.txt|Markdown list|*.md|"
-           "MkDocs nav|*.yml|Jekyll navigation|*.yml|Sitemap|*.xml";
+           "MkDocs nav|*.yml|Jekyll navigation|*.yml|Accessible navigation|*.html|Sitemap|*.xml";
 }
 
 std::int32_t OutlineFileTransfer::Import(const std::string& path, Outline& outline, FileError& error, bool lossy,
@@ -156,16 +156,20 @@ std::int32_t OutlineFileTransfer::AskExport(TreeControl& tree, std::string& path
         return ExportSitemap(tree, path, baseUrl, error, leftOut);
     }
     const auto chosen = static_cast<std::size_t>(dialog_.FilterIndex - 1);
-    const auto& [format, extension] = kExportFormats[chosen < std::size(kExportFormats) ? chosen : 0];
+    const auto& [chosenFormat, extension] = kExportFormats[chosen < std::size(kExportFormats) ? chosen : 0];
     // No extension tells a site generator's navigation: its filter does.
-    if (IsSiteNavigation(format)) {
+    if (IsSiteNavigation(chosenFormat)) {
         if (!IsYamlPath(path))
             path += std::string(".") + extension;
-        return SaveOutline(tree, path, format, error);
+        return SaveOutline(tree, path, chosenFormat, error);
     }
     if (!HasKnownExtension(path))
         path += std::string(".") + extension;
-    return Export(tree, path, error);
+    // An .html file is the HTML list unless the navigation's filter was chosen.
+    const OutlineFormat format =
+        chosenFormat == OutlineFormat::Nav && FormatOfPath(path) == OutlineFormat::Html ? OutlineFormat::Nav
+                                                                                         : FormatOfPath(path);
+    return SaveOutline(tree, path, format, error);
 }
 
 } // namespace ramure

@@ -62,11 +62,15 @@ PublishTools::PublishTools(QMainWindow& window, TreeView& view, Toolkit& toolkit
     MNviewPreview = MNview->addAction(tr("&Preview in Browser"));
     MNviewPreview->setObjectName("MNviewPreview");
     MNviewPreview->setShortcut(QKeySequence(Qt::Key_F5));
+    MNviewNavigation = MNview->addAction(tr("Preview &Navigation"));
+    MNviewNavigation->setObjectName("MNviewNavigation");
+    MNviewNavigation->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F5));
     MNviewCheck = MNview->addAction(tr("Check &Links"));
     MNviewCheck->setObjectName("MNviewCheck");
     MNviewCheck->setShortcut(QKeySequence(Qt::Key_F7));
 
     connect(MNviewPreview, &QAction::triggered, this, &PublishTools::PreviewInBrowser);
+    connect(MNviewNavigation, &QAction::triggered, this, &PublishTools::PreviewNavigation);
     connect(MNviewCheck, &QAction::triggered, this, &PublishTools::CheckLinks);
     connect(Panel, &ProblemsPanel::CheckRequested, this, &PublishTools::CheckLinks);
     connect(Panel, &ProblemsPanel::FolderChangeRequested, this, &PublishTools::ChangeSiteFolder);
@@ -81,12 +85,17 @@ PublishTools::PublishTools(QMainWindow& window, TreeView& view, Toolkit& toolkit
     });
 }
 
-void PublishTools::PreviewInBrowser()
+void PublishTools::PreviewInBrowser() { Preview(false); }
+
+void PublishTools::PreviewNavigation() { Preview(true); }
+
+void PublishTools::Preview(bool navigation)
 {
     const std::string path = documentPath_();
     const std::string title = (path.empty() ? tr("Untitled") : QFileInfo(QString::fromStdString(path)).fileName()).toStdString();
     FileError error;
-    const bool shown = Launcher.Show(view_.Document(), title, &error);
+    const bool shown = navigation ? Launcher.ShowNavigation(view_.Document(), title, &error)
+                                  : Launcher.Show(view_.Document(), title, &error);
     // The page written is named where the author can copy its path, for a browser that
     // did not come up or for another one.
     if (const QString page = Launcher.PagePath(); !page.isEmpty() && QFileInfo::exists(page))

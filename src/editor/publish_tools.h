@@ -1,6 +1,7 @@
 #pragma once
 // The window's tools for seeing and checking the menu before it is published: the View
-// menu's "Preview in Browser" (F5) and "Check Links" (F7), the preview launcher and the
+// menu's "Preview in Browser" (F5), "Preview Navigation" (Shift+F5) and "Check Links"
+// (F7), the preview launcher and the
 // Problems panel. The site folder of each tree file is asked once and remembered.
 
 #include "editor/preview_launcher.h"
@@ -38,6 +39,8 @@ public:
     // Writes the preview of the outline and opens it; a failure shows the failure box. The
     // status bar then names the page (PageLabel), a link that copies its path.
     void PreviewInBrowser();
+    // The same with the outline's accessible navigation.
+    void PreviewNavigation();
     // Puts the preview page's path on the clipboard.
     void CopyPagePath();
     // Shows the Problems panel with the check of the outline, asking for the site folder
@@ -48,6 +51,7 @@ public:
 
     QMenu* MNview;
     QAction* MNviewPreview;
+    QAction* MNviewNavigation;
     QAction* MNviewCheck;
     PreviewLauncher Launcher;
     ProblemsPanel* Panel;
@@ -58,6 +62,8 @@ public:
     FolderAsker AskSiteFolder;
 
 private:
+    // Writes the preview page, or the navigation's, and opens it; names it on the status bar.
+    void Preview(bool navigation);
     QString AskFolder(const QString& treePath);
     void ShowPagePath(const QString& page);
 

@@ -1,6 +1,7 @@
 #include "interchange/outline_formats.h"
 
 #include "files/fichiers.h"
+#include "interchange/accessible_nav.h"
 #include "interchange/html_list.h"
 #include "interchange/indented_text.h"
 #include "interchange/json_outline.h"
@@ -48,10 +49,12 @@ std::optional<OutlineFormat> FormatNamed(std::string_view name)
         return OutlineFormat::MkDocs;
     if (lower == "jekyll")
         return OutlineFormat::Jekyll;
+    if (lower == "nav")
+        return OutlineFormat::Nav;
     return std::nullopt;
 }
 
-const char* FormatNames() { return "tv, opml, json, json-tree, html, txt, md, mkdocs, jekyll"; }
+const char* FormatNames() { return "tv, opml, json, json-tree, html, txt, md, mkdocs, jekyll, nav"; }
 
 OutlineFormat FormatOfPath(std::string_view path)
 {
@@ -64,8 +67,9 @@ OutlineFormat FormatOfPath(std::string_view path)
     if (dot == std::string_view::npos || dot == 0)
         return OutlineFormat::TreeFile;
     const std::optional<OutlineFormat> named = FormatNamed(name.substr(dot + 1));
-    // The names of the site generators are no extensions.
-    if (!named || *named == OutlineFormat::MkDocs || *named == OutlineFormat::Jekyll)
+    // The names of the site generators are no extensions, nor is a navigation's, which is
+    // HTML too: only their names tell them.
+    if (!named || *named == OutlineFormat::MkDocs || *named == OutlineFormat::Jekyll || *named == OutlineFormat::Nav)
         return OutlineFormat::TreeFile;
     return *named;
 }
@@ -94,7 +98,8 @@ std::int32_t ReadOutline(OutlineFormat format, std::string_view bytes, const Rea
         case OutlineFormat::Opml: read = ReadOpml(bytes); break;
         case OutlineFormat::Json:
         case OutlineFormat::JsonTree: read = ReadJsonOutline(bytes); break;
-        case OutlineFormat::Html: read = ReadHtmlList(bytes, options.selectId); break;
+        case OutlineFormat::Html:
+        case OutlineFormat::Nav: read = ReadHtmlList(bytes, options.selectId); break;
         case OutlineFormat::Text: read = ReadIndentedText(bytes); break;
         case OutlineFormat::Markdown: read = ReadMarkdownList(bytes); break;
         case OutlineFormat::MkDocs: read = ReadMkDocsNav(bytes, notes); break;
@@ -134,6 +139,7 @@ std::string WriteOutline(OutlineFormat format, const Outline& outline)
     case OutlineFormat::Markdown: return WriteMarkdownList(outline);
     case OutlineFormat::MkDocs: return WriteMkDocsNav(outline);
     case OutlineFormat::Jekyll: return WriteJekyllNav(outline);
+    case OutlineFormat::Nav: return WriteAccessibleNav(outline);
     case OutlineFormat::TreeFile: break;
     }
     Fail(FailureCode::UnexpectedFailure, "the tree file is written by MOD_tv");

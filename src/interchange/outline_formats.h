@@ -25,11 +25,12 @@ enum class OutlineFormat {
     Markdown,   // .md: a nested list of links
     MkDocs,     // mkdocs.yml: its nav: list of pages and sections
     Jekyll,     // _data/navigation.yml: title, url, children
+    Nav,        // "nav" only (.html is the list): an accessible <nav>, read back as an HTML list
 };
 
 // The format of a name as the command line gives it: "tv", "opml", "json", "json-tree",
-// "html", "txt" (or "text"), "md" (or "markdown"), "mkdocs", "jekyll"; empty for any other
-// name.
+// "html", "txt" (or "text"), "md" (or "markdown"), "mkdocs", "jekyll", "nav"; empty for any
+// other name.
 std::optional<OutlineFormat> FormatNamed(std::string_view name);
 // The format of path's extension, compared without regard to case; the tree file for an
 // extension that names none, as every file was a tree file before the others came. A file

@@ -533,7 +533,9 @@ private slots:
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QStringList>("own");
-        QTest::newRow("export") << "export" << QStringList{"--encoding", "--to", "--base-url"};
+        QTest::newRow("export") << "export"
+                                 << QStringList{"--encoding", "--to",         "--base-url", "--to",     "--label",
+                                                "--current",  "--breakpoint", "--css",      "--no-css", "--no-script"};
         QTest::newRow("check") << "check" << QStringList{"--site", "--online", "--strict", "--format", "--jobs",
                                                          "--per-host", "--timeout", "--progress"};
         QTest::newRow("preview") << "preview" << QStringList{};

@@ -1,4 +1,5 @@
-// ramure-cli convert between the outline formats, and export's UTF-8 menu script.
+// ramure-cli convert between the outline formats, and export's UTF-8 menu script and its
+// accessible navigation.
 
 #include "support/files.h"
 
@@ -287,6 +288,16 @@ private slots:
         QTest::newRow("convert option on export") << QStringList{"export", "--lossy", "a.tv", "b.txt"};
         QTest::newRow("encoding on convert") << QStringList{"convert", "--encoding", "utf-8", "a.tv", "b.tv"};
         QTest::newRow("unknown encoding") << QStringList{"export", "--encoding", "latin-9", "a.tv", "b.txt"};
+        QTest::newRow("export to another format") << QStringList{"export", "--to", "html", "a.tv", "b.html"};
+        QTest::newRow("navigation option without --to nav") << QStringList{"export", "--no-css", "a.tv", "b.html"};
+        QTest::newRow("navigation option on convert") << QStringList{"convert", "--label", "x", "a.tv", "b.html"};
+        QTest::newRow("--to on check") << QStringList{"check", "--to", "nav", "a.tv"};
+        QTest::newRow("encoding of the navigation")
+            << QStringList{"export", "--to", "nav", "--encoding", "utf-8", "a.tv", "b.html"};
+        QTest::newRow("breakpoint without unit") << QStringList{"export", "--to", "nav", "--breakpoint=48", "a.tv", "b"};
+        QTest::newRow("empty label") << QStringList{"export", "--to", "nav", "--label=", "a.tv", "b.html"};
+        QTest::newRow("stylesheet over the navigation")
+            << QStringList{"export", "--to", "nav", "--css", "b.html", "a.tv", "b.html"};
     }
     void usage()
     {
@@ -308,6 +319,40 @@ private slots:
         QVERIFY(single.out.contains("\"Caf\xe9\""));
         QCOMPARE(utf8.out, QString::fromLatin1(single.out).toUtf8());
         QVERIFY(utf8.out.contains("\"Caf\xc3\xa9\""));
+    }
+
+    // export --to nav writes the UTF-8 fragment with its options; --css writes the sheet
+    // beside the navigation and links it by the name given; nothing else changes.
+    void exportNavigation()
+    {
+        Run run = Cli({"export", "--to", "nav", "--label", "Caf\xc3\xa9", "--current=creme.html", "--no-script",
+                       "--breakpoint", "30em", "-", "-"},
+                      kTree);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.err.isEmpty());
+        QVERIFY(run.out.startsWith("<style>\r\n.ramure-nav"));
+        QVERIFY(run.out.contains("@media (min-width: 30em)"));
+        QVERIFY(run.out.contains("<nav class=\"ramure-nav\" aria-label=\"Caf\xc3\xa9\">\r\n"));
+        QVERIFY(run.out.contains("<li><details open>\r\n"));
+        QVERIFY(run.out.contains("<a dir=\"auto\" href=\"creme.html\" title=\"&quot;Br\xc3\xbbl\xc3\xa9\xc3\xa9&quot;\" "
+                                 "aria-current=\"page\">Cr\xc3\xa8me &amp; &lt;br&gt;</a>"));
+        QVERIFY(!run.out.contains("<script>"));
+        QVERIFY(run.out.endsWith("</nav>\r\n"));
+
+        QDir(dir.path()).mkpath("site/css");
+        const QString nav = Path("site/nav.html");
+        run = Cli({"export", "--to", "nav", "--css", "css/nav.css", kSite, nav});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(ReadBytes(nav).startsWith("<link rel=\"stylesheet\" href=\"css/nav.css\">\r\n<nav "));
+        QVERIFY(ReadBytes(Path("site/css/nav.css")).startsWith(".ramure-nav ul {"));
+        QVERIFY(ReadBytes(nav).endsWith("</script>\r\n"));
+        run = Cli({"export", "--to", "nav", "--no-css", kSite, "-"});
+        QVERIFY(run.out.startsWith("<nav class=\"ramure-nav\" aria-label=\"Site\">"));
+        // A stylesheet that cannot be written fails the export before the navigation is written.
+        QFile::remove(nav);
+        run = Cli({"export", "--to", "nav", "--css", "missing/nav.css", kSite, nav});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(!QFile::exists(nav));
     }
 };
 

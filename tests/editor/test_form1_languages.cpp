@@ -141,7 +141,8 @@ private slots:
                  "Edit|Undo|Redo|Find...|Find Next|Replace...|Copy with subtree|Paste|"
                  "Node|Add|Update|Delete|Copy|paste as child|Over write|Move Up|Move Down|Indent|Outdent|"
                  "Add Sibling|Add Root|Duplicate|Rename|"
-                 "View|Expand All|Collapse All|Preview in Browser|Check Links|Help|Keyboard Shortcuts|About Ramure");
+                 "View|Expand All|Collapse All|Preview in Browser|Preview Navigation|Check Links|"
+                 "Help|Keyboard Shortcuts|About Ramure");
         QStringList controls;
         for (const char* name : {"BTadd", "BTupdate", "BTdelete"})
             controls << fixture.Button(name)->text();

@@ -67,6 +67,33 @@ private slots:
         QCOMPARE(back.Nodes().Item(3).Key(), std::string("b&c.html_ "));
     }
 
+    // The navigation's filter writes an .html file as the navigation, with or without the
+    // extension typed; the HTML list's filter, and Export by name alone, the list.
+    void exportNavigation()
+    {
+        TreeControl tree;
+        BuildTree(tree, "R[r.html_Root ](A[a.html_ ])");
+        FakeToolkit toolkit;
+        FakeDialog dialog;
+        OutlineFileTransfer transfer(dialog, toolkit);
+        std::string path;
+        FileError error;
+        const int navFilter = 8;
+        for (const char* name : {"nav.html", "nav"}) {
+            dialog.answers = {Path(name)};
+            dialog.filterAnswers = {navFilter};
+            QCOMPARE(transfer.AskExport(tree, path, error), 0);
+            QCOMPARE(path, Path("nav.html"));
+            QVERIFY(ReadBytes(Path("nav.html")).contains("<nav class=\"ramure-nav\" aria-label=\"Site\">"));
+        }
+        dialog.answers = {Path("list.html")};
+        dialog.filterAnswers = {3};
+        QCOMPARE(transfer.AskExport(tree, path, error), 0);
+        QVERIFY(ReadBytes(Path("list.html")).startsWith("<!DOCTYPE html>"));
+        QCOMPARE(OutlineFileTransfer::Export(tree, Path("byname.html"), error), 0);
+        QVERIFY(ReadBytes(Path("byname.html")).startsWith("<!DOCTYPE html>"));
+    }
+
     void cancelAndFailures()
     {
         TreeControl tree;

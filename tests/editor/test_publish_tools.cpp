@@ -65,7 +65,10 @@ private slots:
         QVERIFY(view >= 3);
         QCOMPARE(menus.mid(view + 1), menus.contains("Help") ? QStringList({"Help"}) : QStringList());
         PublishTools& tools = ToolsOf(*fixture.form);
-        QCOMPARE(tools.MNview->actions().last(2), QList<QAction*>({tools.MNviewPreview, tools.MNviewCheck}));
+        QCOMPARE(tools.MNview->actions().last(3),
+                 QList<QAction*>({tools.MNviewPreview, tools.MNviewNavigation, tools.MNviewCheck}));
+        QCOMPARE(tools.MNviewNavigation->text(), "Preview &Navigation");
+        QCOMPARE(tools.MNviewNavigation->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F5));
         QCOMPARE(tools.MNviewPreview->text(), "&Preview in Browser");
         QCOMPARE(tools.MNviewPreview->shortcut(), QKeySequence(Qt::Key_F5));
         QCOMPARE(tools.MNviewCheck->text(), "Check &Links");
@@ -103,6 +106,38 @@ private slots:
         tools.PreviewInBrowser();
         QCOMPARE(fixture.toolkit.boxes.size(), std::size_t{1});
         QVERIFY(QString::fromStdString(fixture.toolkit.boxes[0].text).contains("No browser opens"));
+    }
+
+    // Shift+F5 writes the accessible navigation in a page of its own beside the preview,
+    // which F5 keeps writing as before; the status bar names the page shown last.
+    void previewsTheNavigation()
+    {
+        Form1Fixture fixture;
+        PublishTools& tools = ToolsOf(*fixture.form);
+        QList<QUrl> opened;
+        tools.Launcher.SetOpener([&](const QUrl& url) {
+            opened << url;
+            return true;
+        });
+        fixture.Fields("First <1>", "first.html", "The first");
+        fixture.ClickAdd();
+        QTest::keyClick(fixture.form.get(), Qt::Key_F5, Qt::ShiftModifier);
+        QCOMPARE(opened.size(), 1);
+        const QString navigation = opened[0].toLocalFile();
+        QCOMPARE(QFileInfo(navigation).fileName(), "navigation.html");
+        QCOMPARE(tools.Launcher.PagePath(), navigation);
+        const QByteArray page = ReadBytes(navigation);
+        QVERIFY(page.startsWith("<!DOCTYPE html>\r\n"));
+        QVERIFY(page.contains("<title>Navigation preview: Untitled</title>"));
+        QVERIFY2(page.contains("<a dir=\"auto\" href=\"first.html\" title=\"The first\">First &lt;1&gt;</a>"),
+                 page.constData());
+        QVERIFY(fixture.Find<QLabel>("PreviewPageLabel")->text().contains(navigation.toHtmlEscaped()));
+
+        QTest::keyClick(fixture.form.get(), Qt::Key_F5);
+        QCOMPARE(opened.size(), 2);
+        QCOMPARE(QFileInfo(opened[1].toLocalFile()).fileName(), "preview.html");
+        QCOMPARE(QFileInfo(opened[1].toLocalFile()).absolutePath(), QFileInfo(navigation).absolutePath());
+        QVERIFY(fixture.toolkit.boxes.empty());
     }
 
     // The status bar names the page F5 wrote, for a browser that did not come up; its link

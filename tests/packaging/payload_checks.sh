@@ -42,7 +42,7 @@ CheckManPage() {
     [ -z "$warnings" ] || Fail "groff warns about $page: $warnings"
     warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
     [ -z "$warnings" ] || Fail "man warns about $page: $warnings"
-    lexgrog "$page" | grep -qF "\"$program - " || Fail "$page has no whatis line for $program: $(lexgrog "$page")"
+    lexgrog "$page" | grep -F "\"$program - " >/dev/null || Fail "$page has no whatis line for $program: $(lexgrog "$page")"
 
     local text
     text=$(gzip -dc "$page" | groff -man -Tascii -P-cbou 2>/dev/null)
@@ -57,7 +57,7 @@ CheckManPage() {
     options=$(sed -n 's/^  \(-[^ ]*\(, -[^ ]*\)*\)  .*/\1/p' < <("$usr/bin/$program" --help) | tr ',' ' ')
     [ -n "${options// /}" ] || Fail "$program --help names no option"
     for option in $options; do
-        ManSection OPTIONS <<<"$text" | grep -qE -- "^ {7}(.*[ ,])?$option( |,|$)" \
+        ManSection OPTIONS <<<"$text" | grep -E -- "^ {7}(.*[ ,])?$option( |,|$)" >/dev/null \
             || Fail "the OPTIONS of $page do not describe $option, which $program --help names"
     done
 }
@@ -75,7 +75,7 @@ CheckPayload() {
     [ -n "$commands" ] || Fail "ramure-cli --help names no command"
     for command in $commands; do
         gzip -dc "$usr/share/man/man1/ramure-cli.1.gz" | groff -man -Tascii -P-cbou 2>/dev/null \
-            | ManSection COMMANDS | grep -qE "^ {7}$command( |$)" \
+            | ManSection COMMANDS | grep -E "^ {7}$command( |$)" >/dev/null \
             || Fail "the manual page of ramure-cli does not describe its command $command"
     done
 
