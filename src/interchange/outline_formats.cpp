@@ -1,7 +1,9 @@
 #include "interchange/outline_formats.h"
 
 #include "files/fichiers.h"
+#include "interchange/docusaurus_sidebar.h"
 #include "interchange/html_list.h"
+#include "interchange/hugo_menu.h"
 #include "interchange/indented_text.h"
 #include "interchange/json_outline.h"
 #include "interchange/markdown_list.h"
@@ -43,10 +45,16 @@ std::optional<OutlineFormat> FormatNamed(std::string_view name)
         return OutlineFormat::Text;
     if (lower == "md" || lower == "markdown")
         return OutlineFormat::Markdown;
+    if (lower == "hugo" || lower == "toml")
+        return OutlineFormat::Hugo;
+    if (lower == "hugo-yaml")
+        return OutlineFormat::HugoYaml;
+    if (lower == "docusaurus")
+        return OutlineFormat::Docusaurus;
     return std::nullopt;
 }
 
-const char* FormatNames() { return "tv, opml, json, json-tree, html, txt, md"; }
+const char* FormatNames() { return "tv, opml, json, json-tree, html, txt, md, hugo, hugo-yaml, docusaurus"; }
 
 OutlineFormat FormatOfPath(std::string_view path)
 {
@@ -55,6 +63,8 @@ OutlineFormat FormatOfPath(std::string_view path)
     const std::size_t dot = name.find_last_of('.');
     if (dot == std::string_view::npos || dot == 0)
         return OutlineFormat::TreeFile;
+    if (Lower(name).ends_with("sidebars.json"))
+        return OutlineFormat::Docusaurus;
     return FormatNamed(name.substr(dot + 1)).value_or(OutlineFormat::TreeFile);
 }
 
@@ -78,6 +88,9 @@ std::int32_t ReadOutline(OutlineFormat format, std::string_view bytes, const Rea
         case OutlineFormat::Html: read = ReadHtmlList(bytes, options.selectId); break;
         case OutlineFormat::Text: read = ReadIndentedText(bytes); break;
         case OutlineFormat::Markdown: read = ReadMarkdownList(bytes); break;
+        case OutlineFormat::Hugo: read = ReadHugoMenu(bytes, HugoSyntax::Toml, &replaced); break;
+        case OutlineFormat::HugoYaml: read = ReadHugoMenu(bytes, HugoSyntax::Yaml, &replaced); break;
+        case OutlineFormat::Docusaurus: read = ReadDocusaurusSidebar(bytes, &replaced); break;
         case OutlineFormat::TreeFile: Fail(FailureCode::UnexpectedFailure, "the tree file is read by MOD_tv");
         }
         CheckOutlineDepth(read);
@@ -109,6 +122,9 @@ std::string WriteOutline(OutlineFormat format, const Outline& outline)
     case OutlineFormat::Html: return WriteHtmlList(outline);
     case OutlineFormat::Text: return WriteIndentedText(outline);
     case OutlineFormat::Markdown: return WriteMarkdownList(outline);
+    case OutlineFormat::Hugo: return WriteHugoMenu(outline, HugoSyntax::Toml);
+    case OutlineFormat::HugoYaml: return WriteHugoMenu(outline, HugoSyntax::Yaml);
+    case OutlineFormat::Docusaurus: return WriteDocusaurusSidebar(outline);
     case OutlineFormat::TreeFile: break;
     }
     Fail(FailureCode::UnexpectedFailure, "the tree file is written by MOD_tv");

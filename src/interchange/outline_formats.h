@@ -23,13 +23,18 @@ enum class OutlineFormat {
     Html,       // .html, .htm: a nested list
     Text,       // .txt: indented lines of "Text | URL | message"
     Markdown,   // .md: a nested list of links
+    Hugo,       // .toml: a Hugo site's main menu
+    HugoYaml,   // the same in YAML
+    Docusaurus, // sidebars.json, .sidebars.json: a Docusaurus sidebar
 };
 
 // The format of a name as the command line gives it: "tv", "opml", "json", "json-tree",
-// "html", "txt" (or "text"), "md" (or "markdown"); empty for any other name.
+// "html", "txt" (or "text"), "md" (or "markdown"), "hugo", "hugo-yaml", "docusaurus"; empty
+// for any other name.
 std::optional<OutlineFormat> FormatNamed(std::string_view name);
 // The format of path's extension, compared without regard to case; the tree file for an
-// extension that names none, as every file was a tree file before the others came.
+// extension that names none, as every file was a tree file before the others came. A name
+// that ends in "sidebars.json" is a Docusaurus sidebar.
 OutlineFormat FormatOfPath(std::string_view path);
 // The names FormatNamed takes, for a usage text.
 const char* FormatNames();

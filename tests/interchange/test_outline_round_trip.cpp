@@ -104,7 +104,9 @@ void AddFormats()
     QTest::addColumn<OutlineFormat>("format");
     const std::pair<const char*, OutlineFormat> formats[] = {
         {"opml", OutlineFormat::Opml},       {"json", OutlineFormat::Json}, {"json-tree", OutlineFormat::JsonTree},
-        {"html", OutlineFormat::Html},       {"txt", OutlineFormat::Text},  {"md", OutlineFormat::Markdown}};
+        {"html", OutlineFormat::Html},       {"txt", OutlineFormat::Text},  {"md", OutlineFormat::Markdown},
+        {"hugo", OutlineFormat::Hugo},       {"hugo-yaml", OutlineFormat::HugoYaml},
+        {"docusaurus", OutlineFormat::Docusaurus}};
     for (const auto& [name, format] : formats)
         QTest::newRow(name) << format;
 }
@@ -151,7 +153,9 @@ private slots:
         QTest::addColumn<int>("sample");
         const std::pair<const char*, OutlineFormat> formats[] = {
             {"opml", OutlineFormat::Opml}, {"json", OutlineFormat::Json}, {"json-tree", OutlineFormat::JsonTree},
-            {"html", OutlineFormat::Html}, {"txt", OutlineFormat::Text},  {"md", OutlineFormat::Markdown}};
+            {"html", OutlineFormat::Html}, {"txt", OutlineFormat::Text},  {"md", OutlineFormat::Markdown},
+            {"hugo", OutlineFormat::Hugo}, {"hugo-yaml", OutlineFormat::HugoYaml},
+            {"docusaurus", OutlineFormat::Docusaurus}};
         for (const auto& [name, format] : formats)
             for (int sample = 0; sample < static_cast<int>(std::size(kSamples)); ++sample)
                 QTest::addRow("%s: %s", name, kSamples[sample].name) << format << sample;
