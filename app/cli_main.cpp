@@ -71,12 +71,15 @@ constexpr CommandHelp kCommands[] = {
     {"convert", "IN OUT",
      "  convert IN OUT            read an outline and write it in another format, each told by its\n"
      "                            extension: .tv (tree file) .opml .json .html .txt (indented text)\n"
-     "                            .md (Markdown list); IN.tv to OUT.tv saves the tree again, and\n"
-     "                            OUT.tv may be IN.tv\n",
+     "                            .md (Markdown list) .toml (Hugo menu) sidebars.json (Docusaurus\n"
+     "                            sidebar); IN.tv to OUT.tv saves the tree again, and OUT.tv may\n"
+     "                            be IN.tv\n",
      "Options of convert:\n"
      "  --from FORMAT, --to FORMAT  the format of IN or OUT, whatever its extension; needed to\n"
      "                            read or write another format than .tv through '-'. FORMAT is\n"
-     "                            tv, opml, json, json-tree (the tree widgets' form), html, txt, md\n"
+     "                            tv, opml, json, json-tree (the tree widgets' form), html, txt, md,\n"
+     "                            hugo (a Hugo site's main menu), hugo-yaml, docusaurus (a sidebar)\n"
+     "  --yaml                    read or write a Hugo menu in YAML rather than TOML\n"
      "  --lossy                   replace what a tree file cannot hold (TABs, line breaks, control\n"
      "                            characters outside cp1252) and report each line, instead of failing\n"
      "  --select ID               read the list of the HTML element of id ID (or the first list in\n"
@@ -353,6 +356,7 @@ struct ConvertSettings {
     bool given = false; // an option of convert was given
     std::optional<OutlineFormat> from;
     std::optional<OutlineFormat> to;
+    bool yaml = false; // a Hugo menu in YAML
     ReadOptions read;
     std::optional<MenuEncoding> encoding;
 };
@@ -360,8 +364,13 @@ struct ConvertSettings {
 int Convert(const std::string& inPath, const std::string& outPath, const ConvertSettings& settings)
 {
     // "-" stays a tree file unless told otherwise, as it was before the other formats.
-    const OutlineFormat from = settings.from.value_or(inPath == "-" ? OutlineFormat::TreeFile : FormatOfPath(inPath));
-    const OutlineFormat to = settings.to.value_or(outPath == "-" ? OutlineFormat::TreeFile : FormatOfPath(outPath));
+    OutlineFormat from = settings.from.value_or(inPath == "-" ? OutlineFormat::TreeFile : FormatOfPath(inPath));
+    OutlineFormat to = settings.to.value_or(outPath == "-" ? OutlineFormat::TreeFile : FormatOfPath(outPath));
+    const auto inYaml = [&](OutlineFormat format) {
+        return settings.yaml && format == OutlineFormat::Hugo ? OutlineFormat::HugoYaml : format;
+    };
+    from = inYaml(from);
+    to = inYaml(to);
     TreeControl& tree = CommandTree();
     if (!Load(tree, inPath, from, settings.read))
         return ExitFailed;
@@ -382,7 +391,7 @@ std::optional<std::string> TakeConvertOption(const std::vector<std::string>& arg
         name.erase(equals);
     }
     const bool takesValue = name == "--from" || name == "--to" || name == "--select" || name == "--encoding";
-    if (!takesValue && name != "--lossy")
+    if (!takesValue && name != "--lossy" && name != "--yaml")
         return std::nullopt;
     if (!takesValue && value)
         return "option '" + name + "' takes no value";
@@ -400,6 +409,8 @@ std::optional<std::string> TakeConvertOption(const std::vector<std::string>& arg
     settings.given = true;
     if (name == "--lossy") {
         settings.read.lossy = true;
+    } else if (name == "--yaml") {
+        settings.yaml = true;
     } else if (name == "--select") {
         if (value->empty())
             return "option '--select' needs an id";

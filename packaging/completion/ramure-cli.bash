@@ -21,7 +21,7 @@ _ramure_cli()
             return
             ;;
         --from | --to)
-            COMPREPLY=($(compgen -W 'tv opml json json-tree html txt md' -- "$cur"))
+            COMPREPLY=($(compgen -W 'tv opml json json-tree html txt md hugo hugo-yaml docusaurus' -- "$cur"))
             return
             ;;
         --encoding)
@@ -54,7 +54,7 @@ _ramure_cli()
     if [[ -z $optionsEnded && $cur == -* ]]; then
         local export_options='--encoding'
         local check_options='--site --online --strict --format --jobs --per-host --timeout --progress'
-        local convert_options='--from --to --lossy --select'
+        local convert_options='--from --to --lossy --yaml --select'
         local options='-h --help --'
         case $command in
             '') options+=" -V --version $export_options $check_options $convert_options" ;;
@@ -89,7 +89,7 @@ _ramure_cli()
             esac
             ;;
         convert)
-            ((operand < 2)) && _filedir '@(tv|opml|json|html|htm|txt|md)'
+            ((operand < 2)) && _filedir '@(tv|opml|json|html|htm|txt|md|toml)'
             ;;
     esac
 } &&

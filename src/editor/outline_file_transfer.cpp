@@ -9,7 +9,8 @@ namespace {
 // The formats of ExportFilter's pairs, in order, with the extension each adds.
 constexpr std::pair<OutlineFormat, const char*> kExportFormats[] = {
     {OutlineFormat::Opml, "opml"}, {OutlineFormat::Json, "json"}, {OutlineFormat::Html, "html"},
-    {OutlineFormat::Text, "txt"},  {OutlineFormat::Markdown, "md"}};
+    {OutlineFormat::Text, "txt"},  {OutlineFormat::Markdown, "md"},  {OutlineFormat::Hugo, "toml"},
+    {OutlineFormat::Docusaurus, "sidebars.json"}};
 
 // Whether path ends in an extension that names a format, the tree file's included.
 bool HasKnownExtension(const std::string& path)
@@ -24,13 +25,14 @@ bool HasKnownExtension(const std::string& path)
 
 const char* OutlineFileTransfer::ImportFilter()
 {
-    return "Outlines|*.opml;*.json;*.html;*.htm;*.txt;*.md;*.tv|OPML|*.opml|JSON|*.json|HTML|*.html;*.htm|"
-           "Indented text|*.txt|Markdown|*.md|Tree files|*.tv";
+    return "Outlines|*.opml;*.json;*.html;*.htm;*.txt;*.md;*.toml;*.tv|OPML|*.opml|JSON|*.json|HTML|*.html;*.htm|"
+           "Indented text|*.txt|Markdown|*.md|Hugo menu|*.toml|Docusaurus sidebar|*sidebars.json|Tree files|*.tv";
 }
 
 const char* OutlineFileTransfer::ExportFilter()
 {
-    return "OPML|*.opml|JSON|*.json|HTML list|*.html|Indented text|*.txt|Markdown list|*.md";
+    return "OPML|*.opml|JSON|*.json|HTML list|*.html|Indented text|*.txt|Markdown list|*.md|Hugo menu|*.toml|"
+           "Docusaurus sidebar|*sidebars.json";
 }
 
 std::int32_t OutlineFileTransfer::Import(const std::string& path, Outline& outline, FileError& error, bool lossy,

@@ -1,6 +1,7 @@
 #pragma once
 // File, Import... and File, Export As...: outlines in the other formats (OPML, JSON, HTML
-// list, indented text, Markdown list; a tree file too) through the window's file dialog.
+// list, indented text, Markdown list, Hugo menu, Docusaurus sidebar; a tree file too)
+// through the window's file dialog.
 // The format is the file's extension's; for a name without a known one on export, the
 // format of the filter chosen (FilterIndex, where the dialog gives it back).
 
