@@ -19,8 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size == 0)
         return 0;
-    constexpr OutlineFormat kFormats[] = {OutlineFormat::Opml, OutlineFormat::Json,     OutlineFormat::JsonTree,
-                                          OutlineFormat::Html, OutlineFormat::Text,     OutlineFormat::Markdown};
+    constexpr OutlineFormat kFormats[] = {OutlineFormat::Opml,     OutlineFormat::Json,       OutlineFormat::JsonTree,
+                                          OutlineFormat::Html,     OutlineFormat::Text,       OutlineFormat::Markdown,
+                                          OutlineFormat::Hugo,     OutlineFormat::HugoYaml,   OutlineFormat::Docusaurus};
     const OutlineFormat format = kFormats[data[0] % std::size(kFormats)];
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
     ReadOptions options;
