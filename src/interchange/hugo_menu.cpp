@@ -67,8 +67,26 @@ std::string FirstLineOf(const std::string& what)
 
 std::int32_t LineOf(const toml::value& value) { return static_cast<std::int32_t>(value.location().line()); }
 
+// toml11 takes a time that grows with the square of the tables of an array ("[[...]]"):
+// a second at 5,000, minutes at 100,000. No menu comes near so many entries.
+inline constexpr std::size_t kMaxTomlTables = 5000;
+
+void CheckTomlTables(std::string_view bytes)
+{
+    std::size_t tables = 0;
+    for (std::size_t at = 0; at < bytes.size(); at = bytes.find('\n', at) + 1) {
+        const std::size_t start = bytes.find_first_not_of(" \t", at);
+        if (start != std::string_view::npos && bytes.substr(start).starts_with("[[") && ++tables > kMaxTomlTables)
+            FailAt(LineIndex(bytes).LineOf(start), FailureCode::OutlineNotReadable,
+                   "more than " + std::to_string(kMaxTomlTables) + " tables of arrays");
+        if (bytes.find('\n', at) == std::string_view::npos)
+            break;
+    }
+}
+
 std::vector<MenuEntry> TomlEntries(std::string_view bytes, LeftOut& leftOut)
 {
+    CheckTomlTables(bytes);
     toml::value root;
     try {
         std::istringstream stream{std::string(bytes)};

@@ -315,6 +315,9 @@ private slots:
         QTest::newRow("hugo: a weight in words")
             << OutlineFormat::Hugo << "[[menus.main]]\nname = \"A\"\nweight = \"ten\"\n" << badField << 3
             << "weight, a whole number";
+        QTest::newRow("hugo: more entries than toml11 reads in time")
+            << OutlineFormat::Hugo << QString("[[menus.main]]\nname = \"A\"\n").repeated(5001) << notReadable << 10001
+            << "more than 5000 tables of arrays";
         QTest::newRow("hugo: no menu") << OutlineFormat::Hugo << "title = \"x\"\n" << noList << 0 << "menus.main";
         QTest::newRow("hugo-yaml: not YAML")
             << OutlineFormat::HugoYaml << "menus:\n  main:\n    - name: [a\n" << notReadable << 4 << "";
