@@ -89,14 +89,17 @@ constexpr CommandHelp kCommands[] = {
     {"convert", "IN OUT",
      "  convert IN OUT            read an outline and write it in another format, each told by its\n"
      "                            extension: .tv (tree file) .opml .json .html .txt (indented text)\n"
-     "                            .md (Markdown list), mkdocs.yml (its nav:); IN.tv to OUT.tv saves\n"
-     "                            the tree again, and OUT.tv may be IN.tv\n",
+     "                            .md (Markdown list), mkdocs.yml (its nav:), .toml (Hugo menu),\n"
+     "                            sidebars.json (Docusaurus sidebar); IN.tv to OUT.tv saves the\n"
+     "                            tree again, and OUT.tv may be IN.tv\n",
      "Options of convert:\n"
      "  --from FORMAT, --to FORMAT  the format of IN or OUT, whatever its extension; needed to\n"
      "                            read or write another format than .tv through '-'. FORMAT is\n"
      "                            tv, opml, json, json-tree (the tree widgets' form), html, txt, md,\n"
-     "                            mkdocs (the nav: of mkdocs.yml), jekyll (_data/navigation.yml);\n"
-     "                            any other .yml file needs one of the last two\n"
+     "                            mkdocs (the nav: of mkdocs.yml), jekyll (_data/navigation.yml),\n"
+     "                            hugo (a Hugo site's main menu), hugo-yaml, docusaurus (a sidebar);\n"
+     "                            any other .yml file needs mkdocs or jekyll\n"
+     "  --yaml                    read or write a Hugo menu in YAML rather than TOML\n"
      "  --lossy                   replace what a tree file cannot hold (TABs, line breaks, control\n"
      "                            characters outside cp1252) and report each line, instead of failing\n"
      "  --select ID               read the list of the HTML element of id ID (or the first list in\n"
@@ -518,6 +521,7 @@ struct ConvertSettings {
     bool given = false; // an option of convert was given
     std::optional<OutlineFormat> from;
     std::optional<OutlineFormat> to;
+    bool yaml = false; // a Hugo menu in YAML
     ReadOptions read;
     std::optional<MenuEncoding> encoding;
     bool sitemap = false; // export --to sitemap
@@ -527,8 +531,13 @@ struct ConvertSettings {
 int Convert(const std::string& inPath, const std::string& outPath, const ConvertSettings& settings)
 {
     // "-" stays a tree file unless told otherwise, as it was before the other formats.
-    const OutlineFormat from = settings.from.value_or(inPath == "-" ? OutlineFormat::TreeFile : FormatOfPath(inPath));
-    const OutlineFormat to = settings.to.value_or(outPath == "-" ? OutlineFormat::TreeFile : FormatOfPath(outPath));
+    OutlineFormat from = settings.from.value_or(inPath == "-" ? OutlineFormat::TreeFile : FormatOfPath(inPath));
+    OutlineFormat to = settings.to.value_or(outPath == "-" ? OutlineFormat::TreeFile : FormatOfPath(outPath));
+    const auto inYaml = [&](OutlineFormat format) {
+        return settings.yaml && format == OutlineFormat::Hugo ? OutlineFormat::HugoYaml : format;
+    };
+    from = inYaml(from);
+    to = inYaml(to);
     // A YAML file is the navigation of one site generator or another: its name tells
     // mkdocs.yml alone.
     for (const auto& [path, format, option] :
@@ -561,7 +570,7 @@ std::optional<std::string> TakeConvertOption(const std::vector<std::string>& arg
     }
     const bool takesValue =
         name == "--from" || name == "--to" || name == "--select" || name == "--encoding" || name == "--base-url";
-    if (!takesValue && name != "--lossy")
+    if (!takesValue && name != "--lossy" && name != "--yaml")
         return std::nullopt;
     if (!takesValue && value)
         return "option '" + name + "' takes no value";
@@ -589,6 +598,8 @@ std::optional<std::string> TakeConvertOption(const std::vector<std::string>& arg
     settings.given = settings.given || name != "--to";
     if (name == "--lossy") {
         settings.read.lossy = true;
+    } else if (name == "--yaml") {
+        settings.yaml = true;
     } else if (name == "--select") {
         if (value->empty())
             return "option '--select' needs an id";

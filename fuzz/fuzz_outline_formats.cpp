@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                           OutlineFormat::Html, OutlineFormat::Text,     OutlineFormat::Markdown};
     // The site generators' navigation from 240 on; below, the other formats, as the seeds
     // were made.
-    constexpr OutlineFormat kSiteFormats[] = {OutlineFormat::MkDocs, OutlineFormat::Jekyll};
+    constexpr OutlineFormat kSiteFormats[] = {OutlineFormat::MkDocs, OutlineFormat::Jekyll, OutlineFormat::Hugo,
+                                              OutlineFormat::HugoYaml, OutlineFormat::Docusaurus};
     constexpr std::uint8_t kFirstSiteChoice = 240;
     const bool site = data[0] >= kFirstSiteChoice;
     const unsigned choice = site ? data[0] - kFirstSiteChoice : data[0];

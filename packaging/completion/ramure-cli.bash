@@ -25,12 +25,12 @@ _ramure_cli()
             if [[ " ${words[*]} " == *" export "* ]]; then
                 COMPREPLY=($(compgen -W 'sitemap nav' -- "$cur"))
             else
-                COMPREPLY=($(compgen -W 'tv opml json json-tree html txt md mkdocs jekyll nav' -- "$cur"))
+                COMPREPLY=($(compgen -W 'tv opml json json-tree html txt md mkdocs jekyll hugo hugo-yaml docusaurus nav' -- "$cur"))
             fi
             return
             ;;
         --from)
-            COMPREPLY=($(compgen -W 'tv opml json json-tree html txt md mkdocs jekyll' -- "$cur"))
+            COMPREPLY=($(compgen -W 'tv opml json json-tree html txt md mkdocs jekyll hugo hugo-yaml docusaurus' -- "$cur"))
             return
             ;;
         --encoding)
@@ -67,7 +67,7 @@ _ramure_cli()
     if [[ -z $optionsEnded && $cur == -* ]]; then
         local export_options='--encoding --to --base-url --label --current --breakpoint --css --no-css --no-script'
         local check_options='--site --online --strict --format --jobs --per-host --timeout --progress'
-        local convert_options='--from --to --lossy --select'
+        local convert_options='--from --to --lossy --yaml --select'
         local options='-h --help --'
         case $command in
             '') options+=" -V --version --encoding --base-url --label --current --breakpoint --css --no-css --no-script $check_options $convert_options" ;;
@@ -102,7 +102,7 @@ _ramure_cli()
             esac
             ;;
         convert)
-            ((operand < 2)) && _filedir '@(tv|opml|json|html|htm|txt|md)'
+            ((operand < 2)) && _filedir '@(tv|opml|json|html|htm|txt|md|toml)'
             ;;
     esac
 } &&

@@ -12,7 +12,8 @@ namespace {
 constexpr std::pair<OutlineFormat, const char*> kExportFormats[] = {
     {OutlineFormat::Opml, "opml"}, {OutlineFormat::Json, "json"}, {OutlineFormat::Html, "html"},
     {OutlineFormat::Text, "txt"},  {OutlineFormat::Markdown, "md"}, {OutlineFormat::MkDocs, "yml"},
-    {OutlineFormat::Jekyll, "yml"}, {OutlineFormat::Nav, "html"}};
+    {OutlineFormat::Jekyll, "yml"}, {OutlineFormat::Nav, "html"},   {OutlineFormat::Hugo, "toml"},
+    {OutlineFormat::Docusaurus, "sidebars.json"}};
 // The sitemap's filter, after those of the formats, and its extension.
 constexpr auto kSitemapFilterIndex = static_cast<std::int32_t>(std::size(kExportFormats) + 1);
 constexpr const char* kSitemapExtension = "xml";
@@ -40,15 +41,16 @@ bool HasKnownExtension(const std::string& path)
 
 const char* OutlineFileTransfer::ImportFilter()
 {
-    return "Outlines|*.opml;*.json;*.html;*.htm;*.txt;*.md;*.tv;mkdocs.yml|OPML|*.opml|JSON|*.json|HTML|*.html;*.htm|"
-           "Indented text|*.txt|Markdown|*.md|Tree files|*.tv|MkDocs nav|*.yml;*.yaml|"
-           "Jekyll navigation|*.yml;*.yaml";
+    return "Outlines|*.opml;*.json;*.html;*.htm;*.txt;*.md;*.toml;*.tv;mkdocs.yml|OPML|*.opml|JSON|*.json|"
+           "HTML|*.html;*.htm|Indented text|*.txt|Markdown|*.md|Tree files|*.tv|MkDocs nav|*.yml;*.yaml|"
+           "Jekyll navigation|*.yml;*.yaml|Hugo menu|*.toml|Docusaurus sidebar|*sidebars.json";
 }
 
 const char* OutlineFileTransfer::ExportFilter()
 {
     return "OPML|*.opml|JSON|*.json|HTML list|*.html|Indented text|*.txt|Markdown list|*.md|"
-           "MkDocs nav|*.yml|Jekyll navigation|*.yml|Accessible navigation|*.html|Sitemap|*.xml";
+           "MkDocs nav|*.yml|Jekyll navigation|*.yml|Accessible navigation|*.html|Hugo menu|*.toml|"
+           "Docusaurus sidebar|*sidebars.json|Sitemap|*.xml";
 }
 
 std::int32_t OutlineFileTransfer::Import(const std::string& path, Outline& outline, FileError& error, bool lossy,

@@ -1,12 +1,12 @@
 #pragma once
 // File, Import... and File, Export As...: outlines in the other formats (OPML, JSON, HTML
-// list, indented text, Markdown list, MkDocs's and Jekyll's navigation; a tree file too;
-// on export, the accessible navigation) through the window's file dialog. The format is
-// the file's extension's; for a name without a known one on export, the format of the
-// filter chosen (FilterIndex, where the dialog gives it back), and the navigation for an
-// .html file when its filter was chosen. A YAML file other than mkdocs.yml takes its
-// filter's format always, on import too. Export As also writes a sitemap of the site's
-// pages, by its filter alone.
+// list, indented text, Markdown list, MkDocs's and Jekyll's navigation, Hugo menu,
+// Docusaurus sidebar; a tree file too; on export, the accessible navigation) through the
+// window's file dialog. The format is the file's extension's; for a name without a known
+// one on export, the format of the filter chosen (FilterIndex, where the dialog gives it
+// back), and the navigation for an .html file when its filter was chosen. A YAML file
+// other than mkdocs.yml takes its filter's format always, on import too. Export As also
+// writes a sitemap of the site's pages, by its filter alone.
 
 #include "interchange/outline_formats.h"
 #include "interchange/outline_items.h"

@@ -1,5 +1,7 @@
 #include "interchange/json_outline.h"
 
+#include "interchange/tracking_iterator.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -11,40 +13,6 @@ namespace ramure {
 namespace {
 
 using Json = nlohmann::json;
-
-// Reads the bytes of a text and remembers the last one the parser took, so that every
-// event of the parse can name its line.
-class TrackingIterator {
-public:
-    using iterator_category = std::input_iterator_tag;
-    using value_type = char;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const char*;
-    using reference = const char&;
-
-    TrackingIterator(const char* at, const char** reached) : at_(at), reached_(reached) {}
-    reference operator*() const
-    {
-        *reached_ = at_;
-        return *at_;
-    }
-    TrackingIterator& operator++()
-    {
-        ++at_;
-        return *this;
-    }
-    TrackingIterator operator++(int)
-    {
-        TrackingIterator before = *this;
-        ++at_;
-        return before;
-    }
-    friend bool operator==(const TrackingIterator& a, const TrackingIterator& b) { return a.at_ == b.at_; }
-
-private:
-    const char* at_;
-    const char** reached_;
-};
 
 // Builds the outline from the parse's events: each node's item is placed when its object
 // opens, so the items come in pre-order whatever order an object's members are in.

@@ -2,7 +2,9 @@
 
 #include "files/fichiers.h"
 #include "interchange/accessible_nav.h"
+#include "interchange/docusaurus_sidebar.h"
 #include "interchange/html_list.h"
+#include "interchange/hugo_menu.h"
 #include "interchange/indented_text.h"
 #include "interchange/json_outline.h"
 #include "interchange/markdown_list.h"
@@ -51,10 +53,19 @@ std::optional<OutlineFormat> FormatNamed(std::string_view name)
         return OutlineFormat::Jekyll;
     if (lower == "nav")
         return OutlineFormat::Nav;
+    if (lower == "hugo" || lower == "toml")
+        return OutlineFormat::Hugo;
+    if (lower == "hugo-yaml")
+        return OutlineFormat::HugoYaml;
+    if (lower == "docusaurus")
+        return OutlineFormat::Docusaurus;
     return std::nullopt;
 }
 
-const char* FormatNames() { return "tv, opml, json, json-tree, html, txt, md, mkdocs, jekyll, nav"; }
+const char* FormatNames()
+{
+    return "tv, opml, json, json-tree, html, txt, md, mkdocs, jekyll, nav, hugo, hugo-yaml, docusaurus";
+}
 
 OutlineFormat FormatOfPath(std::string_view path)
 {
@@ -66,10 +77,13 @@ OutlineFormat FormatOfPath(std::string_view path)
     const std::size_t dot = name.find_last_of('.');
     if (dot == std::string_view::npos || dot == 0)
         return OutlineFormat::TreeFile;
+    if (Lower(name).ends_with("sidebars.json"))
+        return OutlineFormat::Docusaurus;
     const std::optional<OutlineFormat> named = FormatNamed(name.substr(dot + 1));
     // The names of the site generators are no extensions, nor is a navigation's, which is
-    // HTML too: only their names tell them.
-    if (!named || *named == OutlineFormat::MkDocs || *named == OutlineFormat::Jekyll || *named == OutlineFormat::Nav)
+    // HTML too: only their names tell them (".toml" does name Hugo's menu).
+    if (!named || *named == OutlineFormat::MkDocs || *named == OutlineFormat::Jekyll || *named == OutlineFormat::Nav
+        || *named == OutlineFormat::HugoYaml || *named == OutlineFormat::Docusaurus)
         return OutlineFormat::TreeFile;
     return *named;
 }
@@ -104,6 +118,9 @@ std::int32_t ReadOutline(OutlineFormat format, std::string_view bytes, const Rea
         case OutlineFormat::Markdown: read = ReadMarkdownList(bytes); break;
         case OutlineFormat::MkDocs: read = ReadMkDocsNav(bytes, notes); break;
         case OutlineFormat::Jekyll: read = ReadJekyllNav(bytes, notes); break;
+        case OutlineFormat::Hugo: read = ReadHugoMenu(bytes, HugoSyntax::Toml, &replaced); break;
+        case OutlineFormat::HugoYaml: read = ReadHugoMenu(bytes, HugoSyntax::Yaml, &replaced); break;
+        case OutlineFormat::Docusaurus: read = ReadDocusaurusSidebar(bytes, &replaced); break;
         case OutlineFormat::TreeFile: Fail(FailureCode::UnexpectedFailure, "the tree file is read by MOD_tv");
         }
         CheckOutlineDepth(read);
@@ -140,6 +157,9 @@ std::string WriteOutline(OutlineFormat format, const Outline& outline)
     case OutlineFormat::MkDocs: return WriteMkDocsNav(outline);
     case OutlineFormat::Jekyll: return WriteJekyllNav(outline);
     case OutlineFormat::Nav: return WriteAccessibleNav(outline);
+    case OutlineFormat::Hugo: return WriteHugoMenu(outline, HugoSyntax::Toml);
+    case OutlineFormat::HugoYaml: return WriteHugoMenu(outline, HugoSyntax::Yaml);
+    case OutlineFormat::Docusaurus: return WriteDocusaurusSidebar(outline);
     case OutlineFormat::TreeFile: break;
     }
     Fail(FailureCode::UnexpectedFailure, "the tree file is written by MOD_tv");

@@ -26,15 +26,19 @@ enum class OutlineFormat {
     MkDocs,     // mkdocs.yml: its nav: list of pages and sections
     Jekyll,     // _data/navigation.yml: title, url, children
     Nav,        // "nav" only (.html is the list): an accessible <nav>, read back as an HTML list
+    Hugo,       // .toml: a Hugo site's main menu
+    HugoYaml,   // the same in YAML
+    Docusaurus, // sidebars.json, .sidebars.json: a Docusaurus sidebar
 };
 
 // The format of a name as the command line gives it: "tv", "opml", "json", "json-tree",
-// "html", "txt" (or "text"), "md" (or "markdown"), "mkdocs", "jekyll", "nav"; empty for any
-// other name.
+// "html", "txt" (or "text"), "md" (or "markdown"), "mkdocs", "jekyll", "nav", "hugo" (or
+// "toml"), "hugo-yaml", "docusaurus"; empty for any other name.
 std::optional<OutlineFormat> FormatNamed(std::string_view name);
 // The format of path's extension, compared without regard to case; the tree file for an
 // extension that names none, as every file was a tree file before the others came. A file
-// named mkdocs.yml (or .yaml) is MkDocs's; any other YAML file names no format by itself.
+// named mkdocs.yml (or .yaml) is MkDocs's, and a name that ends in "sidebars.json" a
+// Docusaurus sidebar; any other YAML file names no format by itself.
 OutlineFormat FormatOfPath(std::string_view path);
 // The names FormatNamed takes, for a usage text.
 const char* FormatNames();

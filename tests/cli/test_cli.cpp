@@ -539,7 +539,7 @@ private slots:
         QTest::newRow("check") << "check" << QStringList{"--site", "--online", "--strict", "--format", "--jobs",
                                                          "--per-host", "--timeout", "--progress"};
         QTest::newRow("preview") << "preview" << QStringList{};
-        QTest::newRow("convert") << "convert" << QStringList{"--from", "--to", "--lossy", "--select"};
+        QTest::newRow("convert") << "convert" << QStringList{"--from", "--to", "--yaml", "--lossy", "--select"};
     }
     void eachCommandsHelpNamesItsOwnOptions()
     {

@@ -65,6 +65,11 @@ private slots:
         QTest::newRow("txt") << "txt" << QByteArray("Home | index.html | Welcome to my site\r\n\tNews") << false;
         QTest::newRow("md") << "md" << QByteArray("- [Home](index.html \"Welcome to my site\")\r\n") << false;
         QTest::newRow("upper case") << "OPML" << QByteArray("<?xml") << true;
+        QTest::newRow("hugo") << "toml" << QByteArray("[[menus.main]]\r\nidentifier = \"m1\"\r\nname = \"Home\"")
+                              << false;
+        QTest::newRow("docusaurus") << "sidebars.json"
+                                    << QByteArray("[\r\n  {\r\n    \"type\": \"category\",\r\n    \"label\": \"Home\"")
+                                    << false;
     }
     void byExtension()
     {
@@ -164,6 +169,12 @@ private slots:
         QTest::newRow("mkdocs.yml without nav")
             << "mkdocs.yml" << QByteArray("site_name: S\n")
             << QByteArray("mkdocs.yml:1: error: A field has the wrong type: the file has no nav: key");
+        QTest::newRow("hugo: a key given twice")
+            << "bad.toml" << QByteArray("[[menus.main]]\nname = \"a\"\nname = \"b\"\n")
+            << QByteArray("bad.toml:3: error: The file is not well-formed: value (\"name\") already exists.");
+        QTest::newRow("docusaurus: a link without its address")
+            << "bad.sidebars.json" << QByteArray("[\n  {\"type\": \"link\", \"label\": \"a\"}\n]")
+            << QByteArray("bad.sidebars.json:2: error: ");
         QTest::newRow("unclosed lists") << "deep.html" << QByteArray("<ul><li>\n").repeated(1100)
                                         << QByteArray("deep.html:1051: error: ");
     }
@@ -268,6 +279,26 @@ private slots:
         QCOMPARE(run.exitCode, 2);
         QVERIFY2(run.err.contains("needs --to mkdocs or --to jekyll"), run.err.constData());
         QVERIFY(!QFile::exists(Path("menu.yaml")));
+    }
+
+    // --yaml writes and reads a Hugo menu in YAML; what a menu holds beyond the outline is
+    // named in one warning, the rest converted.
+    void hugoMenus()
+    {
+        Run run = Cli({"convert", "--to", "hugo", "--yaml", kSite, "-"});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.startsWith("menus:\r\n  main:\r\n    - identifier: \"m1\"\r\n"), run.out.constData());
+        const QByteArray yaml = run.out;
+        run = Cli({"convert", "--from", "hugo", "--yaml", "-", "-"}, yaml);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(Cli({"convert", "--to", "txt", "-", "-"}, run.out).out, Cli({"convert", kSite, "--to", "txt", "-"}).out);
+
+        WriteBytes(Path("extra.toml"), "[[menus.main]]\nname = \"A\"\npre = \"<i>\"\n[[menus.main]]\nname = \"B\"\n"
+                                       "post = \"!\"\n");
+        run = Cli({"convert", Path("extra.toml"), "--to", "txt", "-"});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QByteArray("A\r\nB\r\n"));
+        QCOMPARE(run.err, Path("extra.toml").toUtf8() + ":3: warning: the outline has no place for post, pre; left out\n");
     }
 
     void select()

@@ -128,7 +128,7 @@ private slots:
         };
         QTimer::singleShot(0, answer);
         f.dialog.answers.push_back(dir.filePath("site").toStdString());
-        f.dialog.filterAnswers.push_back(9); // Sitemap
+        f.dialog.filterAnswers.push_back(11); // Sitemap
         f.Action("MNfileExportAs")->trigger();
         QVERIFY(f.toolkit.boxes.empty());
         QCOMPARE(asked, 2);
@@ -145,7 +145,7 @@ private slots:
         asked = 0;
         QTimer::singleShot(0, answer);
         f.dialog.answers.push_back(dir.filePath("other.xml").toStdString());
-        f.dialog.filterAnswers.push_back(9);
+        f.dialog.filterAnswers.push_back(11);
         f.Action("MNfileExportAs")->trigger();
         QCOMPARE(asked, 1);
         QCOMPARE(proposed, QString("https://example.org/site/"));

@@ -33,6 +33,8 @@ private slots:
         QTest::newRow("html") << "out.html";
         QTest::newRow("txt") << "out.txt";
         QTest::newRow("md") << "out.md";
+        QTest::newRow("hugo") << "out.toml";
+        QTest::newRow("docusaurus") << "out.sidebars.json";
         QTest::newRow("tv") << "out.tv";
         QTest::newRow("no extension: the filter's") << "out";
     }

@@ -105,7 +105,8 @@ void AddFormats()
     const std::pair<const char*, OutlineFormat> formats[] = {
         {"opml", OutlineFormat::Opml},       {"json", OutlineFormat::Json}, {"json-tree", OutlineFormat::JsonTree},
         {"html", OutlineFormat::Html},       {"txt", OutlineFormat::Text},  {"md", OutlineFormat::Markdown},
-        {"jekyll", OutlineFormat::Jekyll}};
+        {"jekyll", OutlineFormat::Jekyll},   {"hugo", OutlineFormat::Hugo},       {"hugo-yaml", OutlineFormat::HugoYaml},
+        {"docusaurus", OutlineFormat::Docusaurus}};
     for (const auto& [name, format] : formats)
         QTest::newRow(name) << format;
 }
@@ -153,7 +154,9 @@ private slots:
         const std::pair<const char*, OutlineFormat> formats[] = {
             {"opml", OutlineFormat::Opml}, {"json", OutlineFormat::Json}, {"json-tree", OutlineFormat::JsonTree},
             {"html", OutlineFormat::Html}, {"txt", OutlineFormat::Text},  {"md", OutlineFormat::Markdown},
-            {"jekyll", OutlineFormat::Jekyll}};
+            {"jekyll", OutlineFormat::Jekyll},
+            {"hugo", OutlineFormat::Hugo}, {"hugo-yaml", OutlineFormat::HugoYaml},
+            {"docusaurus", OutlineFormat::Docusaurus}};
         for (const auto& [name, format] : formats)
             for (int sample = 0; sample < static_cast<int>(std::size(kSamples)); ++sample)
                 QTest::addRow("%s: %s", name, kSamples[sample].name) << format << sample;

@@ -65,7 +65,7 @@ cases=(
     "ramure-cli check |old.tv pages site.tv"
     "ramure-cli check site.tv |"
     "ramure-cli convert old.tv |menu.txt old.tv page.html pages site.tv"
-    "ramure-cli convert --to |html jekyll json json-tree md mkdocs nav opml tv txt"
+    "ramure-cli convert --to |docusaurus html hugo hugo-yaml jekyll json json-tree md mkdocs nav opml tv txt"
     "ramure-cli convert --from opml |menu.txt old.tv page.html pages site.tv"
     "ramure-cli export --encoding |cp1252 utf-8"
     "ramure-cli export --to |nav sitemap"
