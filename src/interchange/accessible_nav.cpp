@@ -1,6 +1,7 @@
 #include "interchange/accessible_nav.h"
 
 #include "export/safe_link.h"
+#include "interchange/html_list.h"
 
 #include <algorithm>
 #include <cctype>
@@ -18,23 +19,10 @@ namespace {
 // its control hidden, above the breakpoint. Nothing takes role="menu": this is a list of
 // links that Tab walks, not an application menu.
 
-void AppendEscaped(std::string_view text, bool attribute, std::string& out)
-{
-    for (const char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += attribute ? "&quot;" : "\""; break;
-        default: out += c;
-        }
-    }
-}
-
 std::string Escaped(std::string_view text, bool attribute)
 {
     std::string out;
-    AppendEscaped(text, attribute, out);
+    AppendHtmlEscaped(text, attribute, out);
     return out;
 }
 

@@ -487,18 +487,6 @@ void ReadList(const GumboNode* top, Outline& outline)
     }
 }
 
-void AppendEscaped(std::string_view text, bool attribute, std::string& out)
-{
-    for (const char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += attribute ? "&quot;" : "\""; break;
-        default: out += c;
-        }
-    }
-}
 
 std::string Indent(std::int32_t level) { return std::string(2 * static_cast<std::size_t>(std::min(level, 40)), ' '); }
 
@@ -548,16 +536,16 @@ std::string WriteHtmlList(const Outline& outline, bool page)
         out += Indent(level) + "<li><a dir=\"auto\"";
         if (!item.url.empty()) {
             out += " href=\"";
-            AppendEscaped(item.url, true, out);
+            AppendHtmlEscaped(item.url, true, out);
             out += '"';
         }
         if (!item.message.empty()) {
             out += " title=\"";
-            AppendEscaped(item.message, true, out);
+            AppendHtmlEscaped(item.message, true, out);
             out += '"';
         }
         out += '>';
-        AppendEscaped(item.text, false, out);
+        AppendHtmlEscaped(item.text, false, out);
         out += "</a>";
         if (HasChildren(outline, at)) {
             out += "\n" + Indent(level + 1) + "<ul>\n";
@@ -572,6 +560,19 @@ std::string WriteHtmlList(const Outline& outline, bool page)
     if (page)
         out += "</body>\n</html>\n";
     return out;
+}
+
+void AppendHtmlEscaped(std::string_view text, bool attribute, std::string& out)
+{
+    for (const char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += attribute ? "&quot;" : "\""; break;
+        default: out += c;
+        }
+    }
 }
 
 } // namespace ramure

@@ -24,4 +24,7 @@ Outline ReadHtmlList(std::string_view bytes, const std::string& selectId = {});
 // The list, escaped for HTML; with page, inside a whole UTF-8 page a browser opens.
 std::string WriteHtmlList(const Outline& outline, bool page = true);
 
+// Appends text escaped for HTML: "&", "<" and ">" always, and '"' in an attribute's value.
+void AppendHtmlEscaped(std::string_view text, bool attribute, std::string& out);
+
 } // namespace ramure
