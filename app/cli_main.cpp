@@ -374,27 +374,41 @@ int ExportNav(const std::string& treePath, const std::string& navPath, NavSettin
     return WriteText(navPath, WriteAccessibleNav(CollectOutline(tree), settings.options)) ? ExitOk : ExitFailed;
 }
 
-// Takes the option of export --to nav at args[at] (and its value, the next argument or
-// after "="): empty when it is none of its own, "" when taken, else the usage problem.
-std::optional<std::string> TakeNavOption(const std::vector<std::string>& args, std::size_t& at, NavSettings& settings)
+// An option as given, "--name" or "--name=value": its name and the value after "=".
+std::pair<std::string, std::optional<std::string>> SplitOption(const std::string& arg)
 {
-    std::string name = args[at];
-    std::optional<std::string> value;
-    if (const std::size_t equals = name.find('='); equals != std::string::npos) {
-        value = name.substr(equals + 1);
-        name.erase(equals);
-    }
-    const bool takesValue = name == "--label" || name == "--current" || name == "--breakpoint" || name == "--css";
-    const bool flag = name == "--no-css" || name == "--no-script";
-    if (!takesValue && !flag)
-        return std::nullopt;
-    if (flag && value)
+    const std::size_t equals = arg.find('=');
+    if (equals == std::string::npos)
+        return {arg, std::nullopt};
+    return {arg.substr(0, equals), arg.substr(equals + 1)};
+}
+
+// Gives option name the value it takes, the next argument when none came after "=", and
+// says why it cannot ("" when it can): a flag takes none, and the last argument has no next.
+std::string TakeOptionValue(const std::vector<std::string>& args, std::size_t& at, const std::string& name,
+                            bool takesValue, std::optional<std::string>& value)
+{
+    if (!takesValue && value)
         return "option '" + name + "' takes no value";
     if (takesValue && !value) {
         if (at + 1 >= args.size())
             return "option '" + name + "' needs a value";
         value = args[++at];
     }
+    return "";
+}
+
+// Takes the option of export --to nav at args[at] (and its value, the next argument or
+// after "="): empty when it is none of its own, "" when taken, else the usage problem.
+std::optional<std::string> TakeNavOption(const std::vector<std::string>& args, std::size_t& at, NavSettings& settings)
+{
+    auto [name, value] = SplitOption(args[at]);
+    const bool takesValue = name == "--label" || name == "--current" || name == "--breakpoint" || name == "--css";
+    const bool flag = name == "--no-css" || name == "--no-script";
+    if (!takesValue && !flag)
+        return std::nullopt;
+    if (std::string problem = TakeOptionValue(args, at, name, takesValue, value); !problem.empty())
+        return problem;
     settings.given = true;
     if (name == "--no-css") {
         settings.noCss = true;
@@ -562,23 +576,13 @@ int Convert(const std::string& inPath, const std::string& outPath, const Convert
 std::optional<std::string> TakeConvertOption(const std::vector<std::string>& args, std::size_t& at,
                                              ConvertSettings& settings)
 {
-    std::string name = args[at];
-    std::optional<std::string> value;
-    if (const std::size_t equals = name.find('='); equals != std::string::npos) {
-        value = name.substr(equals + 1);
-        name.erase(equals);
-    }
+    auto [name, value] = SplitOption(args[at]);
     const bool takesValue =
         name == "--from" || name == "--to" || name == "--select" || name == "--encoding" || name == "--base-url";
     if (!takesValue && name != "--lossy" && name != "--yaml")
         return std::nullopt;
-    if (!takesValue && value)
-        return "option '" + name + "' takes no value";
-    if (takesValue && !value) {
-        if (at + 1 >= args.size())
-            return "option '" + name + "' needs a value";
-        value = args[++at];
-    }
+    if (std::string problem = TakeOptionValue(args, at, name, takesValue, value); !problem.empty())
+        return problem;
     if (name == "--encoding") {
         if (*value != "utf-8" && *value != "cp1252")
             return "option '--encoding' takes cp1252 or utf-8, not '" + *value + "'";
@@ -645,24 +649,14 @@ std::optional<std::chrono::milliseconds> SecondsOf(const std::string& value)
 // gives an empty text when it is one, else the usage problem.
 std::string TakeCheckOption(const std::vector<std::string>& args, std::size_t& at, CheckSettings& settings)
 {
-    std::string name = args[at];
-    std::optional<std::string> value;
-    if (const std::size_t equals = name.find('='); equals != std::string::npos) {
-        value = name.substr(equals + 1);
-        name.erase(equals);
-    }
+    auto [name, value] = SplitOption(args[at]);
     const bool takesValue =
         name == "--site" || name == "--format" || name == "--jobs" || name == "--per-host" || name == "--timeout";
     const bool flag = name == "--online" || name == "--strict" || name == "--progress";
     if (!takesValue && !flag)
         return "unknown option '" + args[at] + "'";
-    if (flag && value)
-        return "option '" + name + "' takes no value";
-    if (takesValue && !value) {
-        if (at + 1 >= args.size())
-            return "option '" + name + "' needs a value";
-        value = args[++at];
-    }
+    if (std::string problem = TakeOptionValue(args, at, name, takesValue, value); !problem.empty())
+        return problem;
     settings.listProblems = true;
     if (name == "--online") {
         settings.online = true;
