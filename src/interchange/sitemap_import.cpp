@@ -366,8 +366,11 @@ public:
     {
         if (missing_ > 0)
             warnings_.push_back(WarningAt(folder_, 0,
-                                          Plural(missing_, "page the sitemap names is", "pages the sitemap names are")
-                                              + " not in the site folder; their entries take the name in the URL"));
+                                          missing_ == 1 ? "1 page the sitemap names is not in the site folder; its "
+                                                          "entry takes the name in the URL"
+                                                        : std::to_string(missing_)
+                                                  + " pages the sitemap names are not in the site folder; their "
+                                                    "entries take the name in the URL"));
     }
 
 private:

@@ -115,6 +115,41 @@ private slots:
         }
     }
 
+    // A document type's entities stay unexpanded, however they nest: a file cannot grow
+    // in the parse, and a loc that holds one names no page.
+    void entitiesNotExpanded()
+    {
+        const std::string path = Write("entities.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE urlset [\n"
+                                                       "<!ENTITY a \"aaaaaaaaaa\">\n"
+                                                       "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\n"
+                                                       "<!ENTITY home \"https://example.org/\">\n]>\n"
+                                                       "<urlset><url><loc>&b;</loc></url><url><loc>&home;</loc></url>"
+                                                       "<url><loc>https://example.org/a.html</loc></url></urlset>\n");
+        std::vector<std::string> warnings;
+        QCOMPARE(Dump(ImportSitemap(path, {}, warnings)), QStringList{"0|A|a.html|"});
+        QCOMPARE(Lines(warnings), QStringList{QString::fromStdString(path)
+                                              + ": warning: left out 2 URLs not on https://example.org"});
+    }
+
+    // Past ten times the URLs a sitemap may hold, the file fails at the first URL too many.
+    void tooManyUrls()
+    {
+        std::string bytes = "<urlset>\n";
+        for (int page = 0; page <= 500000; ++page)
+            bytes += "<url><loc>https://example.org/" + std::to_string(page) + "</loc></url>\n";
+        bytes += "</urlset>\n";
+        const std::string path = Write("large.xml", QByteArray::fromStdString(bytes));
+        std::vector<std::string> warnings;
+        try {
+            ImportSitemap(path, {}, warnings);
+            QFAIL("the file was read");
+        } catch (const OutlineFailure& failure) {
+            QCOMPARE(failure.Number(), int(FailureCode::CannotRead));
+            QCOMPARE(failure.Line(), 500002);
+            QVERIFY(QString::fromStdString(failure.Description()).contains("more than 500,000 URLs"));
+        }
+    }
+
     // A generator's sitemap: the host's top page the one root, folders from the paths,
     // a folder without a page of its own, the forms of a folder's page, a query kept and
     // a fragment dropped, another host and repeated pages left out.
@@ -202,6 +237,24 @@ private slots:
         QCOMPARE(Lines(warnings).last(), QString::fromStdString(kFixtures)
                      + "/site: warning: 6 pages the sitemap names are not in the site folder; their entries take "
                        "the name in the URL");
+    }
+
+    // A link in the site folder to a page outside it counts as no page.
+    void siteFolderLinkOutside()
+    {
+        QDir(dir.path()).mkpath("outside");
+        QDir(dir.path()).mkpath("linked");
+        Write("outside/secret.html", "<title>Secret</title>");
+        Write("linked/index.html", "<title>Top</title>");
+        QVERIFY(QFile::link(dir.filePath("outside/secret.html"), dir.filePath("linked/secret.html")));
+        const std::string path = Write("linked.xml", "<urlset><url><loc>https://example.org/</loc></url>"
+                                                     "<url><loc>https://example.org/secret.html</loc></url></urlset>");
+        std::vector<std::string> warnings;
+        const Outline outline = ImportSitemap(path, dir.filePath("linked").toStdString(), warnings);
+        QCOMPARE(Dump(outline).value(1), "1|Secret|secret.html|");
+        QCOMPARE(Lines(warnings), QStringList{dir.filePath("linked") + ": warning: 1 page the sitemap names is not "
+                                                                       "in the site folder; its entry takes the name "
+                                                                       "in the URL"});
     }
 
     // The texts then come from the pages: title and description, the readable name for a
