@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -57,7 +58,7 @@ struct Loc {
 struct SitemapRead {
     bool index = false;        // a sitemapindex, whose locs name sitemaps
     std::vector<Loc> locs;     // in file order
-    std::int32_t withoutLoc = 0;
+    std::size_t withoutLoc = 0;
     std::int32_t tooManyAt = 0; // the line of the first loc past the room given; 0 when none was
 };
 
@@ -163,20 +164,16 @@ std::string IndexedFileName(std::string_view loc)
     std::string name;
     const std::string segment = path.substr(path.rfind('/') + 1);
     for (std::size_t at = 0; at < segment.size(); ++at) {
-        if (segment[at] == '%' && at + 2 < segment.size()) {
-            const std::string hex = segment.substr(at + 1, 2);
-            char* end = nullptr;
-            const long byte = std::strtol(hex.c_str(), &end, 16);
-            if (end == hex.c_str() + 2 && byte > 0) {
-                name += static_cast<char>(byte);
-                at += 2;
-                continue;
-            }
+        if (segment[at] == '%' && at + 2 < segment.size() && std::isxdigit(static_cast<unsigned char>(segment[at + 1]))
+            && std::isxdigit(static_cast<unsigned char>(segment[at + 2]))) {
+            name += static_cast<char>(std::stoi(segment.substr(at + 1, 2), nullptr, 16));
+            at += 2;
+            continue;
         }
         name += segment[at];
     }
-    const bool plain = !name.empty() && !name.starts_with('.') && name.find('/') == std::string::npos
-        && name.find('\\') == std::string::npos && name.find("..") == std::string::npos;
+    const bool plain = !name.empty() && !name.starts_with('.') && name.find("..") == std::string::npos
+        && name.find_first_of(std::string_view("/\\\0", 3)) == std::string::npos;
     return plain ? name : std::string();
 }
 
@@ -352,7 +349,8 @@ public:
                     item.text = std::move(texts.text);
                     item.message = std::move(texts.message);
                 } catch (const Failure& failure) {
-                    warnings_.push_back(WarningAt(file, 0, failure.Description() + "; its entry takes the name in the URL"));
+                    warnings_.push_back(
+                        WarningAt(file, 0, failure.Description() + "; its entry takes the name in the URL"));
                 }
             }
         }
@@ -396,8 +394,7 @@ Outline ImportSitemap(const std::string& sitemapPath, const std::string& siteFol
     const auto warnWithoutLoc = [&](const std::string& path, const SitemapRead& read) {
         if (read.withoutLoc > 0)
             warnings.push_back(WarningAt(path, 0,
-                                         "left out " + Plural(static_cast<std::size_t>(read.withoutLoc), "entry", "entries")
-                                             + " without a loc"));
+                                         "left out " + Plural(read.withoutLoc, "entry", "entries") + " without a loc"));
     };
     warnWithoutLoc(sitemapPath, top);
     std::vector<Loc> locs;

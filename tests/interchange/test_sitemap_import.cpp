@@ -201,8 +201,8 @@ private slots:
         const QString folder = QString::fromStdString(kFixtures) + "/index/";
         const QStringList said = Lines(warnings);
         QCOMPARE(said.size(), 3);
-        QVERIFY2(said[0].startsWith(folder + "sitemap-posts.xml: warning: " + DescribeFailure(FailureCode::FileNotFound)),
-                 qPrintable(said[0]));
+        const QString missing = folder + "sitemap-posts.xml: warning: " + DescribeFailure(FailureCode::FileNotFound);
+        QVERIFY2(said[0].startsWith(missing), qPrintable(said[0]));
         QVERIFY(said[0].endsWith("; its pages are left out"));
         QCOMPARE(said[1], folder + "sitemap-archive.xml: warning: a sitemap index in a sitemap index, which is read "
                                    "one level only; the sitemaps it names are left out");
