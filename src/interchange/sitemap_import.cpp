@@ -450,6 +450,8 @@ Outline ImportSitemap(const std::string& sitemapPath, const std::string& siteFol
         if (origin.empty() && absolute) {
             origin = own;
             topName = HostName(*parts.authority);
+            if (topName.empty())
+                topName = origin;
         }
         if (!absolute || own != origin) {
             ++elsewhere;
