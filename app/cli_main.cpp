@@ -107,9 +107,9 @@ constexpr CommandHelp kCommands[] = {
      "  --select ID               read the list of the HTML element of id ID (or the first list in\n"
      "                            it) instead of the page's first <ul> or <ol>\n"},
     {"import-site", "DIR SITE.tv",
-     "  import-site DIR SITE.tv   write a first outline of the HTML pages of the site folder DIR:\n"
-     "                            an entry a page with its title and description, nested as the\n"
-     "                            folders are, each folder's index.html its entry and the root\n",
+     "  import-site DIR SITE.tv   write a first outline of the site folder DIR: an entry for each\n"
+     "                            HTML page, with its title and description, nested as the folders\n"
+     "                            are; the top index.html is the root, a folder's index.html its entry\n",
      "Options of import-site:\n"
      "  --exclude GLOB            leave out the files and folders whose path or name GLOB matches\n"
      "                            (* ? [...]); give it again for more; hidden ones are left out\n"
