@@ -160,6 +160,26 @@ private slots:
         QCOMPARE(import.leftOut[1].reason, std::string("larger than 64 MiB"));
     }
 
+    // A large site is read on several threads, and each entry still gets its own page's
+    // texts, in the order of the index page's links.
+    void largeSiteKeepsEachPagesTexts()
+    {
+        QTemporaryDir dir;
+        constexpr int kPages = 1500;
+        QByteArray index = "<title>Home</title>";
+        QStringList expected{"0 Home | index.html | "};
+        for (int page = kPages; page-- > 0;) {
+            const QString name = QString("p%1.html").arg(page, 4, 10, QChar('0'));
+            index += "<a href=\"" + name.toUtf8() + "\">x</a>";
+            WriteSitePage(dir.filePath(name), QString("<title>Page %1</title><meta name=description content=\"D%1\">"
+                                                      "</head><p>text</p>").arg(page).toUtf8());
+            expected << QString("1 Page %1 | %2 | D%1").arg(page).arg(name);
+        }
+        WriteSitePage(dir.filePath("index.html"), index);
+        const SiteImport import = ImportSiteFolder(dir.path().toStdString());
+        QCOMPARE(Dump(import.outline), expected.join('\n'));
+    }
+
     void folderFailures_data()
     {
         QTest::addColumn<QString>("folder");
