@@ -301,6 +301,22 @@ private slots:
         QCOMPARE(whole.message, texts.message);
     }
 
+    void pageFileThatCannotBeRead()
+    {
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("missing.html").toStdString();
+        try {
+            ReadPageFile(path);
+            QFAIL("no failure");
+        } catch (const Failure& failure) {
+            QCOMPARE(failure.Number(), int(FailureCode::CannotRead));
+            QCOMPARE(failure.Description(), std::string("The file cannot be read: \"") + path
+                                                + "\": No such file or directory");
+        }
+        WriteSitePage(dir.filePath("page.html"), "<title>Read</title>");
+        QCOMPARE(ReadPageFile(dir.filePath("page.html").toStdString()).text, std::string("Read"));
+    }
+
     void indexPageLinks()
     {
         const QByteArray page = "<head><title>I</title></head><body><a href=' b.html '>b</a><a>none</a>"
