@@ -631,8 +631,9 @@ int ImportSiteMap(const std::string& sitemapPath, const std::string& siteFolder,
         Report(sitemapPath, {failure.Number(), failure.Description(), 0});
         return ExitFailed;
     }
+    // Each warning names its own file, a part of an index or the site folder.
     for (const std::string& warning : warnings)
-        Say(sitemapPath + ": warning: " + warning);
+        Say(warning);
     return WriteImportedOutline(outline, treePath, lossy,
                                 [&](std::size_t at) { return sitemapPath + ": \"" + outline[at].url + "\""; });
 }

@@ -119,13 +119,9 @@ SitemapRead ParseSitemap(std::string& text, std::size_t room)
 // to blame where there is one.
 SitemapRead ReadSitemapFile(const std::string& path, std::size_t room)
 {
-    // A failure of the file's stream names the file already.
+    // The caller names the file, as "FILE:LINE: error:" or in a warning of its own.
     const auto named = [&](const Failure& failure, std::int32_t line) {
-        const std::string description = failure.Description();
-        return OutlineFailure(static_cast<FailureCode>(failure.Number()),
-                              description.find(Quote(path)) == std::string::npos ? Quote(path) + ": " + description
-                                                                                  : description,
-                              line);
+        return OutlineFailure(static_cast<FailureCode>(failure.Number()), failure.Description(), line);
     };
     struct stat status {};
     if (::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)
@@ -385,8 +381,8 @@ Outline ImportSitemap(const std::string& sitemapPath, const std::string& siteFol
     SitemapRead top = ReadSitemapFile(sitemapPath, kMostUrls);
     const auto tooMany = [&](const std::string& path, std::int32_t line) {
         throw OutlineFailure(FailureCode::CannotRead,
-                             Quote(path) + ": " + DescribeFailure(FailureCode::CannotRead)
-                                 + ": more than 500,000 URLs, ten times what a sitemap may name",
+                             (path == sitemapPath ? std::string() : Quote(path) + ": ")
+                                 + DescribeFailure(FailureCode::CannotRead) + ": more than 500,000 URLs, ten times what a sitemap may name",
                              line);
     };
     if (top.tooManyAt > 0)
@@ -479,7 +475,7 @@ Outline ImportSitemap(const std::string& sitemapPath, const std::string& siteFol
     const std::vector<Place>& places = tree.Places();
     if (places.size() == 1 && !places[0].url)
         throw OutlineFailure(FailureCode::OutlineHoldsNoList,
-                             Quote(sitemapPath) + ": " + DescribeFailure(FailureCode::OutlineHoldsNoList)
+                             std::string(DescribeFailure(FailureCode::OutlineHoldsNoList))
                                  + ": it names no page of the site",
                              0);
     // The site's own page, where it has one, is the one root; else its folders and pages

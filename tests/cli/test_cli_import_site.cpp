@@ -65,6 +65,33 @@ private slots:
         QCOMPARE(out.out, bytes);
     }
 
+    // A sitemap gives its pages nested by their paths, its texts from the site folder when
+    // one is given; what it leaves out is told once, a broken sitemap writes nothing.
+    void writesTheTreeFileOfASitemap()
+    {
+        const QString sitemaps = RAMURE_FIXTURES "/sitemaps";
+        const QString tree = dir.filePath("sitemap.tv");
+        const Run run = Cli({"import-site", "--sitemap", sitemaps + "/sitemap.xml", tree});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.err, (sitemaps + "/sitemap.xml: warning: left out 1 URL not on https://example.org\n").toUtf8());
+        QVERIFY(ReadBytes(tree).startsWith("example.org\t\t./_ \t1\t2\r\n"
+                                           "Getting started\t./_ \tgetting-started.html_ \t3\t\r\n"));
+
+        const Run titled = Cli({"import-site", "--sitemap", sitemaps + "/sitemap.xml", "--site", sitemaps + "/site", "-"});
+        QCOMPARE(titled.exitCode, 0);
+        QVERIFY2(titled.out.startsWith("Example Menus\t\t./_Menus for every site \t1\t2\r\n"
+                                       "Start here\t./_Menus for every site \tgetting-started.html_ \t3\t\r\n"),
+                 titled.out.constData());
+
+        const QString broken = dir.filePath("broken.xml");
+        WriteBytes(broken, "<?xml version=\"1.0\"?>\n<urlset>\n<url><loc>https://a.org/x</loc></url>\n<url>\n");
+        const QString none = dir.filePath("none.tv");
+        const Run refused = Cli({"import-site", "--sitemap", broken, none});
+        QCOMPARE(refused.exitCode, 1);
+        QCOMPARE(refused.err, (broken + ":4: error: The file is not well-formed: Start-end tags mismatch\n").toUtf8());
+        QVERIFY(!QFile::exists(none));
+    }
+
     // A text that a tree file cannot hold (a TAB in the name of a page without a title)
     // fails the import, which writes nothing, unless --lossy replaces it and tells where.
     void textsThatDoNotFit()

@@ -97,7 +97,8 @@ private slots:
             QCOMPARE(failure.Number(), number);
             QCOMPARE(failure.Line(), line);
             const QString description = QString::fromStdString(failure.Description());
-            QVERIFY2(description.startsWith('"' + QString::fromStdString(path) + "\": "), qPrintable(description));
+            // The caller names the file: "FILE:LINE: error: DESCRIPTION".
+            QVERIFY2(!description.contains(QString::fromStdString(path)), qPrintable(description));
             QVERIFY2(description.contains(detail), qPrintable(description));
         }
     }
