@@ -14,24 +14,48 @@ std::string_view Trimmed(std::string_view field)
     return field;
 }
 
-// The fields of a line's content, split at the first two "|" that no "\" escapes.
-std::vector<std::string> Fields(std::string_view content)
+// Takes field as the next field of an item, without the spaces and TABs around it: its
+// bytes as they are, or with each "\|" and "\\" made the character it escapes.
+void TakeField(std::string_view field, bool escaped, std::string& into)
 {
-    std::vector<std::string> fields(1);
-    for (std::size_t at = 0; at < content.size(); ++at) {
-        const char c = content[at];
-        if (c == '\\' && at + 1 < content.size() && (content[at + 1] == '|' || content[at + 1] == '\\')) {
-            fields.back() += content[++at];
-        } else if (c == '|' && fields.size() < 3) {
-            fields.emplace_back();
-        } else {
-            fields.back() += c;
-        }
+    field = Trimmed(field);
+    if (!escaped) {
+        into.assign(field);
+        return;
     }
-    for (std::string& field : fields)
-        field = std::string(Trimmed(field));
-    fields.resize(3);
-    return fields;
+    into.clear();
+    into.reserve(field.size());
+    for (std::size_t at = 0; at < field.size(); ++at) {
+        if (field[at] == '\\' && at + 1 < field.size() && (field[at + 1] == '|' || field[at + 1] == '\\'))
+            ++at;
+        into += field[at];
+    }
+}
+
+// Fills the text, URL and message of item from a line's content, split at the first two
+// "|" that no "\" escapes.
+void TakeFields(std::string_view content, OutlineItem& item)
+{
+    std::string* fields[] = {&item.text, &item.url, &item.message};
+    std::size_t field = 0;
+    std::size_t start = 0;
+    bool escaped = false;
+    for (std::size_t at = content.find_first_of("|\\"); at != std::string_view::npos && field < 2;
+         at = content.find_first_of("|\\", at + 1)) {
+        if (content[at] == '\\') {
+            if (at + 1 < content.size() && (content[at + 1] == '|' || content[at + 1] == '\\')) {
+                escaped = true;
+                ++at;
+            }
+            continue;
+        }
+        TakeField(content.substr(start, at - start), escaped, *fields[field++]);
+        start = at + 1;
+        escaped = false;
+    }
+    // The last field takes the rest, escapes and all.
+    const std::string_view rest = content.substr(start);
+    TakeField(rest, escaped || rest.find('\\') != std::string_view::npos, *fields[field]);
 }
 
 void AppendEscaped(std::string_view field, std::string& out)
@@ -85,21 +109,24 @@ Outline ReadIndentedText(std::string_view bytes)
         const std::size_t most = outline.empty() ? 0 : static_cast<std::size_t>(outline.back().depth) + 1;
         if (depth > most)
             FailAt(lineNumber, FailureCode::OutlineBadIndent);
-        std::vector<std::string> fields = Fields(line.substr(indent));
-        OutlineItem item;
+        OutlineItem& item = outline.emplace_back();
         item.depth = static_cast<std::int32_t>(depth);
         item.line = lineNumber;
-        item.text = std::move(fields[0]);
-        item.url = std::move(fields[1]);
-        item.message = std::move(fields[2]);
-        outline.push_back(std::move(item));
+        TakeFields(line.substr(indent), item);
     }
     return outline;
 }
 
 std::string WriteIndentedText(const Outline& outline)
 {
-    std::string out;
+    OutlineText text;
+    WriteIndentedText(outline, text);
+    return text.Take();
+}
+
+void WriteIndentedText(const Outline& outline, OutlineText& text)
+{
+    std::string& out = text.Out();
     for (const OutlineItem& whole : outline) {
         // The reader takes the spaces around a field for layout: a text that began with
         // one would read as indented deeper. So they are not written.
@@ -124,8 +151,9 @@ std::string WriteIndentedText(const Outline& outline)
         if (TrimWhitespace(std::string_view(out).substr(content)).empty())
             out += " |";
         out += '\n';
+        text.Pass();
     }
-    return out;
+    text.Finish();
 }
 
 } // namespace ramure

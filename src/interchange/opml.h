@@ -5,6 +5,7 @@
 // title for a missing text, htmlUrl for url, description for _note.
 
 #include "interchange/outline_items.h"
+#include "interchange/outline_text.h"
 
 #include <string>
 #include <string_view>
@@ -24,5 +25,7 @@ Outline ReadOpml(std::string_view bytes);
 // The outline as OPML; a control character other than TAB, LF and CR, which XML cannot
 // hold, is left out.
 std::string WriteOpml(const Outline& outline);
+// The same into text, a block at a time.
+void WriteOpml(const Outline& outline, OutlineText& text);
 
 } // namespace ramure

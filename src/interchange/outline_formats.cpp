@@ -9,12 +9,14 @@
 #include "interchange/json_outline.h"
 #include "interchange/markdown_list.h"
 #include "interchange/opml.h"
+#include "interchange/outline_text.h"
 #include "interchange/site_navigation.h"
 #include "platform/code_page.h"
 #include "platform/text_stream.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 namespace ramure {
 
@@ -188,11 +190,33 @@ std::int32_t ReadOutlineFrom(TextStream& stream, OutlineFormat format, const Rea
     return failure.number;
 }
 
+namespace {
+
+// Writes outline in format as its text goes, a block at a time, where the format's writer
+// can; the others make their whole text first.
+void WriteOutlineText(const Outline& outline, OutlineFormat format, OutlineText& text)
+{
+    switch (format) {
+    case OutlineFormat::Opml: WriteOpml(outline, text); return;
+    case OutlineFormat::Json: WriteJsonOutline(outline, text); return;
+    case OutlineFormat::JsonTree: WriteJsonTree(outline, text); return;
+    case OutlineFormat::Text: WriteIndentedText(outline, text); return;
+    default: text += WriteOutline(format, outline); text.Finish();
+    }
+}
+
+} // namespace
+
 std::int32_t WriteOutlineTo(const Outline& outline, OutlineFormat format, TextStream& stream, FileError* error)
 {
     FileError failure;
     try {
-        WriteAllBytes(WriteOutline(format, outline), stream);
+        if (stream.Encoding() == TextEncoding::CodePage) {
+            OutlineText text(stream);
+            WriteOutlineText(outline, format, text);
+        } else {
+            WriteAllBytes(WriteOutline(format, outline), stream);
+        }
     } catch (...) {
         failure = CaughtFailure();
     }
@@ -204,10 +228,38 @@ std::int32_t WriteOutlineTo(const Outline& outline, OutlineFormat format, TextSt
 }
 
 // The stream gives each byte of the file as the code page's character for it, and every
-// byte has one: so the bytes come back whole from its lines, whatever their encoding.
+// byte has one: so the bytes come back whole from its lines, whatever their encoding. A
+// stream in the code page gives them at once, each CR LF made "\n" as its lines end.
 std::string ReadAllBytes(TextStream& stream)
 {
     std::string bytes;
+    if (stream.Encoding() == TextEncoding::CodePage) {
+        stream.ReadRemainingBytes(bytes);
+        // A line ends at "\n" and loses one CR before it; the last may end with the file.
+        // Nothing moves before the line of the first CR.
+        if (const std::size_t firstReturn = bytes.find('\r'); firstReturn != std::string::npos) {
+            const std::size_t lineStart = bytes.rfind('\n', firstReturn);
+            std::size_t at = lineStart == std::string::npos ? 0 : lineStart + 1;
+            std::size_t kept = at;
+            while (at < bytes.size()) {
+                const std::size_t end = bytes.find('\n', at);
+                if (end == std::string::npos) {
+                    std::memmove(bytes.data() + kept, bytes.data() + at, bytes.size() - at);
+                    kept += bytes.size() - at;
+                    break;
+                }
+                const std::size_t length = end - at - (end > at && bytes[end - 1] == '\r');
+                std::memmove(bytes.data() + kept, bytes.data() + at, length);
+                kept += length;
+                bytes[kept++] = '\n';
+                at = end + 1;
+            }
+            bytes.resize(kept);
+        }
+        if (!bytes.empty() && bytes.back() != '\n')
+            bytes += '\n';
+        return bytes;
+    }
     std::string line;
     while (!stream.AtEndOfStream()) {
         stream.ReadLine(line);
@@ -219,6 +271,11 @@ std::string ReadAllBytes(TextStream& stream)
 
 void WriteAllBytes(std::string_view bytes, TextStream& stream)
 {
+    if (stream.Encoding() == TextEncoding::CodePage) {
+        stream.WriteBytesAsLines(bytes);
+        stream.FinishLine();
+        return;
+    }
     for (std::size_t start = 0; start < bytes.size();) {
         std::size_t end = bytes.find('\n', start);
         if (end == std::string_view::npos)

@@ -109,6 +109,21 @@ private:
     std::vector<std::size_t> starts_; // the offset of each line's first byte
 };
 
+// The lines of a text counted as far as the offsets asked for, which mostly grow: a reader
+// that names the line of each item in the order of the file scans the text once, and
+// keeps no index of its lines.
+class LineCounter {
+public:
+    explicit LineCounter(std::string_view text) noexcept : text_(text) {}
+    // The 1-based line that holds the byte at offset.
+    std::int32_t LineOf(std::size_t offset) noexcept;
+
+private:
+    std::string_view text_;
+    std::size_t counted_ = 0; // the lines of text_ before this offset are counted
+    std::int32_t line_ = 1;   // the line of the byte at counted_
+};
+
 // The text without the leading and trailing ASCII whitespace (space, TAB, CR, LF, FF).
 std::string_view TrimWhitespace(std::string_view text) noexcept;
 // The text with each run of ASCII whitespace made one space, and trimmed: how HTML and
