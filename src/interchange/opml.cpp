@@ -204,10 +204,11 @@ std::string DeclaredEncoding(std::string_view bytes)
 
 // The text of bytes in UTF-8: decoded into decoded from Windows-1252 or ISO-8859-1 where
 // the declaration names one of them, else bytes as they are, which must then be UTF-8
-// (TextNotUtf8 at the line of the first byte that is not). A byte-order mark before the
-// declaration hides it: the mark makes the file UTF-8.
-std::string_view TextOf(std::string_view bytes, std::string& decoded)
+// (which mustCheck then tells). A byte-order mark before the declaration hides it: the
+// mark makes the file UTF-8.
+std::string_view TextOf(std::string_view bytes, std::string& decoded, bool& mustCheck)
 {
+    mustCheck = false;
     const std::string encoding = DeclaredEncoding(bytes);
     if (encoding == "windows-1252" || encoding == "cp1252" || encoding == "x-cp1252")
         return decoded = FromCodePage(bytes);
@@ -217,7 +218,7 @@ std::string_view TextOf(std::string_view bytes, std::string& decoded)
             AppendUtf8(static_cast<unsigned char>(byte), decoded);
         return decoded;
     }
-    CheckUtf8(bytes);
+    mustCheck = true;
     return bytes;
 }
 
@@ -278,14 +279,18 @@ Outline ReadOpml(std::string_view file)
     // The parser is given the text in UTF-8 and told so: it decodes no declared encoding
     // again, and its offsets are offsets of the text, whose lines are the file's.
     std::string decoded;
-    const std::string_view bytes = TextOf(file, decoded);
-    // The scan for control characters, which fails first, runs beside the parse.
+    bool mustCheck = false;
+    const std::string_view bytes = TextOf(file, decoded, mustCheck);
+    // The checks of UTF-8 (TextNotUtf8 at the line of the first byte that is none) and of
+    // control characters, which fail before the parse, run beside it.
     std::exception_ptr controls;
     pugi::xml_document document;
     pugi::xml_parse_result parsed;
     {
         const auto scan = [&] {
             try {
+                if (mustCheck)
+                    CheckUtf8(bytes);
                 CheckControlCharacters(bytes);
             } catch (...) {
                 controls = std::current_exception();

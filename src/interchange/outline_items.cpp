@@ -216,10 +216,31 @@ namespace {
 // Items a thread looks at, at the least, for its start to pay.
 constexpr std::size_t kItemsPerThread = 20'000;
 
+// Whether text is printable ASCII, space to "~": valid UTF-8 without a control character,
+// as nearly every field is. Eight bytes at a time.
+bool IsPrintableAscii(std::string_view text) noexcept
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    std::size_t at = 0;
+    for (std::uint64_t word; at + 8 <= text.size(); at += 8) {
+        std::memcpy(&word, text.data() + at, 8);
+        // A byte below 0x20, from 0x7F, or at 0x80 and above sets its high bit here.
+        if (((word - kOnes * 0x20) | (word + kOnes * 0x01) | word) & kHighBits)
+            return false;
+    }
+    for (; at < text.size(); ++at)
+        if (const auto byte = static_cast<unsigned char>(text[at]); byte < 0x20 || byte >= 0x7F)
+            return false;
+    return true;
+}
+
 // Whether a field of item may not fit: it is no UTF-8, or holds a character to look at.
 bool MayMisfit(const OutlineItem& item) noexcept
 {
-    const auto looked = [](const std::string& field) { return !IsUtf8(field) || HoldsControl(field); };
+    const auto looked = [](const std::string& field) {
+        return !IsPrintableAscii(field) && (!IsUtf8(field) || HoldsControl(field));
+    };
     return looked(item.text) || looked(item.url) || looked(item.message) || (item.key && looked(*item.key));
 }
 
@@ -282,6 +303,9 @@ std::vector<Node> BuildOutline(TreeControl& tree, const Node& parent, const Outl
     // distinct ones. The key of a copy is the first free one from a single space on, and
     // keys are only ever taken here: so a base that is not filed starts from one space.
     std::unordered_map<std::string, std::int32_t> lastSpaces;
+    // Two keys meet in a tree file where one holds "\\" and the other "/" in its place:
+    // a key without "\\" meets none while no key of the tree holds one.
+    bool mayMeet = nodes.Count() > 0;
     try {
         for (std::size_t at = 0; at < outline.size(); ++at) {
             const OutlineItem& item = outline[at];
@@ -302,7 +326,9 @@ std::vector<Node> BuildOutline(TreeControl& tree, const Node& parent, const Outl
             // node's children roots, so it counts as missing.
             const bool ownKey = item.key && !item.key->empty() && *item.key != "0";
             Node added;
-            if (ownKey && nodes.FileTwin(*item.key).IsEmpty()) {
+            const bool meetsNone = (!mayMeet && item.key && item.key->find('\\') == std::string::npos)
+                || (ownKey && nodes.FileTwin(*item.key).IsEmpty());
+            if (ownKey && meetsNone) {
                 try {
                     added = add(*item.key);
                 } catch (const Failure& failure) {
@@ -334,6 +360,7 @@ std::vector<Node> BuildOutline(TreeControl& tree, const Node& parent, const Outl
                     lastSpaces.emplace(key.substr(0, baseSize), spaces);
                 added = add(key);
             }
+            mayMeet = mayMeet || added.KeyView().find('\\') != std::string_view::npos;
             if (item.depth == 0)
                 tops.push_back(added);
             path.push_back(std::move(added));
