@@ -1,5 +1,7 @@
 #include "interchange/opml.h"
 
+#include "interchange/parallel_chunks.h"
+
 #include "platform/code_page.h"
 #include "platform/utf8.h"
 
@@ -23,6 +25,8 @@ constexpr const char* kOurPrefix = "ramure";
 
 // The bytes of a file from which its scan for control characters pays a thread of its own.
 constexpr std::size_t kBytesForTwoThreads = 1'000'000;
+// Items a thread reads, at the least, for its start to pay.
+constexpr std::size_t kItemsPerThread = 20'000;
 
 // The prefix the file gives our namespace, with the ':' after it; empty when it has none.
 std::string OurPrefix(const pugi::xml_node& opml)
@@ -55,10 +59,9 @@ struct ItemNames {
     bool ours;
 };
 
-void ReadItem(const pugi::xml_node& element, const ItemNames& names, std::int32_t depth, LineCounter& lines,
-              Outline& outline)
+void ReadItem(const pugi::xml_node& element, const ItemNames& names, std::int32_t depth, const LineIndex& lines,
+              OutlineItem& item)
 {
-    OutlineItem& item = outline.emplace_back();
     item.depth = depth;
     const std::ptrdiff_t offset = element.offset_debug();
     item.line = offset < 0 ? 0 : lines.LineOf(static_cast<std::size_t>(offset));
@@ -274,16 +277,22 @@ pugi::xml_node NextOutline(pugi::xml_node node, const pugi::xml_node& body, std:
 
 } // namespace
 
-Outline ReadOpml(std::string_view file)
+namespace {
+
+// Reads the OPML of file, which owned holds when it is the reader's to let go of (or null).
+Outline ReadOpmlOf(std::string_view file, std::string* owned)
 {
     // The parser is given the text in UTF-8 and told so: it decodes no declared encoding
     // again, and its offsets are offsets of the text, whose lines are the file's.
     std::string decoded;
     bool mustCheck = false;
     const std::string_view bytes = TextOf(file, decoded, mustCheck);
+    const std::size_t size = bytes.size();
     // The checks of UTF-8 (TextNotUtf8 at the line of the first byte that is none) and of
-    // control characters, which fail before the parse, run beside it.
+    // control characters, which fail before the parse, and the index of the lines run
+    // beside the parse; then the text goes, and the parse's own copy is all that stays.
     std::exception_ptr controls;
+    std::optional<LineIndex> lines;
     pugi::xml_document document;
     pugi::xml_parse_result parsed;
     {
@@ -292,41 +301,60 @@ Outline ReadOpml(std::string_view file)
                 if (mustCheck)
                     CheckUtf8(bytes);
                 CheckControlCharacters(bytes);
+                lines.emplace(bytes);
             } catch (...) {
                 controls = std::current_exception();
             }
         };
         std::optional<std::jthread> beside;
-        if (bytes.size() >= kBytesForTwoThreads && std::thread::hardware_concurrency() > 1)
+        if (size >= kBytesForTwoThreads && std::thread::hardware_concurrency() > 1)
             beside.emplace(scan);
         else
             scan();
         if (beside || !controls)
-            parsed = document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf8);
+            parsed = document.load_buffer(bytes.data(), size, pugi::parse_default, pugi::encoding_utf8);
     }
     if (controls)
         std::rethrow_exception(controls);
-    LineCounter lines(bytes);
+    std::string().swap(decoded);
+    if (owned)
+        std::string().swap(*owned);
     if (!parsed) {
         // A file that ends too early is to blame on its last line, not on the empty one after.
-        const auto offset = std::min(static_cast<std::size_t>(parsed.offset), bytes.empty() ? 0 : bytes.size() - 1);
-        FailAt(lines.LineOf(offset), FailureCode::OutlineNotReadable, parsed.description());
+        const auto offset = std::min(static_cast<std::size_t>(parsed.offset), size == 0 ? 0 : size - 1);
+        FailAt(lines->LineOf(offset), FailureCode::OutlineNotReadable, parsed.description());
     }
     const pugi::xml_node opml = document.child("opml");
     const pugi::xml_node body = opml.child("body");
     if (!body) {
         const pugi::xml_node where = opml ? opml : document.document_element();
         const std::ptrdiff_t offset = where ? where.offset_debug() : 0;
-        FailAt(offset < 0 ? 0 : lines.LineOf(static_cast<std::size_t>(offset)), FailureCode::OutlineNotReadable,
+        FailAt(offset < 0 ? 0 : lines->LineOf(static_cast<std::size_t>(offset)), FailureCode::OutlineNotReadable,
                opml ? "no body element in the opml element" : "no opml element");
     }
     const ItemNames names(OurPrefix(opml));
-    Outline outline;
-    // The walk starts from body itself, at the depth just above the roots.
+    // A walk finds the items, starting from body itself at the depth just above the roots;
+    // they are read on every core, a run of them each.
+    std::vector<std::pair<pugi::xml_node, std::int32_t>> elements;
     std::int32_t depth = -1;
     for (pugi::xml_node node = NextOutline(body, body, depth); node; node = NextOutline(node, body, depth))
-        ReadItem(node, names, depth, lines, outline);
+        elements.emplace_back(node, depth);
+    Outline outline(elements.size());
+    RunInChunks(elements.size(), kItemsPerThread, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t at = begin; at < end; ++at)
+            ReadItem(elements[at].first, names, elements[at].second, *lines, outline[at]);
+    });
     return outline;
+}
+
+} // namespace
+
+Outline ReadOpml(std::string_view bytes) { return ReadOpmlOf(bytes, nullptr); }
+
+Outline ReadOpml(std::string&& bytes)
+{
+    std::string owned = std::move(bytes);
+    return ReadOpmlOf(owned, &owned);
 }
 
 std::string WriteOpml(const Outline& outline)

@@ -96,8 +96,11 @@ bool IsYamlPath(std::string_view path)
     return lower.ends_with(".yml") || lower.ends_with(".yaml");
 }
 
-std::int32_t ReadOutline(OutlineFormat format, std::string_view bytes, const ReadOptions& options, Outline& outline,
-                         FileError* error, OutlineReport* report)
+namespace {
+
+// ReadOutline on bytes, which owned holds when the read may let go of them (or null).
+std::int32_t ReadOutlineOf(OutlineFormat format, std::string_view bytes, std::string* owned,
+                           const ReadOptions& options, Outline& outline, FileError* error, OutlineReport* report)
 {
     outline.clear();
     // OPML keeps its mark, which makes the file UTF-8 whatever its declaration names.
@@ -111,7 +114,7 @@ std::int32_t ReadOutline(OutlineFormat format, std::string_view bytes, const Rea
             CheckUtf8(bytes);
         Outline read;
         switch (format) {
-        case OutlineFormat::Opml: read = ReadOpml(bytes); break;
+        case OutlineFormat::Opml: read = owned ? ReadOpml(std::move(*owned)) : ReadOpml(bytes); break;
         case OutlineFormat::Json:
         case OutlineFormat::JsonTree: read = ReadJsonOutline(bytes); break;
         case OutlineFormat::Html:
@@ -145,6 +148,14 @@ std::int32_t ReadOutline(OutlineFormat format, std::string_view bytes, const Rea
         report->insert(report->end(), replaced.begin(), replaced.end());
     }
     return 0;
+}
+
+} // namespace
+
+std::int32_t ReadOutline(OutlineFormat format, std::string_view bytes, const ReadOptions& options, Outline& outline,
+                         FileError* error, OutlineReport* report)
+{
+    return ReadOutlineOf(format, bytes, nullptr, options, outline, error, report);
 }
 
 std::string WriteOutline(OutlineFormat format, const Outline& outline)
@@ -183,7 +194,7 @@ std::int32_t ReadOutlineFrom(TextStream& stream, OutlineFormat format, const Rea
         failure = CaughtFailure();
     }
     if (failure.number == 0 && Fichiers::CloseTextStream(stream, failure) == 0)
-        return ReadOutline(format, bytes, options, outline, error, report);
+        return ReadOutlineOf(format, bytes, &bytes, options, outline, error, report);
     outline.clear();
     if (error)
         *error = failure;

@@ -41,9 +41,8 @@ void CheckUtf8(std::string_view bytes)
 LineIndex::LineIndex(std::string_view text)
 {
     starts_.push_back(0);
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (text[i] == '\n')
-            starts_.push_back(i + 1);
+    for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1))
+        starts_.push_back(at + 1);
 }
 
 std::int32_t LineIndex::LineOf(std::size_t offset) const noexcept
