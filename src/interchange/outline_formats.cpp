@@ -178,9 +178,21 @@ std::string WriteOutline(OutlineFormat format, const Outline& outline)
     Fail(FailureCode::UnexpectedFailure, "the tree file is written by MOD_tv");
 }
 
+CollectedParts PartsWritten(OutlineFormat format)
+{
+    return format == OutlineFormat::Opml || format == OutlineFormat::Json ? CollectedParts::All
+                                                                           : CollectedParts::TextAndLink;
+}
+
 std::string WhatWritingLoses(OutlineFormat format, const Outline& outline)
 {
     return format == OutlineFormat::MkDocs ? MkDocsNavLoss(outline) : std::string();
+}
+
+std::string WhatWritingLoses(OutlineFormat format, const TreeControl& tree)
+{
+    return format == OutlineFormat::MkDocs ? MkDocsNavLoss(CollectOutline(tree, PartsWritten(format)))
+                                           : std::string();
 }
 
 std::int32_t ReadOutlineFrom(TextStream& stream, OutlineFormat format, const ReadOptions& options, Outline& outline,
@@ -203,16 +215,17 @@ std::int32_t ReadOutlineFrom(TextStream& stream, OutlineFormat format, const Rea
 
 namespace {
 
-// Writes outline in format as its text goes, a block at a time, where the format's writer
-// can; the others make their whole text first.
-void WriteOutlineText(const Outline& outline, OutlineFormat format, OutlineText& text)
+// Writes outline in format to stream as its text goes, a block at a time, where the
+// format's writer can; false for a format whose writer makes its whole text first.
+bool WriteOutlineInBlocks(const Outline& outline, OutlineFormat format, TextStream& stream)
 {
+    OutlineText text(stream);
     switch (format) {
-    case OutlineFormat::Opml: WriteOpml(outline, text); return;
-    case OutlineFormat::Json: WriteJsonOutline(outline, text); return;
-    case OutlineFormat::JsonTree: WriteJsonTree(outline, text); return;
-    case OutlineFormat::Text: WriteIndentedText(outline, text); return;
-    default: text += WriteOutline(format, outline); text.Finish();
+    case OutlineFormat::Opml: WriteOpml(outline, text); return true;
+    case OutlineFormat::Json: WriteJsonOutline(outline, text); return true;
+    case OutlineFormat::JsonTree: WriteJsonTree(outline, text); return true;
+    case OutlineFormat::Text: WriteIndentedText(outline, text); return true;
+    default: return false;
     }
 }
 
@@ -222,12 +235,8 @@ std::int32_t WriteOutlineTo(const Outline& outline, OutlineFormat format, TextSt
 {
     FileError failure;
     try {
-        if (stream.Encoding() == TextEncoding::CodePage) {
-            OutlineText text(stream);
-            WriteOutlineText(outline, format, text);
-        } else {
+        if (stream.Encoding() != TextEncoding::CodePage || !WriteOutlineInBlocks(outline, format, stream))
             WriteAllBytes(WriteOutline(format, outline), stream);
-        }
     } catch (...) {
         failure = CaughtFailure();
     }

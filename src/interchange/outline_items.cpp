@@ -75,18 +75,21 @@ bool IsWhitespace(char c) noexcept
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
 }
 
-OutlineItem ItemOf(const Node& node, std::int32_t depth)
+OutlineItem ItemOf(const Node& node, std::int32_t depth, CollectedParts taken = CollectedParts::All)
 {
     OutlineItem item;
     item.depth = depth;
     item.text = node.Text();
-    item.key = node.Key();
-    const KeyParts parts = SplitKey(*item.key);
+    const std::string_view key = node.KeyView();
+    const KeyParts parts = SplitKey(key);
     item.url = DecodeKeyUrl(parts.url);
     std::string_view message = parts.message;
     while (!message.empty() && message.back() == ' ')
         message.remove_suffix(1);
     item.message = message;
+    if (taken == CollectedParts::TextAndLink)
+        return item;
+    item.key = key;
     item.hasImages = true;
     item.image = node.Image();
     item.selectedImage = node.SelectedImage();
@@ -182,14 +185,14 @@ std::string CollapseWhitespace(std::string_view text)
     return collapsed;
 }
 
-Outline CollectOutline(const TreeControl& tree)
+Outline CollectOutline(const TreeControl& tree, CollectedParts parts)
 {
     Outline outline;
     outline.reserve(static_cast<std::size_t>(tree.Nodes().Count()));
     Node current = tree.Nodes().First();
     std::int32_t depth = 0;
     while (!current.IsEmpty()) {
-        outline.push_back(ItemOf(current, depth));
+        outline.push_back(ItemOf(current, depth, parts));
         current = NextInPreOrder(current, depth);
     }
     return outline;

@@ -40,9 +40,13 @@ using Outline = std::vector<OutlineItem>;
 // What a read did to texts that a tree file cannot hold, one line each ("LINE: ...").
 using OutlineReport = std::vector<std::string>;
 
+// What CollectOutline takes of each node: all, or what a format that keeps no keys and
+// no images writes, which spares the memory of the keys.
+enum class CollectedParts { All, TextAndLink };
+
 // The items of tree in pre-order, with their keys and images. URL and message are the
 // key's parts, the message without the trailing spaces that keep keys unique.
-Outline CollectOutline(const TreeControl& tree);
+Outline CollectOutline(const TreeControl& tree, CollectedParts parts = CollectedParts::All);
 // The same for node and its subtree, node at depth 0.
 Outline CollectSubtree(const Node& node);
 
