@@ -1,6 +1,5 @@
 #include "interchange/outline_items.h"
 
-#include "interchange/parallel_chunks.h"
 #include "outline/node_key.h"
 #include "platform/code_page.h"
 #include "platform/utf8.h"
@@ -215,9 +214,6 @@ Outline CollectSubtree(const Node& node)
 
 namespace {
 
-// Items a thread looks at, at the least, for its start to pay.
-constexpr std::size_t kItemsPerThread = 20'000;
-
 // Whether text is printable ASCII, space to "~": valid UTF-8 without a control character,
 // as nearly every field is. Eight bytes at a time.
 bool IsPrintableAscii(std::string_view text) noexcept
@@ -276,18 +272,11 @@ void FitItem(OutlineItem& item, bool lossy, OutlineReport* report)
 
 void FitOutline(Outline& outline, bool lossy, OutlineReport* report)
 {
-    // Nearly every item fits as it is: the items are looked at on every core, and only
-    // those that may not fit are fitted, in order, so a strict read fails at the first
-    // misfit before any field is replaced.
-    std::vector<std::vector<std::size_t>> looked(ThreadsFor(outline.size(), kItemsPerThread));
-    RunInChunks(outline.size(), kItemsPerThread, [&](std::size_t chunk, std::size_t begin, std::size_t end) {
-        for (std::size_t at = begin; at < end; ++at)
-            if (MayMisfit(outline[at]))
-                looked[chunk].push_back(at);
-    });
-    for (const std::vector<std::size_t>& chunk : looked)
-        for (const std::size_t at : chunk)
-            FitItem(outline[at], lossy, report);
+    // Nearly every item fits as it is, which a look at its bytes tells; a strict read fails
+    // at the first misfit before any field is replaced.
+    for (OutlineItem& item : outline)
+        if (MayMisfit(item))
+            FitItem(item, lossy, report);
 }
 
 std::vector<Node> BuildOutline(TreeControl& tree, const Node& parent, const Outline& outline)
@@ -305,9 +294,7 @@ std::vector<Node> BuildOutline(TreeControl& tree, const Node& parent, const Outl
     // distinct ones. The key of a copy is the first free one from a single space on, and
     // keys are only ever taken here: so a base that is not filed starts from one space.
     std::unordered_map<std::string, std::int32_t> lastSpaces;
-    // Two keys meet in a tree file where one holds "\\" and the other "/" in its place:
-    // a key without "\\" meets none while no key of the tree holds one.
-    bool mayMeet = nodes.Count() > 0;
+
     try {
         for (std::size_t at = 0; at < outline.size(); ++at) {
             const OutlineItem& item = outline[at];
@@ -328,9 +315,7 @@ std::vector<Node> BuildOutline(TreeControl& tree, const Node& parent, const Outl
             // node's children roots, so it counts as missing.
             const bool ownKey = item.key && !item.key->empty() && *item.key != "0";
             Node added;
-            const bool meetsNone = (!mayMeet && item.key && item.key->find('\\') == std::string::npos)
-                || (ownKey && nodes.FileTwin(*item.key).IsEmpty());
-            if (ownKey && meetsNone) {
+            if (ownKey && nodes.FileTwin(*item.key).IsEmpty()) {
                 try {
                     added = add(*item.key);
                 } catch (const Failure& failure) {
@@ -362,7 +347,6 @@ std::vector<Node> BuildOutline(TreeControl& tree, const Node& parent, const Outl
                     lastSpaces.emplace(key.substr(0, baseSize), spaces);
                 added = add(key);
             }
-            mayMeet = mayMeet || added.KeyView().find('\\') != std::string_view::npos;
             if (item.depth == 0)
                 tops.push_back(added);
             path.push_back(std::move(added));
