@@ -693,7 +693,7 @@ int Convert(const std::string& inPath, const std::string& outPath, const Convert
     if (!Load(tree, inPath, from, settings.read))
         return ExitFailed;
     if (to != OutlineFormat::TreeFile) {
-        if (const std::string loss = WhatWritingLoses(to, CollectOutline(tree)); !loss.empty())
+        if (const std::string loss = WhatWritingLoses(to, tree); !loss.empty())
             Say("ramure-cli: warning: " + loss);
     }
     const bool written = WriteOutput(

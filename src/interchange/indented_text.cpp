@@ -1,5 +1,10 @@
 #include "interchange/indented_text.h"
 
+#include "interchange/parallel_chunks.h"
+
+#include <cstdint>
+#include <vector>
+
 namespace ramure {
 
 namespace {
@@ -14,24 +19,48 @@ std::string_view Trimmed(std::string_view field)
     return field;
 }
 
-// The fields of a line's content, split at the first two "|" that no "\" escapes.
-std::vector<std::string> Fields(std::string_view content)
+// Takes field as the next field of an item, without the spaces and TABs around it: its
+// bytes as they are, or with each "\|" and "\\" made the character it escapes.
+void TakeField(std::string_view field, bool escaped, std::string& into)
 {
-    std::vector<std::string> fields(1);
-    for (std::size_t at = 0; at < content.size(); ++at) {
-        const char c = content[at];
-        if (c == '\\' && at + 1 < content.size() && (content[at + 1] == '|' || content[at + 1] == '\\')) {
-            fields.back() += content[++at];
-        } else if (c == '|' && fields.size() < 3) {
-            fields.emplace_back();
-        } else {
-            fields.back() += c;
-        }
+    field = Trimmed(field);
+    if (!escaped) {
+        into.assign(field);
+        return;
     }
-    for (std::string& field : fields)
-        field = std::string(Trimmed(field));
-    fields.resize(3);
-    return fields;
+    into.clear();
+    into.reserve(field.size());
+    for (std::size_t at = 0; at < field.size(); ++at) {
+        if (field[at] == '\\' && at + 1 < field.size() && (field[at + 1] == '|' || field[at + 1] == '\\'))
+            ++at;
+        into += field[at];
+    }
+}
+
+// Fills the text, URL and message of item from a line's content, split at the first two
+// "|" that no "\" escapes.
+void TakeFields(std::string_view content, OutlineItem& item)
+{
+    std::string* fields[] = {&item.text, &item.url, &item.message};
+    std::size_t field = 0;
+    std::size_t start = 0;
+    bool escaped = false;
+    for (std::size_t at = content.find_first_of("|\\"); at != std::string_view::npos && field < 2;
+         at = content.find_first_of("|\\", at + 1)) {
+        if (content[at] == '\\') {
+            if (at + 1 < content.size() && (content[at + 1] == '|' || content[at + 1] == '\\')) {
+                escaped = true;
+                ++at;
+            }
+            continue;
+        }
+        TakeField(content.substr(start, at - start), escaped, *fields[field++]);
+        start = at + 1;
+        escaped = false;
+    }
+    // The last field takes the rest, escapes and all.
+    const std::string_view rest = content.substr(start);
+    TakeField(rest, escaped || rest.find('\\') != std::string_view::npos, *fields[field]);
 }
 
 void AppendEscaped(std::string_view field, std::string& out)
@@ -45,61 +74,125 @@ void AppendEscaped(std::string_view field, std::string& out)
 
 } // namespace
 
-Outline ReadIndentedText(std::string_view bytes)
+namespace {
+
+// Bytes a thread reads, at the least, for its start to pay.
+constexpr std::size_t kBytesPerThread = 1'000'000;
+
+// Where a line's content starts, and what it is indented by.
+struct Indent {
+    enum Kind : std::uint8_t { None, Tabs, Spaces, Mixed } kind;
+    std::size_t size;
+};
+
+// Calls each(line) on every line of bytes from start to end, without its line end.
+template <typename Each>
+void EachLine(std::string_view bytes, std::size_t start, std::size_t end, Each&& each)
 {
-    Outline outline;
-    enum class Style { Unknown, Tabs, Spaces } style = Style::Unknown;
-    std::size_t unit = 0; // spaces a level, with Style::Spaces
-    std::int32_t lineNumber = 0;
-    for (std::size_t start = 0; start < bytes.size();) {
-        std::size_t end = bytes.find('\n', start);
-        if (end == std::string_view::npos)
-            end = bytes.size();
-        std::string_view line = bytes.substr(start, end - start);
-        start = end + 1;
-        ++lineNumber;
+    while (start < end) {
+        std::size_t stop = bytes.find('\n', start);
+        if (stop == std::string_view::npos)
+            stop = bytes.size();
+        std::string_view line = bytes.substr(start, stop - start);
+        start = stop + 1;
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        if (TrimWhitespace(line).empty())
-            continue;
-        const std::size_t tabs = line.find_first_not_of('\t');
-        const std::size_t spaces = line.find_first_not_of(' ');
-        const std::size_t indent = line.find_first_not_of(" \t");
-        if (indent != tabs && indent != spaces)
-            FailAt(lineNumber, FailureCode::OutlineBadIndent, "it mixes TABs and spaces");
+        each(line);
+    }
+}
+
+bool IsBlank(std::string_view line) { return TrimWhitespace(line).empty(); }
+
+Indent IndentOf(std::string_view line)
+{
+    const std::size_t tabs = line.find_first_not_of('\t');
+    const std::size_t spaces = line.find_first_not_of(' ');
+    const std::size_t indent = line.find_first_not_of(" \t");
+    if (indent != tabs && indent != spaces)
+        return {Indent::Mixed, indent};
+    return {indent == 0 ? Indent::None : indent == tabs ? Indent::Tabs : Indent::Spaces, indent};
+}
+
+} // namespace
+
+Outline ReadIndentedText(std::string_view bytes)
+{
+    // The lines are read on every core, a chunk of whole lines each, and only the depths
+    // are settled in order: the file's first indentation rules every line after it. A
+    // first pass counts the items of each chunk, so each fills its own part of the outline.
+    const std::size_t chunks = ThreadsFor(bytes.size(), kBytesPerThread);
+    std::vector<std::size_t> starts(chunks + 1, bytes.size());
+    starts[0] = 0;
+    for (std::size_t chunk = 1; chunk < chunks; ++chunk) {
+        const std::size_t stop = bytes.find('\n', std::max(starts[chunk - 1], bytes.size() * chunk / chunks));
+        starts[chunk] = stop == std::string_view::npos ? bytes.size() : stop + 1;
+    }
+    std::vector<std::size_t> items(chunks + 1, 0);  // the first item of each chunk
+    std::vector<std::int32_t> lines(chunks + 1, 0); // the lines before each chunk
+    RunInChunks(chunks, 1, [&](std::size_t, std::size_t chunk, std::size_t) {
+        EachLine(bytes, starts[chunk], starts[chunk + 1], [&](std::string_view line) {
+            ++lines[chunk + 1];
+            items[chunk + 1] += !IsBlank(line);
+        });
+    });
+    for (std::size_t chunk = 1; chunk <= chunks; ++chunk) {
+        items[chunk] += items[chunk - 1];
+        lines[chunk] += lines[chunk - 1];
+    }
+    Outline outline(items[chunks]);
+    std::vector<Indent> indents(items[chunks]);
+    RunInChunks(chunks, 1, [&](std::size_t, std::size_t chunk, std::size_t) {
+        std::size_t at = items[chunk];
+        std::int32_t lineNumber = lines[chunk];
+        EachLine(bytes, starts[chunk], starts[chunk + 1], [&](std::string_view line) {
+            ++lineNumber;
+            if (IsBlank(line))
+                return;
+            indents[at] = IndentOf(line);
+            outline[at].line = lineNumber;
+            TakeFields(line.substr(indents[at].size), outline[at]);
+            ++at;
+        });
+    });
+    Indent::Kind style = Indent::None;
+    std::size_t unit = 0; // spaces a level, with Indent::Spaces
+    for (std::size_t at = 0; at < outline.size(); ++at) {
+        OutlineItem& item = outline[at];
+        const Indent indent = indents[at];
+        if (indent.kind == Indent::Mixed)
+            FailAt(item.line, FailureCode::OutlineBadIndent, "it mixes TABs and spaces");
         std::size_t depth = 0;
-        if (indent > 0) {
-            const Style here = indent == tabs ? Style::Tabs : Style::Spaces;
-            if (style == Style::Unknown) {
-                style = here;
-                unit = indent;
+        if (indent.kind != Indent::None) {
+            if (style == Indent::None) {
+                style = indent.kind;
+                unit = indent.size;
             }
-            if (here != style)
-                FailAt(lineNumber, FailureCode::OutlineBadIndent,
-                       style == Style::Tabs ? "the file indents by TABs" : "the file indents by spaces");
-            if (style == Style::Spaces && indent % unit != 0)
-                FailAt(lineNumber, FailureCode::OutlineBadIndent,
+            if (indent.kind != style)
+                FailAt(item.line, FailureCode::OutlineBadIndent,
+                       style == Indent::Tabs ? "the file indents by TABs" : "the file indents by spaces");
+            if (style == Indent::Spaces && indent.size % unit != 0)
+                FailAt(item.line, FailureCode::OutlineBadIndent,
                        "the file indents by " + std::to_string(unit) + " spaces a level");
-            depth = style == Style::Tabs ? indent : indent / unit;
+            depth = style == Indent::Tabs ? indent.size : indent.size / unit;
         }
-        const std::size_t most = outline.empty() ? 0 : static_cast<std::size_t>(outline.back().depth) + 1;
+        const std::size_t most = at == 0 ? 0 : static_cast<std::size_t>(outline[at - 1].depth) + 1;
         if (depth > most)
-            FailAt(lineNumber, FailureCode::OutlineBadIndent);
-        std::vector<std::string> fields = Fields(line.substr(indent));
-        OutlineItem item;
+            FailAt(item.line, FailureCode::OutlineBadIndent);
         item.depth = static_cast<std::int32_t>(depth);
-        item.line = lineNumber;
-        item.text = std::move(fields[0]);
-        item.url = std::move(fields[1]);
-        item.message = std::move(fields[2]);
-        outline.push_back(std::move(item));
     }
     return outline;
 }
 
 std::string WriteIndentedText(const Outline& outline)
 {
-    std::string out;
+    OutlineText text;
+    WriteIndentedText(outline, text);
+    return text.Take();
+}
+
+void WriteIndentedText(const Outline& outline, OutlineText& text)
+{
+    std::string& out = text.Out();
     for (const OutlineItem& whole : outline) {
         // The reader takes the spaces around a field for layout: a text that began with
         // one would read as indented deeper. So they are not written.
@@ -124,8 +217,9 @@ std::string WriteIndentedText(const Outline& outline)
         if (TrimWhitespace(std::string_view(out).substr(content)).empty())
             out += " |";
         out += '\n';
+        text.Pass();
     }
-    return out;
+    text.Finish();
 }
 
 } // namespace ramure

@@ -4,6 +4,7 @@
 // A "|" or "\" inside a field is written "\|" or "\\". Blank lines are skipped.
 
 #include "interchange/outline_items.h"
+#include "interchange/outline_text.h"
 
 #include <string>
 #include <string_view>
@@ -16,5 +17,6 @@ namespace ramure {
 Outline ReadIndentedText(std::string_view bytes);
 // Children indented by TABs.
 std::string WriteIndentedText(const Outline& outline);
+void WriteIndentedText(const Outline& outline, OutlineText& text);
 
 } // namespace ramure

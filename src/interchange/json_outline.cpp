@@ -1,6 +1,7 @@
 #include "interchange/json_outline.h"
 
 #include "interchange/tracking_iterator.h"
+#include "platform/utf8.h"
 
 #include <nlohmann/json.hpp>
 
@@ -201,7 +202,8 @@ private:
     }
 
     std::string_view bytes_;
-    LineIndex lines_;
+    // The parse asks for the lines of its objects in the order of the file.
+    mutable LineCounter lines_;
     const char** reached_;
     Outline outline_;
     std::vector<Own> own_;
@@ -212,38 +214,77 @@ private:
     bool sawNodes_ = false;
 };
 
-std::string Quoted(const std::string& text)
+// Appends text as a JSON string, as nlohmann's dump writes it (which our files were
+// written by before and keep the bytes of): quote, backslash and the control characters
+// escaped, the short forms where JSON has them, every other character as it is. Text that
+// is no UTF-8 goes to the library, which replaces what is not.
+void AppendQuoted(std::string_view text, std::string& out)
 {
-    return Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (!IsUtf8(text)) {
+        out += Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
+        return;
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    std::size_t plain = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte >= 0x20 && byte != '"' && byte != '\\')
+            continue;
+        out.append(text.data() + plain, at - plain);
+        plain = at + 1;
+        switch (byte) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            out += "\\u00";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
+        }
+    }
+    out.append(text.data() + plain, text.size() - plain);
+    out += '"';
 }
 
 // Nodes one a line, indented by depth up to a point: a deep outline stays a small file.
-std::string Indent(std::size_t base, std::int32_t depth)
+void AppendIndent(std::size_t base, std::int32_t depth, std::string& out)
 {
-    return std::string(base + 2 * static_cast<std::size_t>(std::min(depth, 40)), ' ');
+    out.append(base + 2 * static_cast<std::size_t>(std::min(depth, 40)), ' ');
 }
 
 template <typename Fields>
-std::string WriteNodes(const Outline& outline, std::size_t base, Fields fields)
+void WriteNodes(const Outline& outline, std::size_t base, Fields fields, OutlineText& text)
 {
-    std::string out;
+    std::string& out = text.Out();
     for (std::size_t at = 0; at < outline.size(); ++at) {
         const OutlineItem& item = outline[at];
         if (at > 0 && item.depth <= outline[at - 1].depth) {
-            for (std::int32_t level = outline[at - 1].depth - 1; level >= item.depth; --level)
-                out += "\n" + Indent(base, level) + "]}";
+            for (std::int32_t level = outline[at - 1].depth - 1; level >= item.depth; --level) {
+                out += '\n';
+                AppendIndent(base, level, out);
+                out += "]}";
+            }
             out += ",\n";
         }
-        out += Indent(base, item.depth) + "{";
+        AppendIndent(base, item.depth, out);
+        out += '{';
         fields(item, out);
         out += HasChildren(outline, at) ? ", \"children\": [\n" : "}";
+        text.Pass();
     }
     if (!outline.empty()) {
-        for (std::int32_t level = outline.back().depth - 1; level >= 0; --level)
-            out += "\n" + Indent(base, level) + "]}";
-        out += "\n";
+        for (std::int32_t level = outline.back().depth - 1; level >= 0; --level) {
+            out += '\n';
+            AppendIndent(base, level, out);
+            out += "]}";
+        }
+        out += '\n';
     }
-    return out;
 }
 
 } // namespace
@@ -259,31 +300,65 @@ Outline ReadJsonOutline(std::string_view bytes)
 
 std::string WriteJsonOutline(const Outline& outline)
 {
-    std::string out = "{\n  \"$schema\": " + Quoted(kOutlineSchemaId) + ",\n  \"version\": "
-        + std::to_string(kOutlineSchemaVersion) + ",\n  \"nodes\": [\n";
-    out += WriteNodes(outline, 4, [](const OutlineItem& item, std::string& line) {
-        line += "\"text\": " + Quoted(item.text) + ", \"url\": " + Quoted(item.url) + ", \"message\": "
-            + Quoted(item.message);
-        if (item.key)
-            line += ", \"key\": " + Quoted(*item.key);
-        if (item.hasImages) {
-            line += ", \"image\": " + std::to_string(item.image) + ", \"selectedImage\": "
-                + (item.selectedImage ? std::to_string(*item.selectedImage) : std::string("null"));
-        }
-    });
-    out += "  ]\n}\n";
-    return out;
+    OutlineText text;
+    WriteJsonOutline(outline, text);
+    return text.Take();
+}
+
+void WriteJsonOutline(const Outline& outline, OutlineText& text)
+{
+    text += "{\n  \"$schema\": ";
+    AppendQuoted(kOutlineSchemaId, text.Out());
+    text += ",\n  \"version\": " + std::to_string(kOutlineSchemaVersion) + ",\n  \"nodes\": [\n";
+    WriteNodes(
+        outline, 4,
+        [](const OutlineItem& item, std::string& line) {
+            line += "\"text\": ";
+            AppendQuoted(item.text, line);
+            line += ", \"url\": ";
+            AppendQuoted(item.url, line);
+            line += ", \"message\": ";
+            AppendQuoted(item.message, line);
+            if (item.key) {
+                line += ", \"key\": ";
+                AppendQuoted(*item.key, line);
+            }
+            if (item.hasImages) {
+                line += ", \"image\": ";
+                line += std::to_string(item.image);
+                line += ", \"selectedImage\": ";
+                line += item.selectedImage ? std::to_string(*item.selectedImage) : std::string("null");
+            }
+        },
+        text);
+    text += "  ]\n}\n";
+    text.Finish();
 }
 
 std::string WriteJsonTree(const Outline& outline)
 {
-    std::string out = "[\n";
-    out += WriteNodes(outline, 2, [](const OutlineItem& item, std::string& line) {
-        line += "\"text\": " + Quoted(item.text) + ", \"a_attr\": {\"href\": " + Quoted(item.url)
-            + ", \"title\": " + Quoted(item.message) + "}";
-    });
-    out += "]\n";
-    return out;
+    OutlineText text;
+    WriteJsonTree(outline, text);
+    return text.Take();
+}
+
+void WriteJsonTree(const Outline& outline, OutlineText& text)
+{
+    text += "[\n";
+    WriteNodes(
+        outline, 2,
+        [](const OutlineItem& item, std::string& line) {
+            line += "\"text\": ";
+            AppendQuoted(item.text, line);
+            line += ", \"a_attr\": {\"href\": ";
+            AppendQuoted(item.url, line);
+            line += ", \"title\": ";
+            AppendQuoted(item.message, line);
+            line += '}';
+        },
+        text);
+    text += "]\n";
+    text.Finish();
 }
 
 } // namespace ramure

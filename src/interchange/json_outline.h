@@ -7,6 +7,7 @@
 // The reader takes either, and nodes that mix them.
 
 #include "interchange/outline_items.h"
+#include "interchange/outline_text.h"
 
 #include <string>
 #include <string_view>
@@ -20,6 +21,8 @@ inline constexpr int kOutlineSchemaVersion = 1;
 // of the wrong type or a newer version of the schema, each at its line.
 Outline ReadJsonOutline(std::string_view bytes);
 std::string WriteJsonOutline(const Outline& outline);
+void WriteJsonOutline(const Outline& outline, OutlineText& text);
 std::string WriteJsonTree(const Outline& outline);
+void WriteJsonTree(const Outline& outline, OutlineText& text);
 
 } // namespace ramure

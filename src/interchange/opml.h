@@ -5,6 +5,7 @@
 // title for a missing text, htmlUrl for url, description for _note.
 
 #include "interchange/outline_items.h"
+#include "interchange/outline_text.h"
 
 #include <string>
 #include <string_view>
@@ -21,8 +22,13 @@ inline constexpr const char* kOpmlNamespace = "https://ramure.org/ns/opml/1";
 // with OutlineBadField on an image number that is not one. Linear in the file; an outline
 // deeper than kMaxOutlineLevels is refused by ReadOutline.
 Outline ReadOpml(std::string_view bytes);
+// The same, taking the bytes, which it lets go of once they are parsed: a large file then
+// costs no copy beside the parser's own.
+Outline ReadOpml(std::string&& bytes);
 // The outline as OPML; a control character other than TAB, LF and CR, which XML cannot
 // hold, is left out.
 std::string WriteOpml(const Outline& outline);
+// The same into text, a block at a time.
+void WriteOpml(const Outline& outline, OutlineText& text);
 
 } // namespace ramure

@@ -80,7 +80,7 @@ std::int32_t SaveOutlineTo(TreeControl& tree, TextStream& stream, OutlineFormat 
         return MOD_tv::SaveTreeTo(tree, stream, &error);
     Outline outline;
     try {
-        outline = CollectOutline(tree);
+        outline = CollectOutline(tree, PartsWritten(format));
     } catch (...) {
         error = CaughtFailure();
         return error.number;

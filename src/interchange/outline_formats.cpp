@@ -9,12 +9,14 @@
 #include "interchange/json_outline.h"
 #include "interchange/markdown_list.h"
 #include "interchange/opml.h"
+#include "interchange/outline_text.h"
 #include "interchange/site_navigation.h"
 #include "platform/code_page.h"
 #include "platform/text_stream.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 namespace ramure {
 
@@ -94,8 +96,11 @@ bool IsYamlPath(std::string_view path)
     return lower.ends_with(".yml") || lower.ends_with(".yaml");
 }
 
-std::int32_t ReadOutline(OutlineFormat format, std::string_view bytes, const ReadOptions& options, Outline& outline,
-                         FileError* error, OutlineReport* report)
+namespace {
+
+// ReadOutline on bytes, which owned holds when the read may let go of them (or null).
+std::int32_t ReadOutlineOf(OutlineFormat format, std::string_view bytes, std::string* owned,
+                           const ReadOptions& options, Outline& outline, FileError* error, OutlineReport* report)
 {
     outline.clear();
     // OPML keeps its mark, which makes the file UTF-8 whatever its declaration names.
@@ -109,7 +114,7 @@ std::int32_t ReadOutline(OutlineFormat format, std::string_view bytes, const Rea
             CheckUtf8(bytes);
         Outline read;
         switch (format) {
-        case OutlineFormat::Opml: read = ReadOpml(bytes); break;
+        case OutlineFormat::Opml: read = owned ? ReadOpml(std::move(*owned)) : ReadOpml(bytes); break;
         case OutlineFormat::Json:
         case OutlineFormat::JsonTree: read = ReadJsonOutline(bytes); break;
         case OutlineFormat::Html:
@@ -145,6 +150,14 @@ std::int32_t ReadOutline(OutlineFormat format, std::string_view bytes, const Rea
     return 0;
 }
 
+} // namespace
+
+std::int32_t ReadOutline(OutlineFormat format, std::string_view bytes, const ReadOptions& options, Outline& outline,
+                         FileError* error, OutlineReport* report)
+{
+    return ReadOutlineOf(format, bytes, nullptr, options, outline, error, report);
+}
+
 std::string WriteOutline(OutlineFormat format, const Outline& outline)
 {
     switch (format) {
@@ -165,9 +178,21 @@ std::string WriteOutline(OutlineFormat format, const Outline& outline)
     Fail(FailureCode::UnexpectedFailure, "the tree file is written by MOD_tv");
 }
 
+CollectedParts PartsWritten(OutlineFormat format)
+{
+    return format == OutlineFormat::Opml || format == OutlineFormat::Json ? CollectedParts::All
+                                                                           : CollectedParts::TextAndLink;
+}
+
 std::string WhatWritingLoses(OutlineFormat format, const Outline& outline)
 {
     return format == OutlineFormat::MkDocs ? MkDocsNavLoss(outline) : std::string();
+}
+
+std::string WhatWritingLoses(OutlineFormat format, const TreeControl& tree)
+{
+    return format == OutlineFormat::MkDocs ? MkDocsNavLoss(CollectOutline(tree, PartsWritten(format)))
+                                           : std::string();
 }
 
 std::int32_t ReadOutlineFrom(TextStream& stream, OutlineFormat format, const ReadOptions& options, Outline& outline,
@@ -181,18 +206,37 @@ std::int32_t ReadOutlineFrom(TextStream& stream, OutlineFormat format, const Rea
         failure = CaughtFailure();
     }
     if (failure.number == 0 && Fichiers::CloseTextStream(stream, failure) == 0)
-        return ReadOutline(format, bytes, options, outline, error, report);
+        return ReadOutlineOf(format, bytes, &bytes, options, outline, error, report);
     outline.clear();
     if (error)
         *error = failure;
     return failure.number;
 }
 
+namespace {
+
+// Writes outline in format to stream as its text goes, a block at a time, where the
+// format's writer can; false for a format whose writer makes its whole text first.
+bool WriteOutlineInBlocks(const Outline& outline, OutlineFormat format, TextStream& stream)
+{
+    OutlineText text(stream);
+    switch (format) {
+    case OutlineFormat::Opml: WriteOpml(outline, text); return true;
+    case OutlineFormat::Json: WriteJsonOutline(outline, text); return true;
+    case OutlineFormat::JsonTree: WriteJsonTree(outline, text); return true;
+    case OutlineFormat::Text: WriteIndentedText(outline, text); return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
 std::int32_t WriteOutlineTo(const Outline& outline, OutlineFormat format, TextStream& stream, FileError* error)
 {
     FileError failure;
     try {
-        WriteAllBytes(WriteOutline(format, outline), stream);
+        if (stream.Encoding() != TextEncoding::CodePage || !WriteOutlineInBlocks(outline, format, stream))
+            WriteAllBytes(WriteOutline(format, outline), stream);
     } catch (...) {
         failure = CaughtFailure();
     }
@@ -204,10 +248,38 @@ std::int32_t WriteOutlineTo(const Outline& outline, OutlineFormat format, TextSt
 }
 
 // The stream gives each byte of the file as the code page's character for it, and every
-// byte has one: so the bytes come back whole from its lines, whatever their encoding.
+// byte has one: so the bytes come back whole from its lines, whatever their encoding. A
+// stream in the code page gives them at once, each CR LF made "\n" as its lines end.
 std::string ReadAllBytes(TextStream& stream)
 {
     std::string bytes;
+    if (stream.Encoding() == TextEncoding::CodePage) {
+        stream.ReadRemainingBytes(bytes);
+        // A line ends at "\n" and loses one CR before it; the last may end with the file.
+        // Nothing moves before the line of the first CR.
+        if (const std::size_t firstReturn = bytes.find('\r'); firstReturn != std::string::npos) {
+            const std::size_t lineStart = bytes.rfind('\n', firstReturn);
+            std::size_t at = lineStart == std::string::npos ? 0 : lineStart + 1;
+            std::size_t kept = at;
+            while (at < bytes.size()) {
+                const std::size_t end = bytes.find('\n', at);
+                if (end == std::string::npos) {
+                    std::memmove(bytes.data() + kept, bytes.data() + at, bytes.size() - at);
+                    kept += bytes.size() - at;
+                    break;
+                }
+                const std::size_t length = end - at - (end > at && bytes[end - 1] == '\r');
+                std::memmove(bytes.data() + kept, bytes.data() + at, length);
+                kept += length;
+                bytes[kept++] = '\n';
+                at = end + 1;
+            }
+            bytes.resize(kept);
+        }
+        if (!bytes.empty() && bytes.back() != '\n')
+            bytes += '\n';
+        return bytes;
+    }
     std::string line;
     while (!stream.AtEndOfStream()) {
         stream.ReadLine(line);
@@ -219,6 +291,11 @@ std::string ReadAllBytes(TextStream& stream)
 
 void WriteAllBytes(std::string_view bytes, TextStream& stream)
 {
+    if (stream.Encoding() == TextEncoding::CodePage) {
+        stream.WriteBytesAsLines(bytes);
+        stream.FinishLine();
+        return;
+    }
     for (std::size_t start = 0; start < bytes.size();) {
         std::size_t end = bytes.find('\n', start);
         if (end == std::string_view::npos)

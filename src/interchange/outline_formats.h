@@ -58,8 +58,13 @@ std::int32_t ReadOutline(OutlineFormat format, std::string_view bytes, const Rea
                          Outline& outline, FileError* error = nullptr, OutlineReport* report = nullptr);
 // The text of outline in format, lines ended by "\n". Not for the tree file.
 std::string WriteOutline(OutlineFormat format, const Outline& outline);
+// What the writer of format takes of each node: the keys and images only OPML and our
+// JSON schema keep.
+CollectedParts PartsWritten(OutlineFormat format);
 // What writing outline in format leaves out, in one line for a warning, or empty.
 std::string WhatWritingLoses(OutlineFormat format, const Outline& outline);
+// The same for the outline of tree, which is collected only for a format that may lose some.
+std::string WhatWritingLoses(OutlineFormat format, const TreeControl& tree);
 // Whether path ends in .yml or .yaml: a file whose format its name does not tell.
 bool IsYamlPath(std::string_view path);
 

@@ -5,6 +5,7 @@
 #include "platform/utf8.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 
 namespace ramure {
@@ -32,22 +33,38 @@ void CheckUtf8(std::string_view bytes)
         return;
     static constexpr char kHex[] = "0123456789ABCDEF";
     const auto byte = static_cast<unsigned char>(bytes[error]);
-    FailAt(LineIndex(bytes.substr(0, error)).LineOf(error), FailureCode::TextNotUtf8,
+    FailAt(LineCounter(bytes).LineOf(error), FailureCode::TextNotUtf8,
            std::string("the byte 0x") + kHex[byte >> 4] + kHex[byte & 0xF] + " starts no character");
 }
 
 LineIndex::LineIndex(std::string_view text)
 {
     starts_.push_back(0);
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (text[i] == '\n')
-            starts_.push_back(i + 1);
+    for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1))
+        starts_.push_back(at + 1);
 }
 
 std::int32_t LineIndex::LineOf(std::size_t offset) const noexcept
 {
     const auto after = std::upper_bound(starts_.begin(), starts_.end(), offset);
     return static_cast<std::int32_t>(after - starts_.begin());
+}
+
+std::int32_t LineCounter::LineOf(std::size_t offset) noexcept
+{
+    if (offset < counted_) {
+        counted_ = 0;
+        line_ = 1;
+    }
+    const char* const end = text_.data() + std::min(offset, text_.size());
+    for (const char* at = text_.data() + counted_; at < end; ++line_) {
+        at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+        if (!at)
+            break;
+        ++at;
+    }
+    counted_ = static_cast<std::size_t>(end - text_.data());
+    return line_;
 }
 
 namespace {
@@ -57,18 +74,21 @@ bool IsWhitespace(char c) noexcept
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
 }
 
-OutlineItem ItemOf(const Node& node, std::int32_t depth)
+OutlineItem ItemOf(const Node& node, std::int32_t depth, CollectedParts taken = CollectedParts::All)
 {
     OutlineItem item;
     item.depth = depth;
     item.text = node.Text();
-    item.key = node.Key();
-    const KeyParts parts = SplitKey(*item.key);
+    const std::string_view key = node.KeyView();
+    const KeyParts parts = SplitKey(key);
     item.url = DecodeKeyUrl(parts.url);
     std::string_view message = parts.message;
     while (!message.empty() && message.back() == ' ')
         message.remove_suffix(1);
     item.message = message;
+    if (taken == CollectedParts::TextAndLink)
+        return item;
+    item.key = key;
     item.hasImages = true;
     item.image = node.Image();
     item.selectedImage = node.SelectedImage();
@@ -164,14 +184,14 @@ std::string CollapseWhitespace(std::string_view text)
     return collapsed;
 }
 
-Outline CollectOutline(const TreeControl& tree)
+Outline CollectOutline(const TreeControl& tree, CollectedParts parts)
 {
     Outline outline;
     outline.reserve(static_cast<std::size_t>(tree.Nodes().Count()));
     Node current = tree.Nodes().First();
     std::int32_t depth = 0;
     while (!current.IsEmpty()) {
-        outline.push_back(ItemOf(current, depth));
+        outline.push_back(ItemOf(current, depth, parts));
         current = NextInPreOrder(current, depth);
     }
     return outline;
@@ -192,31 +212,71 @@ Outline CollectSubtree(const Node& node)
     return outline;
 }
 
-void FitOutline(Outline& outline, bool lossy, OutlineReport* report)
+namespace {
+
+// Whether text is printable ASCII, space to "~": valid UTF-8 without a control character,
+// as nearly every field is. Eight bytes at a time.
+bool IsPrintableAscii(std::string_view text) noexcept
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    std::size_t at = 0;
+    for (std::uint64_t word; at + 8 <= text.size(); at += 8) {
+        std::memcpy(&word, text.data() + at, 8);
+        // A byte below 0x20, from 0x7F, or at 0x80 and above sets its high bit here.
+        if (((word - kOnes * 0x20) | (word + kOnes * 0x01) | word) & kHighBits)
+            return false;
+    }
+    for (; at < text.size(); ++at)
+        if (const auto byte = static_cast<unsigned char>(text[at]); byte < 0x20 || byte >= 0x7F)
+            return false;
+    return true;
+}
+
+// Whether a field of item may not fit: it is no UTF-8, or holds a character to look at.
+bool MayMisfit(const OutlineItem& item) noexcept
+{
+    const auto looked = [](const std::string& field) {
+        return !IsPrintableAscii(field) && (!IsUtf8(field) || HoldsControl(field));
+    };
+    return looked(item.text) || looked(item.url) || looked(item.message) || (item.key && looked(*item.key));
+}
+
+void FitItem(OutlineItem& item, bool lossy, OutlineReport* report)
 {
     static constexpr const char* kNames[] = {"text", "URL", "message", "key"};
-    // A strict read changes nothing: the first misfit fails before any field is replaced.
-    for (OutlineItem& item : outline) {
-        std::string* fields[] = {&item.text, &item.url, &item.message, item.key ? &*item.key : nullptr};
-        for (std::size_t i = 0; i < std::size(fields); ++i) {
-            if (!fields[i])
-                continue;
-            // Invalid UTF-8 is no text at all: no read takes it, lossy or not. The readers see
-            // to their bytes, so here it comes of a reference to a surrogate, say ("&#xD800;").
-            if (!IsUtf8(*fields[i]))
-                FailAt(item.line, FailureCode::TextNotUtf8,
-                       std::string("the ") + kNames[i] + " holds a code point that is no character");
-            const std::string before = *fields[i];
-            if (FitField(*fields[i], lossy))
-                continue;
-            const std::string what = std::string("the ") + kNames[i] + " " + Quote(before, 60);
-            if (!lossy)
-                FailAt(item.line, FailureCode::TextNotInCodePage, what);
-            if (report)
-                report->push_back(std::to_string(item.line) + ": replaced what a tree file cannot hold in " + what
-                                  + ", now " + Quote(*fields[i], 60));
-        }
+    std::string* fields[] = {&item.text, &item.url, &item.message, item.key ? &*item.key : nullptr};
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+        if (!fields[i])
+            continue;
+        // Invalid UTF-8 is no text at all: no read takes it, lossy or not. The readers see
+        // to their bytes, so here it comes of a reference to a surrogate, say ("&#xD800;").
+        if (!IsUtf8(*fields[i]))
+            FailAt(item.line, FailureCode::TextNotUtf8,
+                   std::string("the ") + kNames[i] + " holds a code point that is no character");
+        if (!HoldsControl(*fields[i]))
+            continue;
+        const std::string before = *fields[i];
+        if (FitField(*fields[i], lossy))
+            continue;
+        const std::string what = std::string("the ") + kNames[i] + " " + Quote(before, 60);
+        if (!lossy)
+            FailAt(item.line, FailureCode::TextNotInCodePage, what);
+        if (report)
+            report->push_back(std::to_string(item.line) + ": replaced what a tree file cannot hold in " + what
+                              + ", now " + Quote(*fields[i], 60));
     }
+}
+
+} // namespace
+
+void FitOutline(Outline& outline, bool lossy, OutlineReport* report)
+{
+    // Nearly every item fits as it is, which a look at its bytes tells; a strict read fails
+    // at the first misfit before any field is replaced.
+    for (OutlineItem& item : outline)
+        if (MayMisfit(item))
+            FitItem(item, lossy, report);
 }
 
 std::vector<Node> BuildOutline(TreeControl& tree, const Node& parent, const Outline& outline)
@@ -229,9 +289,12 @@ std::vector<Node> BuildOutline(TreeControl& tree, const Node& parent, const Outl
     NodeCollection& nodes = tree.Nodes();
     std::vector<Node> tops;
     std::vector<Node> path; // the last node added at each depth
-    // The spaces of the last key each base key led to: the next copy looks for a free key
-    // from there, so many equal items cost no more than distinct ones.
+    // The spaces of the last key each base key led to, once it led to more than one: the
+    // next copy looks for a free key from there, so many equal items cost no more than
+    // distinct ones. The key of a copy is the first free one from a single space on, and
+    // keys are only ever taken here: so a base that is not filed starts from one space.
     std::unordered_map<std::string, std::int32_t> lastSpaces;
+
     try {
         for (std::size_t at = 0; at < outline.size(); ++at) {
             const OutlineItem& item = outline[at];
@@ -261,21 +324,27 @@ std::vector<Node> BuildOutline(TreeControl& tree, const Node& parent, const Outl
                 }
             }
             if (added.IsEmpty()) {
-                const std::string base = ownKey ? *item.key : EncodeKey(item.url, item.message, 0);
-                std::int32_t& spaces = lastSpaces.try_emplace(base, 0).first->second;
+                std::string base = ownKey ? *item.key : EncodeKey(item.url, item.message, 0);
+                const auto filed = lastSpaces.empty() ? lastSpaces.end() : lastSpaces.find(base);
+                const std::int32_t from = filed == lastSpaces.end() ? 1 : filed->second + 1;
+                const std::size_t baseSize = base.size();
                 std::string key;
                 try {
-                    key = nodes.FreeKey(base, spaces + 1);
+                    key = nodes.FreeKey(filed == lastSpaces.end() ? std::move(base) : base, from);
                 } catch (const Failure& failure) {
                     if (failure.Number() != static_cast<std::int32_t>(FailureCode::KeyRepeatedTooOften))
                         throw;
-                    const std::string shared = ownKey ? "the key " + Quote(base, 60)
+                    const std::string shared = ownKey ? "the key " + Quote(*item.key, 60)
                                                       : "the URL " + Quote(item.url, 60) + " and the message "
                                                             + Quote(item.message, 60);
                     FailAt(item.line, FailureCode::KeyRepeatedTooOften,
                            "more than " + std::to_string(MaxCopySpaces) + " share " + shared);
                 }
-                spaces = static_cast<std::int32_t>(key.size() - base.size());
+                const auto spaces = static_cast<std::int32_t>(key.size() - baseSize);
+                if (filed != lastSpaces.end())
+                    filed->second = spaces;
+                else if (spaces > 1)
+                    lastSpaces.emplace(key.substr(0, baseSize), spaces);
                 added = add(key);
             }
             if (item.depth == 0)

@@ -40,9 +40,13 @@ using Outline = std::vector<OutlineItem>;
 // What a read did to texts that a tree file cannot hold, one line each ("LINE: ...").
 using OutlineReport = std::vector<std::string>;
 
+// What CollectOutline takes of each node: all, or what a format that keeps no keys and
+// no images writes, which spares the memory of the keys.
+enum class CollectedParts { All, TextAndLink };
+
 // The items of tree in pre-order, with their keys and images. URL and message are the
 // key's parts, the message without the trailing spaces that keep keys unique.
-Outline CollectOutline(const TreeControl& tree);
+Outline CollectOutline(const TreeControl& tree, CollectedParts parts = CollectedParts::All);
 // The same for node and its subtree, node at depth 0.
 Outline CollectSubtree(const Node& node);
 
@@ -107,6 +111,21 @@ public:
 
 private:
     std::vector<std::size_t> starts_; // the offset of each line's first byte
+};
+
+// The lines of a text counted as far as the offsets asked for, which mostly grow: a reader
+// that names the line of each item in the order of the file scans the text once, and
+// keeps no index of its lines.
+class LineCounter {
+public:
+    explicit LineCounter(std::string_view text) noexcept : text_(text) {}
+    // The 1-based line that holds the byte at offset.
+    std::int32_t LineOf(std::size_t offset) noexcept;
+
+private:
+    std::string_view text_;
+    std::size_t counted_ = 0; // the lines of text_ before this offset are counted
+    std::int32_t line_ = 1;   // the line of the byte at counted_
 };
 
 // The text without the leading and trailing ASCII whitespace (space, TAB, CR, LF, FF).

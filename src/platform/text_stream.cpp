@@ -184,6 +184,45 @@ void TextStream::WriteLine(std::string_view text)
     }
 }
 
+void TextStream::ReadRemainingBytes(std::string& bytes)
+{
+    RequireOpen(StreamMode::Read);
+    for (bool more = blockStart_ != blockEnd_ || FillBuffer(); more; more = FillBuffer())
+        bytes.append(block_.get() + blockStart_, blockEnd_ - blockStart_);
+    blockStart_ = blockEnd_;
+}
+
+void TextStream::WriteBytesAsLines(std::string_view bytes)
+{
+    RequireOpen(StreamMode::Write);
+    try {
+        while (!bytes.empty()) {
+            const std::size_t end = std::min(bytes.find('\n'), bytes.size());
+            output_.append(bytes.data(), end);
+            lineOpen_ = end == bytes.size();
+            if (!lineOpen_) {
+                output_ += "\r\n";
+                bytes.remove_prefix(end + 1);
+            } else {
+                bytes = {};
+            }
+            if (output_.size() >= kBlockSize) {
+                WriteBytes(output_);
+                output_.clear();
+            }
+        }
+    } catch (...) {
+        writeFailed_ = true;
+        throw;
+    }
+}
+
+void TextStream::FinishLine()
+{
+    if (lineOpen_)
+        WriteBytesAsLines("\n");
+}
+
 void TextStream::SetEncoding(TextEncoding encoding)
 {
     if (!open_)

@@ -38,6 +38,17 @@ public:
     void ReadLine(std::string& line);
     // True when nothing is left to read.
     bool AtEndOfStream();
+    // For a reader: appends to bytes every byte not yet read, as the file holds it, line
+    // ends and all, in any encoding. For a format read whole, one pass instead of a line
+    // each.
+    void ReadRemainingBytes(std::string& bytes);
+    // For a writer: writes bytes as the lines they break into at each "\n", each ended by
+    // CR LF, as WriteLine would write each of them in the code page; a line's bytes pass
+    // unchanged, whatever their encoding. The last line, once bytes end without "\n",
+    // goes on in the next call: FinishLine ends it.
+    void WriteBytesAsLines(std::string_view bytes);
+    // Ends with CR LF a line that WriteBytesAsLines left open; does nothing when none is.
+    void FinishLine();
     // The encoding of the lines read or written from now on. A UTF-8 reader fails with
     // TextNotUtf8 on a line that is not UTF-8, once past that line; a UTF-8 writer
     // fails the same way on such a text and writes nothing of its line.
@@ -82,6 +93,7 @@ private:
     std::size_t blockEnd_ = 0;
     std::string pending_;           // a line that spans blocks, as bytes
     std::string output_;            // bytes not yet written
+    bool lineOpen_ = false;         // WriteBytesAsLines ended in the middle of a line
 };
 
 // Opens the existing file at path (UTF-8). Write mode starts the file anew, append

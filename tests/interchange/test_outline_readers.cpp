@@ -246,6 +246,77 @@ private slots:
         QVERIFY(outline.empty());
     }
 
+    // Files large enough to be read in parts, one a thread: each failure still names its
+    // line, and each item its own, however far into the file.
+    void largeFiles_data()
+    {
+        QTest::addColumn<OutlineFormat>("format");
+        QTest::addColumn<std::string>("bytes");
+        QTest::addColumn<int>("code"); // 0 for a file that reads
+        QTest::addColumn<int>("line"); // of the failure, or of the last item
+        QTest::addColumn<int>("items");
+        // Lines of items a level apart in turn, with a blank line after each tenth.
+        const auto text = [](int lines, int badLine, const std::string& bad) {
+            std::string bytes;
+            for (int line = 1; line <= lines; ++line) {
+                if (line == badLine)
+                    bytes += bad;
+                else if (line % 10 == 0)
+                    bytes += "\r\n";
+                else
+                    bytes += std::string(line % 2 == 0 ? "\t" : "") + "Item " + std::to_string(line)
+                        + " | page.html | About \\| it\n";
+            }
+            return bytes;
+        };
+        QTest::newRow("txt") << OutlineFormat::Text << text(300'000, 0, {}) << 0 << 299'999 << 270'000;
+        QTest::newRow("txt: too deep far in") << OutlineFormat::Text << text(300'000, 290'001, "\t\t\tDeep\n")
+                                             << static_cast<int>(FailureCode::OutlineBadIndent) << 290'001 << 0;
+        QTest::newRow("txt: spaces in a file of TABs")
+            << OutlineFormat::Text << text(300'000, 250'002, "  Spaces\n") << static_cast<int>(FailureCode::OutlineBadIndent)
+            << 250'002 << 0;
+        const auto opml = [](int items, int bad) {
+            std::string bytes = "<?xml version=\"1.0\"?>\n<opml version=\"2.0\" xmlns:r=\"https://ramure.org/ns/opml/1\">\n"
+                                "<body>\n";
+            for (int item = 1; item <= items; ++item)
+                bytes += "<outline text=\"Item " + std::to_string(item) + "\"\n  url=\"page.html\" r:image=\""
+                    + (item == bad ? "x" : "3") + "\"/>\n";
+            return bytes + "</body>\n</opml>\n";
+        };
+        // Item n starts on line 2 n + 2.
+        QTest::newRow("opml") << OutlineFormat::Opml << opml(100'000, 0) << 0 << 200'002 << 100'000;
+        QTest::newRow("opml: bad image far in") << OutlineFormat::Opml << opml(100'000, 97'000)
+                                               << static_cast<int>(FailureCode::OutlineBadField) << 194'002 << 0;
+    }
+    void largeFiles()
+    {
+        QFETCH(OutlineFormat, format);
+        QFETCH(std::string, bytes);
+        QFETCH(int, code);
+        QFETCH(int, line);
+        QFETCH(int, items);
+        Outline outline;
+        FileError error;
+        QCOMPARE(ReadOutline(format, bytes, {}, outline, &error), code);
+        if (code != 0) {
+            QCOMPARE(error.line, line);
+            QVERIFY(outline.empty());
+            return;
+        }
+        QCOMPARE(outline.size(), static_cast<std::size_t>(items));
+        QCOMPARE(outline.back().line, line);
+        for (std::size_t at = 0; at < outline.size(); at += 997) {
+            const int number = outline[at].line;
+            const std::string expected = format == OutlineFormat::Opml ? "Item " + std::to_string((number - 2) / 2)
+                                                                       : "Item " + std::to_string(number);
+            QCOMPARE(outline[at].text, expected);
+            if (format == OutlineFormat::Text) {
+                QCOMPARE(outline[at].depth, number % 2 == 0 ? 1 : 0);
+                QCOMPARE(outline[at].message, std::string("About | it"));
+            }
+        }
+    }
+
     // Bytes that are no UTF-8 anywhere in a text, and a JSON escape of half a surrogate
     // pair, are refused at their line, lossy or not, in every format: a parser that would
     // put U+FFFD in their place, or pass them on, never sees them.
