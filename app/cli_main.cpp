@@ -76,7 +76,10 @@ constexpr CommandHelp kCommands[] = {
      "                            and marks the link to the page shown\n"},
     {"check", "TREE.tv", "  check TREE.tv             load the tree and print its node count, root count and depth\n",
      "Options of check, with any of which it also lists the problems of the outline:\n"
-     "  --site DIR                check each relative URL against the files of the site folder DIR\n"
+     "  --site DIR                check each relative URL against the files of the site folder DIR,\n"
+     "                            and warn of each HTML page in DIR that no entry leads to\n"
+     "  --exclude GLOB            with --site: leave out the files and folders of DIR that the\n"
+     "                            shell pattern GLOB matches (by path or by name); repeatable\n"
      "  --online                  ask each http and https URL whether it answers\n"
      "  --strict                  fail on warnings as well as on errors\n"
      "  --format FORMAT           text (the default: SITE.tv:LINE: error: ...) or json\n"
@@ -437,6 +440,7 @@ std::optional<std::string> TakeNavOption(const std::vector<std::string>& args, s
 struct CheckSettings {
     bool listProblems = false; // any option of check was given
     std::string siteFolder;
+    std::vector<std::string> excludes; // of the site folder's pages
     bool online = false;
     bool strict = false;
     bool json = false;
@@ -465,8 +469,7 @@ void MergeByLine(std::vector<Problem>& problems, std::vector<Problem> more)
 {
     const auto middle = static_cast<std::ptrdiff_t>(problems.size());
     problems.insert(problems.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-    std::inplace_merge(problems.begin(), problems.begin() + middle, problems.end(),
-                       [](const Problem& a, const Problem& b) { return a.line < b.line; });
+    std::inplace_merge(problems.begin(), problems.begin() + middle, problems.end(), IsListedBefore);
 }
 
 int Check(const std::string& treePath, const CheckSettings& settings)
@@ -490,7 +493,8 @@ int Check(const std::string& treePath, const CheckSettings& settings)
         std::cout << summary << '\n';
         return ExitOk;
     }
-    std::vector<Problem> problems = CheckOutline(tree, {settings.siteFolder, site ? &*site : nullptr});
+    std::vector<Problem> problems =
+        CheckOutline(tree, {settings.siteFolder, site ? &*site : nullptr, settings.excludes});
     if (settings.online) {
         const std::vector<WebLink> links = WebLinksOf(tree);
         OnlineProgress progress;
@@ -504,7 +508,7 @@ int Check(const std::string& treePath, const CheckSettings& settings)
         std::cout << ProblemsJson(name, figures, problems);
     } else {
         for (const Problem& problem : problems)
-            std::cout << ProblemLine(name, problem) << '\n';
+            std::cout << ProblemLine(name, problem, settings.siteFolder) << '\n';
         const ProblemCount count = CountProblems(problems);
         std::cout << summary << '\n'
                   << count.errors << (count.errors == 1 ? " error, " : " errors, ") << count.warnings
@@ -650,8 +654,8 @@ std::optional<std::chrono::milliseconds> SecondsOf(const std::string& value)
 std::string TakeCheckOption(const std::vector<std::string>& args, std::size_t& at, CheckSettings& settings)
 {
     auto [name, value] = SplitOption(args[at]);
-    const bool takesValue =
-        name == "--site" || name == "--format" || name == "--jobs" || name == "--per-host" || name == "--timeout";
+    const bool takesValue = name == "--site" || name == "--exclude" || name == "--format" || name == "--jobs"
+        || name == "--per-host" || name == "--timeout";
     const bool flag = name == "--online" || name == "--strict" || name == "--progress";
     if (!takesValue && !flag)
         return "unknown option '" + args[at] + "'";
@@ -668,6 +672,10 @@ std::string TakeCheckOption(const std::vector<std::string>& args, std::size_t& a
         if (value->empty())
             return "option '--site' needs a folder";
         settings.siteFolder = *value;
+    } else if (name == "--exclude") {
+        if (value->empty())
+            return "option '--exclude' needs a pattern";
+        settings.excludes.push_back(*value);
     } else if (name == "--format") {
         if (*value != "text" && *value != "json")
             return "option '--format' takes text or json, not '" + *value + "'";
@@ -738,6 +746,8 @@ int Run(const std::vector<std::string>& args)
     }
     if (checkSettings.listProblems && command != "check")
         return Usage("the options of check do not go with " + command);
+    if (!checkSettings.excludes.empty() && checkSettings.siteFolder.empty())
+        return Usage("the option --exclude goes with check --site only");
     if ((convertSettings.given || (convertSettings.to && command != "export")) && command != "convert")
         return Usage("the options of convert do not go with " + command);
     const bool nav = command == "export" && convertSettings.to;

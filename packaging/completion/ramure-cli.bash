@@ -41,7 +41,7 @@ _ramure_cli()
             _filedir css
             return
             ;;
-        --jobs | --per-host | --timeout | --select | --base-url | --label | --current | --breakpoint)
+        --jobs | --per-host | --timeout | --exclude | --select | --base-url | --label | --current | --breakpoint)
             return
             ;;
     esac
@@ -52,7 +52,7 @@ _ramure_cli()
     for ((i = 1; i < cword; i++)); do
         if [[ -z $optionsEnded && ${words[i]} == -- ]]; then
             optionsEnded=1
-        elif [[ -z $optionsEnded && ${words[i]} == @(--site|--format|--jobs|--per-host|--timeout|--from|--to|--select|--encoding|--base-url|--label|--current|--breakpoint|--css) ]]; then
+        elif [[ -z $optionsEnded && ${words[i]} == @(--site|--exclude|--format|--jobs|--per-host|--timeout|--from|--to|--select|--encoding|--base-url|--label|--current|--breakpoint|--css) ]]; then
             ((i++))
         elif [[ -n $optionsEnded || ${words[i]} == - || ${words[i]} != -* ]]; then
             if [[ -z $command ]]; then
@@ -66,7 +66,7 @@ _ramure_cli()
     # After the command, its own options; before it, all of them, as any may stand there.
     if [[ -z $optionsEnded && $cur == -* ]]; then
         local export_options='--encoding --to --base-url --label --current --breakpoint --css --no-css --no-script'
-        local check_options='--site --online --strict --format --jobs --per-host --timeout --progress'
+        local check_options='--site --exclude --online --strict --format --jobs --per-host --timeout --progress'
         local convert_options='--from --to --lossy --yaml --select'
         local options='-h --help --'
         case $command in
