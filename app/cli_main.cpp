@@ -6,7 +6,9 @@
 #include "check/link_check.h"
 #include "check/online_check.h"
 #include "check/problem_report.h"
+#include "check/page_reach.h"
 #include "check/site_index.h"
+#include "check/site_pages.h"
 #include "export/menu_script.h"
 #include "files/fichiers.h"
 #include "interchange/accessible_nav.h"
@@ -27,7 +29,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -474,10 +478,15 @@ void MergeByLine(std::vector<Problem>& problems, std::vector<Problem> more)
 
 int Check(const std::string& treePath, const CheckSettings& settings)
 {
-    // The site's folders are read while the outline loads.
+    // The site's folders are read, and its pages listed, while the outline loads.
     std::optional<SiteIndex> site;
-    if (!settings.siteFolder.empty())
+    std::future<std::unique_ptr<PageReach>> listing;
+    if (!settings.siteFolder.empty()) {
         site.emplace(settings.siteFolder).ReadAhead();
+        listing = std::async(std::launch::async, [&settings] {
+            return std::make_unique<PageReach>(ListSitePages(settings.siteFolder, settings.excludes).pages);
+        });
+    }
     TreeControl& tree = CommandTree();
     const std::string name = treePath == "-" ? kStandardInput : treePath;
     if (FileError failure; !Load(tree, treePath, OutlineFormat::TreeFile, {}, &failure)) {
@@ -493,8 +502,9 @@ int Check(const std::string& treePath, const CheckSettings& settings)
         std::cout << summary << '\n';
         return ExitOk;
     }
+    const std::unique_ptr<PageReach> pages = listing.valid() ? listing.get() : nullptr;
     std::vector<Problem> problems =
-        CheckOutline(tree, {settings.siteFolder, site ? &*site : nullptr, settings.excludes});
+        CheckOutline(tree, {settings.siteFolder, site ? &*site : nullptr, settings.excludes, pages.get()});
     if (settings.online) {
         const std::vector<WebLink> links = WebLinksOf(tree);
         OnlineProgress progress;

@@ -326,9 +326,10 @@ std::vector<Problem> CheckOutline(const TreeControl& tree, const CheckOptions& o
         return problems;
     }
     // The pages of the site, each marked once an entry leads to it.
-    std::optional<PageReach> reach;
-    if (site)
-        reach.emplace(ListSitePages(site->Path(), options.excludes).pages);
+    std::optional<PageReach> ownReach;
+    PageReach* reach = options.pages;
+    if (site && !reach)
+        reach = &ownReach.emplace(ListSitePages(site->Path(), options.excludes).pages);
     // The first line of each URL; the views stay valid, as nothing changes the tree here
     // and a URL decoded from its key stays in decodedUrls.
     FlatStringMap<std::int32_t> firstLineOf(static_cast<std::size_t>(tree.Nodes().Count()));

@@ -72,6 +72,7 @@ UrlVerdict ExamineUrl(std::string_view url);
 // then a path, query and fragment of characters a URL may hold.
 bool IsWellFormedWebUrl(std::string_view url);
 
+class PageReach;
 class SiteIndex;
 
 struct CheckOptions {
@@ -81,6 +82,9 @@ struct CheckOptions {
     SiteIndex* site = nullptr;
     // Shell patterns (ListSitePages) of the site's files and folders that no entry need reach.
     std::vector<std::string> excludes = {};
+    // Or the site's pages already listed with them (ListSitePages) in a PageReach, perhaps
+    // while the outline loaded; used in their place, and marked as the entries reach them.
+    PageReach* pages = nullptr;
 };
 
 // Every problem of the outline, in the order of its lines; for each node the errors
