@@ -14,7 +14,9 @@
 #include "interchange/accessible_nav.h"
 #include "interchange/outline_files.h"
 #include "interchange/outline_formats.h"
+#include "interchange/site_import.h"
 #include "interchange/sitemap.h"
+#include "interchange/sitemap_import.h"
 #include "outline/tree_control.h"
 #include "platform/failures.h"
 #include "platform/text_stream.h"
@@ -111,6 +113,19 @@ constexpr CommandHelp kCommands[] = {
      "                            characters outside cp1252) and report each line, instead of failing\n"
      "  --select ID               read the list of the HTML element of id ID (or the first list in\n"
      "                            it) instead of the page's first <ul> or <ol>\n"},
+    {"import-site", "DIR SITE.tv",
+     "  import-site DIR SITE.tv   write a first outline of the site folder DIR: an entry for each\n"
+     "                            HTML page, with its title and description, nested as the folders\n"
+     "                            are; the top index.html is the root, a folder's index.html its entry\n",
+     "Options of import-site:\n"
+     "  --exclude GLOB            leave out the files and folders whose path or name GLOB matches\n"
+     "                            (* ? [...]); give it again for more; hidden ones are left out\n"
+     "  --lossy                   replace what a tree file cannot hold (TABs, line breaks, control\n"
+     "                            characters outside cp1252) and report each page, instead of failing\n"
+     "  --sitemap FILE            read the pages from the sitemap FILE (or a sitemap index and the\n"
+     "                            files beside it) instead of a folder: import-site --sitemap FILE\n"
+     "                            SITE.tv, an entry a URL, nested by the URLs' paths\n"
+     "  --site DIR                with --sitemap, take the texts from the pages in the folder DIR\n"},
 };
 
 constexpr std::string_view kStandardStreams =
@@ -444,7 +459,7 @@ std::optional<std::string> TakeNavOption(const std::vector<std::string>& args, s
 struct CheckSettings {
     bool listProblems = false; // any option of check was given
     std::string siteFolder;
-    std::vector<std::string> excludes; // of the site folder's pages
+    std::vector<std::string> excludes; // of the site folder's pages, taken with import-site's
     bool online = false;
     bool strict = false;
     bool json = false;
@@ -540,6 +555,121 @@ int Preview(const std::string& treePath, const std::string& pagePath)
                                                                   : Fichiers::CloseTextStream(stream, error);
     });
     return written ? ExitOk : ExitFailed;
+}
+
+// What the options of import-site ask for; --site and --lossy are taken with check's
+// and convert's.
+struct ImportSettings {
+    bool given = false; // an option of import-site alone was given
+    std::vector<std::string> excludes; // the site folder's files left out, import-site's and check's
+    std::optional<std::string> sitemap;
+};
+
+// The options that import-site takes.
+bool IsImportSiteOption(std::string_view name)
+{
+    return name == "--exclude" || name == "--sitemap" || name == "--site" || name == "--lossy";
+}
+
+// A file of the site folder as a message names it: "DIR/sub/page.html".
+std::string InFolder(const std::string& folder, const std::string& path)
+{
+    if (path.empty())
+        return folder;
+    return folder.ends_with('/') ? folder + path : folder + '/' + path;
+}
+
+// Writes outline as a tree file to treePath, each text first made to fit it (lossy:
+// replaced and told, else the first that does not fit fails); namer names the entry at
+// an index in the messages.
+int WriteImportedOutline(Outline& outline, const std::string& treePath, bool lossy,
+                         const std::function<std::string(std::size_t)>& namer)
+{
+    bool fits = true;
+    for (std::size_t at = 0; at < outline.size(); ++at) {
+        Outline one{outline[at]};
+        OutlineReport replaced;
+        try {
+            FitOutline(one, lossy, &replaced);
+        } catch (const Failure& failure) {
+            Say(namer(at) + ": error: " + failure.Description());
+            fits = false;
+            continue;
+        }
+        // Each change reads "LINE: what was replaced", the line unknown here.
+        for (const std::string& change : replaced)
+            Say(namer(at) + ": warning: " + change.substr(std::min(change.find(": "), change.size()) + 2));
+        outline[at] = std::move(one.front());
+    }
+    if (!fits)
+        return ExitFailed;
+    TreeControl& tree = CommandTree();
+    BuildOutline(tree, {}, outline);
+    const bool written = WriteOutput(treePath, [&](TextStream& stream, FileError& error) {
+        return SaveOutlineTo(tree, stream, OutlineFormat::TreeFile, error);
+    });
+    return written ? ExitOk : ExitFailed;
+}
+
+// The outline of the site folder's pages into the tree file at treePath. What is left
+// out is told a line each; a folder that cannot be read, or holds no page, writes nothing.
+int ImportSite(const std::string& folder, const std::string& treePath, const ImportSettings& settings, bool lossy)
+{
+    SiteImport import;
+    try {
+        import = ImportSiteFolder(folder, settings.excludes);
+    } catch (const SiteFolderFailure& failure) {
+        Say(folder + ": error: " + failure.Reason());
+        return ExitFailed;
+    }
+    for (const UnreadableEntry& entry : import.leftOut)
+        Say(InFolder(folder, entry.path) + ": warning: left out: " + entry.reason);
+    return WriteImportedOutline(import.outline, treePath, lossy, [&](std::size_t at) {
+        return import.pages[at].empty() ? folder + ": \"" + import.outline[at].text + "\""
+                                        : InFolder(folder, import.pages[at]);
+    });
+}
+
+// The outline of the pages a sitemap names into the tree file at treePath.
+int ImportSiteMap(const std::string& sitemapPath, const std::string& siteFolder, const std::string& treePath,
+                  bool lossy)
+{
+    std::vector<std::string> warnings;
+    Outline outline;
+    try {
+        outline = ImportSitemap(sitemapPath, siteFolder, warnings);
+    } catch (const OutlineFailure& failure) {
+        Report(sitemapPath, {failure.Number(), failure.Description(), failure.Line()});
+        return ExitFailed;
+    } catch (const Failure& failure) {
+        Report(sitemapPath, {failure.Number(), failure.Description(), 0});
+        return ExitFailed;
+    }
+    for (const std::string& warning : warnings)
+        Say(sitemapPath + ": warning: " + warning);
+    return WriteImportedOutline(outline, treePath, lossy,
+                                [&](std::size_t at) { return sitemapPath + ": \"" + outline[at].url + "\""; });
+}
+
+// Takes the option of import-site at args[at] (and its value, the next argument or after
+// "="): empty when it is none of its own, "" when taken, else the usage problem.
+std::optional<std::string> TakeImportOption(const std::vector<std::string>& args, std::size_t& at,
+                                            ImportSettings& settings)
+{
+    auto [name, value] = SplitOption(args[at]);
+    if (name != "--exclude" && name != "--sitemap")
+        return std::nullopt;
+    if (std::string problem = TakeOptionValue(args, at, name, true, value); !problem.empty())
+        return problem;
+    if (value->empty())
+        return "option '" + name + "' needs " + (name == "--exclude" ? "a pattern" : "a file");
+    if (name == "--exclude") {
+        settings.excludes.push_back(*value);
+    } else {
+        settings.given = true;
+        settings.sitemap = *value;
+    }
+    return "";
 }
 
 int Usage(const std::string& problem);
@@ -664,8 +794,8 @@ std::optional<std::chrono::milliseconds> SecondsOf(const std::string& value)
 std::string TakeCheckOption(const std::vector<std::string>& args, std::size_t& at, CheckSettings& settings)
 {
     auto [name, value] = SplitOption(args[at]);
-    const bool takesValue = name == "--site" || name == "--exclude" || name == "--format" || name == "--jobs"
-        || name == "--per-host" || name == "--timeout";
+    const bool takesValue =
+        name == "--site" || name == "--format" || name == "--jobs" || name == "--per-host" || name == "--timeout";
     const bool flag = name == "--online" || name == "--strict" || name == "--progress";
     if (!takesValue && !flag)
         return "unknown option '" + args[at] + "'";
@@ -682,10 +812,6 @@ std::string TakeCheckOption(const std::vector<std::string>& args, std::size_t& a
         if (value->empty())
             return "option '--site' needs a folder";
         settings.siteFolder = *value;
-    } else if (name == "--exclude") {
-        if (value->empty())
-            return "option '--exclude' needs a pattern";
-        settings.excludes.push_back(*value);
     } else if (name == "--format") {
         if (*value != "text" && *value != "json")
             return "option '--format' takes text or json, not '" + *value + "'";
@@ -711,6 +837,8 @@ int Run(const std::vector<std::string>& args)
     CheckSettings checkSettings;
     ConvertSettings convertSettings;
     NavSettings navSettings;
+    ImportSettings importSettings;
+    std::vector<std::string> optionNames; // of every option given, as import-site takes only its own
     bool optionsEnded = false;
     for (std::size_t at = 0; at < args.size(); ++at) {
         const std::string& arg = args[at];
@@ -728,14 +856,20 @@ int Run(const std::vector<std::string>& args)
         } else if (arg == "--version" || arg == "-V") {
             std::cout << "ramure-cli " << RAMURE_VERSION << '\n';
             return ExitOk;
-        } else if (const auto taken = TakeConvertOption(args, at, convertSettings)) {
-            if (!taken->empty())
-                return Usage(*taken);
-        } else if (const auto navTaken = TakeNavOption(args, at, navSettings)) {
-            if (!navTaken->empty())
-                return Usage(*navTaken);
-        } else if (const std::string problem = TakeCheckOption(args, at, checkSettings); !problem.empty()) {
-            return Usage(problem);
+        } else {
+            optionNames.push_back(SplitOption(arg).first);
+            if (const auto importTaken = TakeImportOption(args, at, importSettings)) {
+                if (!importTaken->empty())
+                    return Usage(*importTaken);
+            } else if (const auto taken = TakeConvertOption(args, at, convertSettings)) {
+                if (!taken->empty())
+                    return Usage(*taken);
+            } else if (const auto navTaken = TakeNavOption(args, at, navSettings)) {
+                if (!navTaken->empty())
+                    return Usage(*navTaken);
+            } else if (const std::string problem = TakeCheckOption(args, at, checkSettings); !problem.empty()) {
+                return Usage(problem);
+            }
         }
     }
     if (operands.empty())
@@ -749,13 +883,42 @@ int Run(const std::vector<std::string>& args)
         if (files == 1 && !asked)
             return Usage("unknown command '" + operands[1] + "'");
         if (checkSettings.listProblems || convertSettings.given || convertSettings.to || convertSettings.encoding
-            || convertSettings.sitemap || convertSettings.baseUrl || navSettings.given)
+            || convertSettings.sitemap || convertSettings.baseUrl || navSettings.given || importSettings.given
+            || !importSettings.excludes.empty())
             return Usage("the options of a command do not go with help");
         std::cout << (asked ? HelpOf(*asked) : ProgramHelp());
         return ExitOk;
     }
+    if (command == "import-site") {
+        for (const std::string& name : optionNames)
+            if (!IsImportSiteOption(name))
+                return Usage("the option " + name + " does not go with import-site");
+        const bool fromSitemap = importSettings.sitemap.has_value();
+        if (!checkSettings.siteFolder.empty() && !fromSitemap)
+            return Usage("the option --site goes with import-site --sitemap only: the folder is import-site's DIR");
+        if (fromSitemap && !importSettings.excludes.empty())
+            return Usage("the option --exclude goes with a site folder, not with --sitemap");
+        if (files != (fromSitemap ? 1U : 2U))
+            return Usage("wrong number of arguments for import-site");
+        const std::string& treePath = operands[files];
+        if (fromSitemap && IsSameFile(*importSettings.sitemap, treePath))
+            return Usage("import-site would write the tree file over its sitemap '" + treePath + "'");
+        try {
+            return fromSitemap ? ImportSiteMap(*importSettings.sitemap, checkSettings.siteFolder, treePath,
+                                               convertSettings.read.lossy)
+                               : ImportSite(operands[1], treePath, importSettings, convertSettings.read.lossy);
+        } catch (const std::exception& failure) {
+            Say(std::string("ramure-cli: error: ") + failure.what());
+            return ExitFailed;
+        }
+    }
+    if (importSettings.given)
+        return Usage("the options of import-site do not go with " + command);
+    if (!importSettings.excludes.empty() && command != "check")
+        return Usage("the option --exclude goes with import-site and check --site only");
     if (checkSettings.listProblems && command != "check")
         return Usage("the options of check do not go with " + command);
+    checkSettings.excludes = importSettings.excludes;
     if (!checkSettings.excludes.empty() && checkSettings.siteFolder.empty())
         return Usage("the option --exclude goes with check --site only");
     if ((convertSettings.given || (convertSettings.to && command != "export")) && command != "convert")

@@ -2,7 +2,8 @@
 # The commands first, then tree files (*.tv) where a tree is read or converted to, menu
 # scripts (*.txt) where export writes, pages (*.html) where preview writes and the outline
 # formats where convert reads and writes, sitemaps (*.xml) where export --to sitemap
-# writes, a command after help; each command's own options after it, a folder after
+# writes, a site folder and then a tree file for import-site (a sitemap after its
+# --sitemap), a command after help; each command's own options after it, a folder after
 # --site, a format after --format, --from and --to (sitemap or nav after export's), an
 # encoding after --encoding, a stylesheet after --css.
 
@@ -41,7 +42,11 @@ _ramure_cli()
             _filedir css
             return
             ;;
-        --jobs | --per-host | --timeout | --exclude | --select | --base-url | --label | --current | --breakpoint)
+        --sitemap)
+            _filedir xml
+            return
+            ;;
+        --jobs | --per-host | --timeout | --select | --base-url | --label | --current | --breakpoint | --exclude)
             return
             ;;
     esac
@@ -52,7 +57,7 @@ _ramure_cli()
     for ((i = 1; i < cword; i++)); do
         if [[ -z $optionsEnded && ${words[i]} == -- ]]; then
             optionsEnded=1
-        elif [[ -z $optionsEnded && ${words[i]} == @(--site|--exclude|--format|--jobs|--per-host|--timeout|--from|--to|--select|--encoding|--base-url|--label|--current|--breakpoint|--css) ]]; then
+        elif [[ -z $optionsEnded && ${words[i]} == @(--site|--format|--jobs|--per-host|--timeout|--from|--to|--select|--encoding|--base-url|--label|--current|--breakpoint|--css|--exclude|--sitemap) ]]; then
             ((i++))
         elif [[ -n $optionsEnded || ${words[i]} == - || ${words[i]} != -* ]]; then
             if [[ -z $command ]]; then
@@ -68,12 +73,14 @@ _ramure_cli()
         local export_options='--encoding --to --base-url --label --current --breakpoint --css --no-css --no-script'
         local check_options='--site --exclude --online --strict --format --jobs --per-host --timeout --progress'
         local convert_options='--from --to --lossy --yaml --select'
+        local import_options='--exclude --lossy --sitemap --site'
         local options='-h --help --'
         case $command in
-            '') options+=" -V --version --encoding --base-url --label --current --breakpoint --css --no-css --no-script $check_options $convert_options" ;;
+            '') options+=" -V --version --encoding --base-url --label --current --breakpoint --css --no-css --no-script --sitemap $check_options $convert_options" ;;
             export) options+=" $export_options" ;;
             check) options+=" $check_options" ;;
             convert) options+=" $convert_options" ;;
+            import-site) options+=" $import_options" ;;
         esac
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         return
@@ -81,10 +88,10 @@ _ramure_cli()
 
     case $command in
         '')
-            COMPREPLY=($(compgen -W 'export check preview convert help' -- "$cur"))
+            COMPREPLY=($(compgen -W 'export check preview convert import-site help' -- "$cur"))
             ;;
         help)
-            ((operand == 0)) && COMPREPLY=($(compgen -W 'export check preview convert' -- "$cur"))
+            ((operand == 0)) && COMPREPLY=($(compgen -W 'export check preview convert import-site' -- "$cur"))
             ;;
         export)
             case $operand in
@@ -103,6 +110,17 @@ _ramure_cli()
             ;;
         convert)
             ((operand < 2)) && _filedir '@(tv|opml|json|html|htm|txt|md|toml)'
+            ;;
+        import-site)
+            # From a sitemap the tree file is the only file; from a folder it comes second.
+            if [[ " ${words[*]} " == *" --sitemap "* || " ${words[*]} " == *" --sitemap="* ]]; then
+                ((operand == 0)) && _filedir tv
+            else
+                case $operand in
+                    0) _filedir -d ;;
+                    1) _filedir tv ;;
+                esac
+            fi
             ;;
     esac
 } &&

@@ -92,4 +92,17 @@ void AppendUtf8(char32_t c, std::string& out)
     }
 }
 
+std::string ReplaceInvalidUtf8(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t bad = Utf8ErrorAt(text); bad != std::string_view::npos; bad = Utf8ErrorAt(text)) {
+        out.append(text.substr(0, bad));
+        out += "\xEF\xBF\xBD";
+        text.remove_prefix(bad + 1);
+    }
+    out.append(text);
+    return out;
+}
+
 } // namespace ramure

@@ -13,6 +13,10 @@ namespace ramure {
 std::size_t Utf8ErrorAt(std::string_view text) noexcept;
 inline bool IsUtf8(std::string_view text) noexcept { return Utf8ErrorAt(text) == std::string_view::npos; }
 
+// The text with each byte that starts no valid UTF-8 sequence made U+FFFD, as a browser
+// shows a page that is not the UTF-8 it claims.
+std::string ReplaceInvalidUtf8(std::string_view text);
+
 // The character at at of valid UTF-8, moving at past it.
 char32_t NextCharacter(std::string_view utf8, std::size_t& at) noexcept;
 

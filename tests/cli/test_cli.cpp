@@ -541,6 +541,7 @@ private slots:
                                               "--per-host", "--timeout", "--progress"};
         QTest::newRow("preview") << "preview" << QStringList{};
         QTest::newRow("convert") << "convert" << QStringList{"--from", "--to", "--yaml", "--lossy", "--select"};
+        QTest::newRow("import-site") << "import-site" << QStringList{"--exclude", "--lossy", "--sitemap", "--site"};
     }
     void eachCommandsHelpNamesItsOwnOptions()
     {

@@ -368,7 +368,7 @@ private slots:
         QTest::newRow("empty exclude") << QStringList{"check", "--site", "site", "--exclude=", "site.tv"}
                                        << "option '--exclude' needs a pattern";
         QTest::newRow("exclude on export") << QStringList{"export", "--exclude", "drafts", "site.tv", "menu.txt"}
-                                           << "the options of check do not go with export";
+                                           << "the option --exclude goes with import-site and check --site only";
         QTest::newRow("unknown format") << QStringList{"check", "--format", "xml", "site.tv"}
                                         << "option '--format' takes text or json, not 'xml'";
         QTest::newRow("no jobs") << QStringList{"check", "--online", "--jobs", "0", "site.tv"}

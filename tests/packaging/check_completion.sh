@@ -45,7 +45,7 @@ done
 # LINE|WORDS: what completing the end of LINE offers. Directories are always offered, so
 # that a file in another folder can be reached.
 cases=(
-    "ramure-cli |check convert export help preview"
+    "ramure-cli |check convert export help import-site preview"
     "ramure-cli c|check convert"
     "ramure-cli p|preview"
     "ramure-cli --st|--strict"
@@ -71,10 +71,10 @@ cases=(
     "ramure-cli export --to |nav sitemap"
     "ramure-cli export --ba|--base-url"
     "ramure-cli export --to sitemap --base-url https://example.org/ site.tv |pages sitemap.xml"
-    "ramure-cli -- |check convert export help preview"
-    "ramure-cli help |check convert export preview"
+    "ramure-cli -- |check convert export help import-site preview"
+    "ramure-cli help |check convert export import-site preview"
     "ramure-cli help check |"
-    "ramure-cli --s|--select --site --strict"
+    "ramure-cli --s|--select --site --sitemap --strict"
     "ramure-cli check --s|--site --strict"
     "ramure-cli check --e|--exclude"
     "ramure-cli check --site pages --exclude |"
@@ -91,6 +91,14 @@ cases=(
     "ramure-cli --strict check --si|--site"
     "ramure-cli --strict check --l|"
     "ramure-cli -- export |old.tv pages site.tv"
+    "ramure-cli i|import-site"
+    "ramure-cli import-site |pages"
+    "ramure-cli import-site pages |old.tv pages site.tv"
+    "ramure-cli import-site --exclude drafts pages |old.tv pages site.tv"
+    "ramure-cli import-site --e|--exclude"
+    "ramure-cli import-site --s|--site --sitemap"
+    "ramure-cli import-site --sitemap |pages sitemap.xml"
+    "ramure-cli import-site --sitemap sitemap.xml |old.tv pages site.tv"
 )
 failures=0
 for case in "${cases[@]}"; do
