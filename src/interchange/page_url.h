@@ -7,9 +7,9 @@
 namespace ramure {
 
 // The relative URL of the page at path ("/" between folders), which the link check reads
-// back as that path: each byte a URL path cannot hold as it stands (a space, a control,
-// "%", "#", "?", and " < > [ \ ] ^ ` { | }) written as %XX. Characters beyond ASCII stay
-// as they are, as the author reads them, unless path is no UTF-8.
+// back as that path: %XX for each byte a URL cannot hold as it is (controls, space, "%",
+// "?", "#", the delimiters RFC 3986 leaves out, the C1 controls and bytes that are no
+// UTF-8). Other characters stay as they are, as the author reads them.
 std::string PageUrl(std::string_view path);
 
 } // namespace ramure

@@ -27,6 +27,7 @@ private slots:
                                          << QByteArray("a_b-c~d+e,f;g=h&i'j(k)l!m*n@o$p.html");
         QTest::newRow("beyond ASCII") << QByteArray("документы/首页.html") << QByteArray("документы/首页.html");
         QTest::newRow("no UTF-8") << QByteArray("caf\xe9.html") << QByteArray("caf%E9.html");
+        QTest::newRow("a C1 control") << QByteArray("a\xc2\x85\xc3\xa9.html") << QByteArray("a%C2%85\xc3\xa9.html");
     }
 
     void leadsBackToThePage()
