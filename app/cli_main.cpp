@@ -6,7 +6,9 @@
 #include "check/link_check.h"
 #include "check/online_check.h"
 #include "check/problem_report.h"
+#include "check/page_reach.h"
 #include "check/site_index.h"
+#include "check/site_pages.h"
 #include "export/menu_script.h"
 #include "files/fichiers.h"
 #include "interchange/accessible_nav.h"
@@ -29,7 +31,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,7 +82,10 @@ constexpr CommandHelp kCommands[] = {
      "                            and marks the link to the page shown\n"},
     {"check", "TREE.tv", "  check TREE.tv             load the tree and print its node count, root count and depth\n",
      "Options of check, with any of which it also lists the problems of the outline:\n"
-     "  --site DIR                check each relative URL against the files of the site folder DIR\n"
+     "  --site DIR                check each relative URL against the files of the site folder DIR,\n"
+     "                            and warn of each HTML page in DIR that no entry leads to\n"
+     "  --exclude GLOB            with --site: leave out the files and folders of DIR that the\n"
+     "                            shell pattern GLOB matches (by path or by name); repeatable\n"
      "  --online                  ask each http and https URL whether it answers\n"
      "  --strict                  fail on warnings as well as on errors\n"
      "  --format FORMAT           text (the default: SITE.tv:LINE: error: ...) or json\n"
@@ -452,6 +459,7 @@ std::optional<std::string> TakeNavOption(const std::vector<std::string>& args, s
 struct CheckSettings {
     bool listProblems = false; // any option of check was given
     std::string siteFolder;
+    std::vector<std::string> excludes; // of the site folder's pages, taken with import-site's
     bool online = false;
     bool strict = false;
     bool json = false;
@@ -480,16 +488,20 @@ void MergeByLine(std::vector<Problem>& problems, std::vector<Problem> more)
 {
     const auto middle = static_cast<std::ptrdiff_t>(problems.size());
     problems.insert(problems.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-    std::inplace_merge(problems.begin(), problems.begin() + middle, problems.end(),
-                       [](const Problem& a, const Problem& b) { return a.line < b.line; });
+    std::inplace_merge(problems.begin(), problems.begin() + middle, problems.end(), IsListedBefore);
 }
 
 int Check(const std::string& treePath, const CheckSettings& settings)
 {
-    // The site's folders are read while the outline loads.
+    // The site's folders are read, and its pages listed, while the outline loads.
     std::optional<SiteIndex> site;
-    if (!settings.siteFolder.empty())
+    std::future<std::unique_ptr<PageReach>> listing;
+    if (!settings.siteFolder.empty()) {
         site.emplace(settings.siteFolder).ReadAhead();
+        listing = std::async(std::launch::async, [&settings] {
+            return std::make_unique<PageReach>(ListSitePages(settings.siteFolder, settings.excludes).pages);
+        });
+    }
     TreeControl& tree = CommandTree();
     const std::string name = treePath == "-" ? kStandardInput : treePath;
     if (FileError failure; !Load(tree, treePath, OutlineFormat::TreeFile, {}, &failure)) {
@@ -505,7 +517,9 @@ int Check(const std::string& treePath, const CheckSettings& settings)
         std::cout << summary << '\n';
         return ExitOk;
     }
-    std::vector<Problem> problems = CheckOutline(tree, {settings.siteFolder, site ? &*site : nullptr});
+    const std::unique_ptr<PageReach> pages = listing.valid() ? listing.get() : nullptr;
+    std::vector<Problem> problems =
+        CheckOutline(tree, {settings.siteFolder, site ? &*site : nullptr, settings.excludes, pages.get()});
     if (settings.online) {
         const std::vector<WebLink> links = WebLinksOf(tree);
         OnlineProgress progress;
@@ -519,7 +533,7 @@ int Check(const std::string& treePath, const CheckSettings& settings)
         std::cout << ProblemsJson(name, figures, problems);
     } else {
         for (const Problem& problem : problems)
-            std::cout << ProblemLine(name, problem) << '\n';
+            std::cout << ProblemLine(name, problem, settings.siteFolder) << '\n';
         const ProblemCount count = CountProblems(problems);
         std::cout << summary << '\n'
                   << count.errors << (count.errors == 1 ? " error, " : " errors, ") << count.warnings
@@ -547,7 +561,7 @@ int Preview(const std::string& treePath, const std::string& pagePath)
 // and convert's.
 struct ImportSettings {
     bool given = false; // an option of import-site alone was given
-    std::vector<std::string> excludes;
+    std::vector<std::string> excludes; // the site folder's files left out, import-site's and check's
     std::optional<std::string> sitemap;
 };
 
@@ -650,11 +664,12 @@ std::optional<std::string> TakeImportOption(const std::vector<std::string>& args
         return problem;
     if (value->empty())
         return "option '" + name + "' needs " + (name == "--exclude" ? "a pattern" : "a file");
-    settings.given = true;
-    if (name == "--exclude")
+    if (name == "--exclude") {
         settings.excludes.push_back(*value);
-    else
+    } else {
+        settings.given = true;
         settings.sitemap = *value;
+    }
     return "";
 }
 
@@ -869,7 +884,8 @@ int Run(const std::vector<std::string>& args)
         if (files == 1 && !asked)
             return Usage("unknown command '" + operands[1] + "'");
         if (checkSettings.listProblems || convertSettings.given || convertSettings.to || convertSettings.encoding
-            || convertSettings.sitemap || convertSettings.baseUrl || navSettings.given || importSettings.given)
+            || convertSettings.sitemap || convertSettings.baseUrl || navSettings.given || importSettings.given
+            || !importSettings.excludes.empty())
             return Usage("the options of a command do not go with help");
         std::cout << (asked ? HelpOf(*asked) : ProgramHelp());
         return ExitOk;
@@ -899,8 +915,13 @@ int Run(const std::vector<std::string>& args)
     }
     if (importSettings.given)
         return Usage("the options of import-site do not go with " + command);
+    if (!importSettings.excludes.empty() && command != "check")
+        return Usage("the option --exclude goes with import-site and check --site only");
     if (checkSettings.listProblems && command != "check")
         return Usage("the options of check do not go with " + command);
+    checkSettings.excludes = importSettings.excludes;
+    if (!checkSettings.excludes.empty() && checkSettings.siteFolder.empty())
+        return Usage("the option --exclude goes with check --site only");
     if ((convertSettings.given || (convertSettings.to && command != "export")) && command != "convert")
         return Usage("the options of convert do not go with " + command);
     const bool nav = command == "export" && convertSettings.to;

@@ -27,6 +27,7 @@ class BenchDialog : public CommonDialog {
 public:
     void ShowOpen() override {}
     void ShowSave() override {}
+    void ShowFolder() override {}
 };
 
 // Runs the events the toolkit is asked to run, as the real one does; a failure box is a fault.

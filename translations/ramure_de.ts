@@ -872,6 +872,30 @@
         <source>Sitemap exported to %1, %2 URLs left out (other hosts, unsafe or mailto:, fragments)</source>
         <translation>Sitemap nach %1 exportiert, %2 URLs ausgelassen (andere Hosts, unsicher oder mailto:, Fragmente)</translation>
     </message>
+    <message>
+        <source>Site &amp;folder...</source>
+        <translation>&amp;Website-Ordner...</translation>
+    </message>
+    <message>
+        <source>Import an entry for each HTML page of a site folder</source>
+        <translation>Für jede HTML-Seite eines Website-Ordners einen Eintrag importieren</translation>
+    </message>
+    <message>
+        <source>Added an entry for %1</source>
+        <translation>Eintrag für %1 hinzugefügt</translation>
+    </message>
+    <message>
+        <source>Site Folder to Import</source>
+        <translation>Zu importierender Website-Ordner</translation>
+    </message>
+    <message>
+        <source>left out, as it cannot be read: %1</source>
+        <translation>ausgelassen, da nicht lesbar: %1</translation>
+    </message>
+    <message>
+        <source>%1 pages or folders left out, as they cannot be read: %2</source>
+        <translation>%1 Seiten oder Ordner ausgelassen, da nicht lesbar: %2</translation>
+    </message>
 </context>
 <context>
     <name>ramure::OnlineCheckRun</name>
@@ -984,6 +1008,10 @@
     <message>
         <source>web addresses asked</source>
         <translation>Webadressen abgefragt</translation>
+    </message>
+    <message>
+        <source>Double-click to add an entry for %1 under the selected node</source>
+        <translation>Doppelklick fügt unter dem ausgewählten Knoten einen Eintrag für %1 hinzu</translation>
     </message>
 </context>
 <context>

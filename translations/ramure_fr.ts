@@ -872,6 +872,30 @@
         <source>Sitemap exported to %1, %2 URLs left out (other hosts, unsafe or mailto:, fragments)</source>
         <translation>Plan du site exporté dans %1, %2 URL laissées de côté (autres hôtes, non sûres ou mailto:, fragments)</translation>
     </message>
+    <message>
+        <source>Site &amp;folder...</source>
+        <translation>&amp;Dossier de site...</translation>
+    </message>
+    <message>
+        <source>Import an entry for each HTML page of a site folder</source>
+        <translation>Importer une entrée pour chaque page HTML d’un dossier de site</translation>
+    </message>
+    <message>
+        <source>Added an entry for %1</source>
+        <translation>Entrée ajoutée pour %1</translation>
+    </message>
+    <message>
+        <source>Site Folder to Import</source>
+        <translation>Dossier de site à importer</translation>
+    </message>
+    <message>
+        <source>left out, as it cannot be read: %1</source>
+        <translation>laissé de côté, car illisible&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>%1 pages or folders left out, as they cannot be read: %2</source>
+        <translation>%1 pages ou dossiers laissés de côté, car illisibles&#xa0;: %2</translation>
+    </message>
 </context>
 <context>
     <name>ramure::OnlineCheckRun</name>
@@ -984,6 +1008,10 @@
     <message>
         <source>web addresses asked</source>
         <translation>adresses web interrogées</translation>
+    </message>
+    <message>
+        <source>Double-click to add an entry for %1 under the selected node</source>
+        <translation>Double-cliquer pour ajouter une entrée pour %1 sous le nœud sélectionné</translation>
     </message>
 </context>
 <context>

@@ -71,12 +71,12 @@ _ramure_cli()
     # After the command, its own options; before it, all of them, as any may stand there.
     if [[ -z $optionsEnded && $cur == -* ]]; then
         local export_options='--encoding --to --base-url --label --current --breakpoint --css --no-css --no-script'
-        local check_options='--site --online --strict --format --jobs --per-host --timeout --progress'
+        local check_options='--site --exclude --online --strict --format --jobs --per-host --timeout --progress'
         local convert_options='--from --to --lossy --yaml --select'
         local import_options='--exclude --lossy --sitemap --site'
         local options='-h --help --'
         case $command in
-            '') options+=" -V --version --encoding --base-url --label --current --breakpoint --css --no-css --no-script --exclude --sitemap $check_options $convert_options" ;;
+            '') options+=" -V --version --encoding --base-url --label --current --breakpoint --css --no-css --no-script --sitemap $check_options $convert_options" ;;
             export) options+=" $export_options" ;;
             check) options+=" $check_options" ;;
             convert) options+=" $convert_options" ;;

@@ -1,7 +1,9 @@
 #include "check/link_check.h"
 
 #include "check/flat_string_map.h"
+#include "check/page_reach.h"
 #include "check/site_index.h"
+#include "check/site_pages.h"
 
 #include "export/menu_script.h"
 #include "export/safe_link.h"
@@ -179,6 +181,13 @@ const char* SeverityName(Severity severity) noexcept
     return severity == Severity::Error ? "error" : "warning";
 }
 
+bool IsListedBefore(const Problem& a, const Problem& b) noexcept
+{
+    if (a.page.empty() != b.page.empty())
+        return a.page.empty();
+    return a.page.empty() && a.line < b.line;
+}
+
 bool IsWellFormedWebUrl(std::string_view url)
 {
     const std::string scheme = SchemeOf(url);
@@ -316,6 +325,11 @@ std::vector<Problem> CheckOutline(const TreeControl& tree, const CheckOptions& o
                                        {}));
         return problems;
     }
+    // The pages of the site, each marked once an entry leads to it.
+    std::optional<PageReach> ownReach;
+    PageReach* reach = options.pages;
+    if (site && !reach)
+        reach = &ownReach.emplace(ListSitePages(site->Path(), options.excludes).pages);
     // The first line of each URL; the views stay valid, as nothing changes the tree here
     // and a URL decoded from its key stays in decodedUrls.
     FlatStringMap<std::int32_t> firstLineOf(static_cast<std::size_t>(tree.Nodes().Count()));
@@ -334,6 +348,9 @@ std::vector<Problem> CheckOutline(const TreeControl& tree, const CheckOptions& o
             url = decodedUrls.emplace_back(shown);
         const std::string_view text = node.TextView();
         ExamineUrlInto(url, verdict);
+        // A URL the browser reads otherwise than meant (a space, say) still leads to its page.
+        if (reach && verdict.kind == UrlKind::Relative)
+            reach->Reach(verdict.sitePath);
         const auto problem = [&](Severity severity, std::string_view code, std::string message) {
             (severity == Severity::Error ? problems : warnings)
                 .push_back(MakeProblem(line, node, severity, code, std::move(message), url));
@@ -393,6 +410,12 @@ std::vector<Problem> CheckOutline(const TreeControl& tree, const CheckOptions& o
         std::int32_t depth = 0;
         current = NextInPreOrder(current, depth);
     }
+    if (reach)
+        for (std::string& page : reach->Unreached()) {
+            Problem orphan = MakeProblem(0, Node{}, Severity::Warning, "orphan", "no menu entry leads here", {});
+            orphan.page = std::move(page);
+            problems.push_back(std::move(orphan));
+        }
     return problems;
 }
 

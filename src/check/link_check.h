@@ -25,7 +25,15 @@ struct Problem {
     std::string message;   // one sentence for the author
     std::string url;       // the node's URL as the export writes it
     std::uint64_t nodeId = 0; // Node::Id of the node, for a view to select it
+    // For a page of the site folder that no entry leads to (code "orphan"), its path
+    // relative to the folder, "/" between folders; such a problem has no line and no node.
+    std::string page;
 };
+
+// Whether a comes before b in a check's list: by line, the site folder's own problem
+// (line 0) first and the pages no entry reaches last; stable sorts and merges keep the
+// order of the rest.
+bool IsListedBefore(const Problem& a, const Problem& b) noexcept;
 
 // What kind of URL a node holds, as the check reads the URL the export writes
 // (stripped of leading and trailing spaces).
@@ -64,6 +72,7 @@ UrlVerdict ExamineUrl(std::string_view url);
 // then a path, query and fragment of characters a URL may hold.
 bool IsWellFormedWebUrl(std::string_view url);
 
+class PageReach;
 class SiteIndex;
 
 struct CheckOptions {
@@ -71,10 +80,19 @@ struct CheckOptions {
     std::string siteFolder;
     // Or the site folder already open, its folders perhaps read ahead; used in its place.
     SiteIndex* site = nullptr;
+    // Shell patterns (ListSitePages) of the site's files and folders that no entry need reach.
+    std::vector<std::string> excludes = {};
+    // Or the site's pages already listed with them (ListSitePages) in a PageReach, perhaps
+    // while the outline loaded; used in their place, and marked as the entries reach them.
+    PageReach* pages = nullptr;
 };
 
 // Every problem of the outline, in the order of its lines; for each node the errors
 // come before the warnings. A site folder that cannot be read is one error with line 0.
+// With a site folder, each HTML page in it that no relative URL leads to (the page's own
+// path, or its folder's for an index.html) then follows as a warning "orphan", in the
+// order ListSitePages gives; web URLs name no host the folder is known by, so they
+// reach none.
 std::vector<Problem> CheckOutline(const TreeControl& tree, const CheckOptions& options = {});
 
 // The absolute web URLs (http and https) of the outline that an online check asks,

@@ -2,11 +2,26 @@
 
 #include <nlohmann/json.hpp>
 
+#include <string_view>
+
 namespace ramure {
 
-std::string ProblemLine(const std::string& file, const Problem& problem)
+std::string ProblemLine(const std::string& file, const Problem& problem, const std::string& siteFolder)
 {
-    std::string line = file + ':';
+    std::string line;
+    if (!problem.page.empty()) {
+        // One "/" between the folder and the page, however the folder was written.
+        std::string_view folder = siteFolder;
+        while (folder.size() > 1 && folder.back() == '/')
+            folder.remove_suffix(1);
+        line = folder;
+        if (!folder.empty() && folder != "/")
+            line += '/';
+        line += problem.page;
+    } else {
+        line = file;
+    }
+    line += ':';
     if (problem.line > 0)
         line += std::to_string(problem.line) + ':';
     line += ' ';
@@ -37,6 +52,8 @@ std::string ProblemsJson(const std::string& file, const OutlineFigures& figures,
                         {"code", problem.code},
                         {"message", problem.message},
                         {"url", problem.url}});
+        if (!problem.page.empty())
+            list.back()["page"] = problem.page;
     }
     const nlohmann::ordered_json document = {{"file", file},
                                              {"nodes", figures.nodes},

@@ -13,8 +13,10 @@
 namespace ramure {
 
 // The line of problem for the tree file named file; a problem of no line (the site
-// folder) names the file alone. Control bytes are written as \xNN.
-std::string ProblemLine(const std::string& file, const Problem& problem);
+// folder) names the file alone, and a page no entry reaches names the page in
+// siteFolder, as the author gave the folder: "site/docs/old.html: warning: ...".
+// Control bytes are written as \xNN.
+std::string ProblemLine(const std::string& file, const Problem& problem, const std::string& siteFolder = {});
 
 // A tree file that does not load, as the one problem of its check: an error of code
 // "not-loaded" on the failure's line (0 when it names none), its description the message.
@@ -29,7 +31,8 @@ struct OutlineFigures {
 
 // {"file", "nodes", "roots", "depth", "errors", "warnings",
 //  "problems": [{"line", "severity", "code", "message", "url"}, ...]}, indented, with a
-// final line end. Bytes that are no UTF-8 are replaced, so the document always parses.
+// final line end; a page no entry reaches has line 0 and a "page" too, its path relative
+// to the site folder. Bytes that are no UTF-8 are replaced, so the document always parses.
 std::string ProblemsJson(const std::string& file, const OutlineFigures& figures, const std::vector<Problem>& problems);
 
 } // namespace ramure

@@ -88,7 +88,13 @@ Form1::Form1(Toolkit& toolkit, MenuPopup& popup, CommonDialog& dialog, QWidget* 
     auto* drops = new FileDropTarget(*this, {TV->viewport(), TXTtext, TXTurl, TXTmessage});
     connect(drops, &FileDropTarget::FilesDropped, this, &Form1::OpenDroppedFiles, Qt::QueuedConnection);
     // View: the preview in the browser and the link check, after the other menus.
-    new PublishTools(*this, *TV, toolkit_, [this] { return document_.Path(); });
+    auto* publish = new PublishTools(*this, *TV, toolkit_, [this] { return document_.Path(); });
+    // A page that no entry leads to gets one, and leaves the list.
+    connect(publish->Panel, &ProblemsPanel::PageChosen, this,
+            [this, publish](const QString& folder, const QString& page) {
+                if (AddPageEntry(ToUtf8(folder), ToUtf8(page)))
+                    publish->Panel->RemovePage(page);
+            });
     recovery_.emplace(document_);
     document_.OnChange([this] { FollowSelectedNode(); });
     // On the status bar, not in a box: the copy is written from a timer while the author
@@ -298,6 +304,8 @@ void Form1::BuildMenus()
     MNfileRecent = MNfile->addMenu(tr("Open &Recent"));
     MNfileRecent->setObjectName("MNfileRecent");
     MNfileImport = entry(MNfile, "MNfileImport", tr("&Import..."));
+    MNfileImportSite = entry(MNfile, "MNfileImportSite", tr("Site &folder..."));
+    MNfileImportSite->setStatusTip(tr("Import an entry for each HTML page of a site folder"));
     MNfileExportAs = entry(MNfile, "MNfileExportAs", tr("&Export As..."));
     MNfile->addSeparator();
     MNfileQuit = entry(MNfile, "MNfileQuit", tr("&Quit"));
@@ -424,6 +432,7 @@ void Form1::ConnectEvents()
     });
     connect(MNfileOvrel, &QAction::triggered, this, &Form1::ExportMenuScript);
     connect(MNfileImport, &QAction::triggered, this, &Form1::ImportOutline);
+    connect(MNfileImportSite, &QAction::triggered, this, &Form1::ImportSite);
     connect(MNfileExportAs, &QAction::triggered, this, &Form1::ExportOutlineAs);
     // Closing asks about unsaved changes, as the window's close button does.
     connect(MNfileQuit, &QAction::triggered, this, &QWidget::close);

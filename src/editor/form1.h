@@ -140,6 +140,17 @@ public:
     // selected), as one undo step; a bad file shows the failure box with its line. The
     // dialog opens in the folder it last used, else the program's.
     void ImportOutline();
+    // File, Import, Site folder...: asks for a folder, in the one it last used (else the
+    // tree file's, else the program's), and adds an entry for each of its HTML pages
+    // (ImportSiteFolder) as Import adds what it reads; the status bar names what could
+    // not be read.
+    void ImportSite();
+    // Adds an entry for page, a path in siteFolder ("docs/old.html"), as Add does: under
+    // the selected node, or as a root, the parent left as it was open or closed. Its text
+    // is the page's title or first heading (else its name made readable), its message
+    // the page's description, its URL the path (PageUrl). One undo step; a key in use or
+    // a page that cannot be read refuses it as Add is refused. True once added.
+    bool AddPageEntry(const std::string& siteFolder, const std::string& page);
     // File, Export As...: the outline in one of those formats, by the file's extension or
     // the filter chosen. The dialog opens in the folder it last used, else the tree file's,
     // and proposes the tree file's name as OPML ("site.opml").
@@ -282,15 +293,15 @@ private:
     // The window title: the file's name, or "Untitled", and the modified marker.
     void ShowDocumentName();
     // The file dialogs, each with a folder of its own that it remembers.
-    enum class DialogKind { TreeFile, MenuScript, Import, Export };
+    enum class DialogKind { TreeFile, MenuScript, Import, Export, SiteFolder };
     // The folder for a file dialog: the current file's, else the one that dialog last
-    // used, else "". Import and Export prefer the folder they last used.
+    // used, else "". Import, Export and the site folder prefer the folder they last used.
     std::string DialogFolder(DialogKind kind = DialogKind::TreeFile) const;
     // The current file's name with extension in place of its own ("site.txt" for
     // "site.tv"); empty while the outline has no file.
     std::string NameBesideTree(const std::string& extension) const;
-    // Keeps path's folder as the one kind's dialog last used, and for a tree file path at
-    // the top of Open Recent.
+    // Keeps path's folder (for a site folder, path itself) as the one kind's dialog last
+    // used, and for a tree file path at the top of Open Recent.
     void RememberFile(const std::string& path, bool recent, DialogKind kind = DialogKind::TreeFile);
     // Fills Open Recent from the settings.
     void ShowRecentFiles();
@@ -336,6 +347,7 @@ private:
     QAction* MNfileSaveAs;
     QMenu* MNfileRecent;
     QAction* MNfileImport;
+    QAction* MNfileImportSite; // "Site folder...", right after Import...
     QAction* MNfileExportAs;
     QAction* MNfileQuit;        // Ctrl+Q: closes the window, asking first about unsaved changes
     QAction* SaveInPlaceAction; // Ctrl+S, on the window rather than in a menu

@@ -30,7 +30,7 @@ constexpr const char* kRecentSetting = "files/recent";
 const char* FolderSetting(int kind)
 {
     constexpr const char* kSettings[] = {"dialogs/folder", "dialogs/menuScriptFolder", "dialogs/importFolder",
-                                         "dialogs/exportFolder"};
+                                         "dialogs/exportFolder", "dialogs/siteFolder"};
     return kSettings[kind];
 }
 
@@ -39,7 +39,7 @@ const char* FolderSetting(int kind)
 std::string Form1::DialogFolder(DialogKind kind) const
 {
     const QString used = QSettings().value(FolderSetting(static_cast<int>(kind))).toString();
-    const bool ownFirst = kind == DialogKind::Import || kind == DialogKind::Export;
+    const bool ownFirst = kind == DialogKind::Import || kind == DialogKind::Export || kind == DialogKind::SiteFolder;
     if (ownFirst && !used.isEmpty())
         return ToUtf8(used);
     if (!document_.Path().empty())
@@ -59,7 +59,8 @@ void Form1::RememberFile(const std::string& path, bool recent, DialogKind kind)
 {
     QSettings settings;
     const QFileInfo file(FromUtf8(path));
-    settings.setValue(FolderSetting(static_cast<int>(kind)), file.absolutePath());
+    settings.setValue(FolderSetting(static_cast<int>(kind)),
+                      kind == DialogKind::SiteFolder ? file.absoluteFilePath() : file.absolutePath());
     if (!recent)
         return;
     QStringList files = settings.value(kRecentSetting).toStringList();

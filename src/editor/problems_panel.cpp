@@ -17,6 +17,7 @@ namespace ramure {
 namespace {
 
 constexpr int kNodeRole = Qt::UserRole;
+constexpr int kPageRole = Qt::UserRole + 1;
 
 } // namespace
 
@@ -65,7 +66,9 @@ ProblemsPanel::ProblemsPanel(const QString& cliPath, QWidget* parent)
     connect(CheckButton, &QPushButton::clicked, this, &ProblemsPanel::CheckRequested);
     connect(CancelButton, &QPushButton::clicked, this, &ProblemsPanel::CancelOnline);
     connect(List, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
-        if (const quint64 id = item->data(0, kNodeRole).toULongLong(); id != 0)
+        if (const QString page = item->data(0, kPageRole).toString(); !page.isEmpty())
+            emit PageChosen(siteFolder_, page);
+        else if (const quint64 id = item->data(0, kNodeRole).toULongLong(); id != 0)
             emit NodeChosen(id);
     });
     connect(&online_, &OnlineCheckRun::Progress, this, [this](int done, int total) {
@@ -90,6 +93,7 @@ void ProblemsPanel::Check(TreeControl& tree, const QString& siteFolder, bool onl
     SiteLabel->setText(siteFolder.isEmpty() ? tr("No site folder: the files are not checked")
                                             : tr("Site folder: %1").arg(siteFolder));
     OnlineBox->setChecked(online);
+    siteFolder_ = siteFolder;
     lineNodes_.clear();
     std::int32_t depth = 0;
     for (Node current = tree.Nodes().First(); !current.IsEmpty(); current = NextInPreOrder(current, depth))
@@ -123,6 +127,19 @@ QStringList ProblemsPanel::Rows() const
     return rows;
 }
 
+void ProblemsPanel::RemovePage(const QString& page)
+{
+    const std::string path = page.toStdString();
+    const auto found = std::find_if(problems_.begin(), problems_.end(),
+                                    [&](const Problem& problem) { return problem.page == path; });
+    if (found == problems_.end())
+        return;
+    std::vector<Problem> rest = problems_;
+    rest.erase(rest.begin() + (found - problems_.begin()));
+    Show(rest);
+    ShowSummary(summaryNote_);
+}
+
 void ProblemsPanel::Show(const std::vector<Problem>& problems)
 {
     problems_ = problems;
@@ -132,8 +149,15 @@ void ProblemsPanel::Show(const std::vector<Problem>& problems)
         auto* item = new QTreeWidgetItem;
         item->setText(0, problem.line > 0 ? QString::number(problem.line) : QString());
         item->setText(1, problem.severity == Severity::Error ? tr("error") : tr("warning"));
-        item->setText(2, QString::fromStdString(problem.message));
-        item->setToolTip(2, QString::fromStdString(problem.url));
+        if (problem.page.empty()) {
+            item->setText(2, QString::fromStdString(problem.message));
+            item->setToolTip(2, QString::fromStdString(problem.url));
+        } else {
+            const QString page = QString::fromStdString(problem.page);
+            item->setText(2, page + ": " + QString::fromStdString(problem.message));
+            item->setToolTip(2, tr("Double-click to add an entry for %1 under the selected node").arg(page));
+            item->setData(0, kPageRole, page);
+        }
         item->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
         item->setIcon(1, style()->standardIcon(problem.severity == Severity::Error ? QStyle::SP_MessageBoxCritical
                                                                                    : QStyle::SP_MessageBoxWarning));
@@ -145,6 +169,7 @@ void ProblemsPanel::Show(const std::vector<Problem>& problems)
 
 void ProblemsPanel::ShowSummary(const QString& online)
 {
+    summaryNote_ = online;
     const ProblemCount count = CountProblems(problems_);
     const QString errors = count.errors == 1 ? tr("1 error") : tr("%1 errors").arg(count.errors);
     const QString warnings = count.warnings == 1 ? tr("1 warning") : tr("%1 warnings").arg(count.warnings);
@@ -162,7 +187,7 @@ void ProblemsPanel::OnlineFinished(const std::vector<Problem>& problems)
             problem.nodeId = lineNodes_[static_cast<std::size_t>(problem.line) - 1];
         all.push_back(std::move(problem));
     }
-    std::stable_sort(all.begin(), all.end(), [](const Problem& a, const Problem& b) { return a.line < b.line; });
+    std::stable_sort(all.begin(), all.end(), IsListedBefore);
     Show(all);
     Progress->hide();
     CancelButton->hide();

@@ -1,7 +1,7 @@
 #pragma once
 // The Problems panel: the link check's list for the outline in the window, one row per
 // problem with its line, severity and message. A double-click on a row asks for its node
-// to be selected. The check of the site's files runs at once; the online check runs in
+// to be selected; on the row of a page that no entry leads to, for an entry for the page. The check of the site's files runs at once; the online check runs in
 // the background, with its progress shown and a Cancel button, and its problems join the
 // list when it ends.
 
@@ -41,6 +41,9 @@ public:
 
     // The rows as text, "LINE SEVERITY MESSAGE" each, for a test or a copy.
     QStringList Rows() const;
+    // Takes the row of page (a path in the site folder) out of the list, once an entry
+    // leads there.
+    void RemovePage(const QString& page);
 
     QLabel* SiteLabel;         // the site folder checked against
     QPushButton* FolderButton; // "Site Folder...": asks for another folder
@@ -54,6 +57,8 @@ public:
 signals:
     // The author double-clicked the row of the node whose Node::Id is nodeId.
     void NodeChosen(quint64 nodeId);
+    // The author double-clicked the row of page, a path in siteFolder that no entry leads to.
+    void PageChosen(const QString& siteFolder, const QString& page);
     // The author asked for another check, or for another site folder.
     void CheckRequested();
     void FolderChangeRequested();
@@ -67,6 +72,8 @@ private:
 
     OnlineCheckRun online_;
     std::vector<Problem> problems_;
+    QString siteFolder_; // the folder of the last check
+    QString summaryNote_; // what the summary adds about the online check
     std::vector<std::uint64_t> lineNodes_; // Node::Id of each line's node when checked
 };
 

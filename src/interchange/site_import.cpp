@@ -1,5 +1,6 @@
 #include "interchange/site_import.h"
 
+#include "interchange/page_url.h"
 #include "interchange/readable_name.h"
 #include "interchange/site_page.h"
 #include "interchange/url_reference.h"
@@ -75,48 +76,6 @@ bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'
 
 int HexValue(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
 
-// The relative URL of a file's path under the site: "/" between folders, and %XX for each
-// byte a URL cannot hold as it is (controls, space, "%", "?", "#", the delimiters RFC 3986
-// leaves out, the C1 controls and bytes that are no UTF-8). Other characters stay as they
-// are, as the outline holds them.
-std::string UrlOfPath(std::string_view path)
-{
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string url;
-    url.reserve(path.size());
-    const auto escape = [&](unsigned char byte) {
-        url += '%';
-        url += kHex[byte >> 4];
-        url += kHex[byte & 0xF];
-    };
-    for (std::size_t at = 0; at < path.size();) {
-        const auto byte = static_cast<unsigned char>(path[at]);
-        if (byte < 0x80) {
-            if (byte <= 0x20 || byte == 0x7f || std::string_view("\"#%<>?[\\]^`{|}").find(char(byte)) != std::string_view::npos)
-                escape(byte);
-            else
-                url += char(byte);
-            ++at;
-            continue;
-        }
-        const std::string_view rest = path.substr(at);
-        const std::size_t valid = Utf8ErrorAt(rest);
-        if (valid == 0) {
-            escape(byte);
-            ++at;
-            continue;
-        }
-        std::size_t end = 0;
-        const char32_t character = NextCharacter(rest, end);
-        if (character >= 0x80 && character <= 0x9f)
-            for (std::size_t i = 0; i < end; ++i)
-                escape(static_cast<unsigned char>(rest[i]));
-        else
-            url.append(rest.substr(0, end));
-        at += end;
-    }
-    return url;
-}
 
 std::string PercentDecoded(std::string_view text)
 {
@@ -289,7 +248,7 @@ private:
         item.depth = depth;
         const PageTexts& texts = reads_[page].texts;
         item.text = texts.text.empty() ? ReplaceInvalidUtf8(WithoutExtension(LastName(path))) : texts.text;
-        item.url = UrlOfPath(path);
+        item.url = PageUrl(path);
         item.message = texts.message;
         return item;
     }
@@ -318,7 +277,7 @@ private:
                 byPath.emplace(path + "/index.htm", child);
             }
         }
-        const UrlParts base = SplitUrl("x-site:/" + UrlOfPath(pages_[*folder.index]));
+        const UrlParts base = SplitUrl("x-site:/" + PageUrl(pages_[*folder.index]));
         std::vector<bool> placed(children.size(), false);
         std::vector<Child> ordered;
         ordered.reserve(children.size());

@@ -1,7 +1,7 @@
 #pragma once
 // The window's one file dialog. Its settings stay on the object from one showing
-// to the next; a showing reads them and leaves the chosen file in FileName and
-// FileTitle (both empty when the user cancels).
+// to the next; a showing reads them and leaves the chosen file (or folder) in FileName
+// and FileTitle (both empty when the user cancels).
 
 #include <cstdint>
 #include <string>
@@ -35,6 +35,9 @@ public:
     virtual void ShowOpen() = 0;
     // The same with the save dialog.
     virtual void ShowSave() = 0;
+    // The same with a dialog that chooses a folder, opening in InitDir: FileName then holds
+    // the folder's full path and FileTitle its name. Filter and DefaultExt are not read.
+    virtual void ShowFolder() = 0;
 };
 
 } // namespace ramure

@@ -64,6 +64,26 @@ void QtCommonDialog::ShowOpen() { Show(false); }
 
 void QtCommonDialog::ShowSave() { Show(true); }
 
+void QtCommonDialog::ShowFolder()
+{
+    QFileDialog dialog(parent_);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setFileMode(QFileDialog::Directory);
+    if (!DialogTitle.empty())
+        dialog.setWindowTitle(QString::fromStdString(DialogTitle));
+    if (!InitDir.empty())
+        dialog.setDirectory(QString::fromStdString(InitDir));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        FileName.clear();
+        FileTitle.clear();
+        return;
+    }
+    const QString chosen = dialog.selectedFiles().constFirst();
+    FileName = chosen.toStdString();
+    FileTitle = QFileInfo(chosen).fileName().toStdString();
+}
+
 void QtCommonDialog::Show(bool save)
 {
     QFileDialog dialog(parent_);

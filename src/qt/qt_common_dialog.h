@@ -28,6 +28,8 @@ public:
     // caller's to find out. Never fails.
     void ShowOpen() override;
     void ShowSave() override;
+    // Qt's own folder dialog, which shows folders only.
+    void ShowFolder() override;
 
 private:
     void Show(bool save);

@@ -536,8 +536,9 @@ private slots:
         QTest::newRow("export") << "export"
                                  << QStringList{"--encoding", "--to",         "--base-url", "--to",     "--label",
                                                 "--current",  "--breakpoint", "--css",      "--no-css", "--no-script"};
-        QTest::newRow("check") << "check" << QStringList{"--site", "--online", "--strict", "--format", "--jobs",
-                                                         "--per-host", "--timeout", "--progress"};
+        QTest::newRow("check") << "check"
+                               << QStringList{"--site", "--exclude", "--online", "--strict", "--format", "--jobs",
+                                              "--per-host", "--timeout", "--progress"};
         QTest::newRow("preview") << "preview" << QStringList{};
         QTest::newRow("convert") << "convert" << QStringList{"--from", "--to", "--yaml", "--lossy", "--select"};
         QTest::newRow("import-site") << "import-site" << QStringList{"--exclude", "--lossy", "--sitemap", "--site"};

@@ -153,8 +153,9 @@ private slots:
                                             "%XX of its UTF-8 bytes [not-utf8]\n"
                                             "Сайт.tv:3: error: \"%D0%BD%D0%B5%D1%82.html\": no file \"нет.html\" in the "
                                             "site folder [missing-file]\n"
+                                            "site/news.html: warning: no menu entry leads here [orphan]\n"
                                             "3 nodes, 1 roots, depth 2\n"
-                                            "2 errors, 0 warnings\n"));
+                                            "2 errors, 1 warning\n"));
         const Run json = Cli({"check", "--format", "json", name}, fixture.dir.path());
         const QJsonObject document = QJsonDocument::fromJson(json.out.toUtf8()).object();
         QCOMPARE(document["file"].toString(), name);
@@ -253,6 +254,60 @@ private slots:
         QCOMPARE(err + problems[0]["message"].toString() + '\n', text.err);
     }
 
+    // Each page of the site that no entry leads to is a warning after the entries'
+    // problems, the web addresses' included, named under the folder as it was given.
+    void warnsOfPagesNoEntryLeadsTo()
+    {
+        LocalHttpServer server;
+        Fixture fixture;
+        QDir dir(fixture.dir.path());
+        QVERIFY(dir.mkpath("site/docs"));
+        QVERIFY(dir.mkpath("site/drafts"));
+        QVERIFY(dir.mkpath("site/.cache"));
+        for (const char* page : {"site/docs/index.html", "site/docs/old.htm", "site/drafts/wip.html",
+                                 "site/.cache/copy.html", "site/logo.png"})
+            WriteBytes(dir.filePath(page), "<!DOCTYPE html>\n");
+        WriteBytes(dir.filePath("pages.tv"), "Home\t\tindex.html_Welcome \t1\t2\r\n"
+                                             "Docs\tindex.html_Welcome \tdocs_Read \t3\t\r\n"
+                                             "Down\t\t" + QByteArray::fromStdString(server.Url("/missing"))
+                                                 + "_Down \t3\t\r\n");
+        const QString orphans = "site/news.html: warning: no menu entry leads here [orphan]\n"
+                                "site/docs/old.htm: warning: no menu entry leads here [orphan]\n";
+        const Run run = Cli({"check", "--site", "site/", "--exclude", "drafts", "pages.tv"}, fixture.dir.path());
+        QCOMPARE(run.out, orphans + "3 nodes, 2 roots, depth 2\n"
+                                    "0 errors, 2 warnings\n");
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(Cli({"check", "--strict", "--site", "site", "--exclude=drafts", "pages.tv"}, fixture.dir.path()).exitCode,
+                 1);
+        // Each pattern leaves out what it matches, by path or by name.
+        QCOMPARE(Cli({"check", "--site", "site", "--exclude", "drafts", "--exclude", "docs/*.htm", "--exclude",
+                      "news.html", "--strict", "pages.tv"},
+                     fixture.dir.path())
+                     .out,
+                 "3 nodes, 2 roots, depth 2\n"
+                 "0 errors, 0 warnings\n");
+
+        const Run online = Cli({"check", "--online", "--site", "site", "--exclude", "drafts", "pages.tv"},
+                               fixture.dir.path());
+        QCOMPARE(online.out, "pages.tv:3: error: \"" + QString::fromStdString(server.Url("/missing"))
+                                 + "\": the server answers 404 [http-status]\n" + orphans
+                                 + "3 nodes, 2 roots, depth 2\n"
+                                   "1 error, 2 warnings\n");
+
+        const Run json = Cli({"check", "--format", "json", "--site", "site", "pages.tv"}, fixture.dir.path());
+        const QJsonObject top = QJsonDocument::fromJson(json.out.toUtf8()).object();
+        QCOMPARE(top["warnings"].toInt(), 3);
+        const QJsonArray problems = top["problems"].toArray();
+        QStringList pages;
+        for (const QJsonValue& problem : problems) {
+            QCOMPARE(problem["code"].toString(), "orphan");
+            QCOMPARE(problem["line"].toInt(-1), 0);
+            QCOMPARE(problem["severity"].toString(), "warning");
+            pages << problem["page"].toString();
+        }
+        QCOMPARE(pages, QStringList({"news.html", "docs/old.htm", "drafts/wip.html"}));
+    }
+
     void checksOnline()
     {
         LocalHttpServer server;
@@ -308,6 +363,12 @@ private slots:
         QTest::newRow("site without a folder") << QStringList{"check", "site.tv", "--site"}
                                                << "option '--site' needs a value";
         QTest::newRow("empty site") << QStringList{"check", "--site=", "site.tv"} << "option '--site' needs a folder";
+        QTest::newRow("exclude without a site") << QStringList{"check", "--exclude", "drafts", "site.tv"}
+                                                << "the option --exclude goes with check --site only";
+        QTest::newRow("empty exclude") << QStringList{"check", "--site", "site", "--exclude=", "site.tv"}
+                                       << "option '--exclude' needs a pattern";
+        QTest::newRow("exclude on export") << QStringList{"export", "--exclude", "drafts", "site.tv", "menu.txt"}
+                                           << "the option --exclude goes with import-site and check --site only";
         QTest::newRow("unknown format") << QStringList{"check", "--format", "xml", "site.tv"}
                                         << "option '--format' takes text or json, not 'xml'";
         QTest::newRow("no jobs") << QStringList{"check", "--online", "--jobs", "0", "site.tv"}

@@ -133,8 +133,11 @@ private slots:
         QTest::newRow("another command's option") << QStringList{"import-site", "--to", "opml", "@/site", "@/out.tv"}
                                                   << 2 << "ramure-cli: error: the option --to does not go with import-site\n";
         QTest::newRow("its option with another command")
-            << QStringList{"export", "--exclude", "old", "@/site.tv", "@/out.tv"} << 2
+            << QStringList{"export", "--sitemap", "@/sitemap.xml", "@/site.tv", "@/out.tv"} << 2
             << "ramure-cli: error: the options of import-site do not go with export\n";
+        QTest::newRow("a shared option with another command")
+            << QStringList{"export", "--exclude", "old", "@/site.tv", "@/out.tv"} << 2
+            << "ramure-cli: error: the option --exclude goes with import-site and check --site only\n";
         QTest::newRow("an empty pattern") << QStringList{"import-site", "--exclude=", "@/site", "@/out.tv"} << 2
                                           << "ramure-cli: error: option '--exclude' needs a pattern\n";
     }

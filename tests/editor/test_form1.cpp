@@ -86,7 +86,7 @@ private slots:
         QCOMPARE(f.form->menuBar()->actions().size(), 5);
         QCOMPARE(AsRead(f.Find<QMenu>("MNfile")->title()), QString("File"));
         // The entries of old first, the new ones after them.
-        QCOMPARE(captions(f.Find<QMenu>("MNfile")), QString("New!,Load!,Save,-,Save for Ovrel use,-,Save As...!,Open Recent,Import...,Export As...,-,Quit!"));
+        QCOMPARE(captions(f.Find<QMenu>("MNfile")), QString("New!,Load!,Save,-,Save for Ovrel use,-,Save As...!,Open Recent,Import...,Site folder...,Export As...,-,Quit!"));
         QCOMPARE(AsRead(f.Find<QMenu>("MNedit")->title()), QString("Edit"));
         QCOMPARE(captions(f.Find<QMenu>("MNedit")), QString("Undo!,Redo!,-,Find...!,Find Next!,Replace...!,-,Copy with subtree!,Paste!"));
         QVERIFY(!f.Action("MNeditUndo")->isEnabled() && !f.Action("MNeditRedo")->isEnabled());

@@ -137,7 +137,7 @@ private slots:
             if (name.startsWith("MN"))
                 menus << AsRead(text);
         QCOMPARE(menus.join('|'),
-                 "File|New|Load|Save|Save for Ovrel use|Save As...|Open Recent|Import...|Export As...|Quit|"
+                 "File|New|Load|Save|Save for Ovrel use|Save As...|Open Recent|Import...|Site folder...|Export As...|Quit|"
                  "Edit|Undo|Redo|Find...|Find Next|Replace...|Copy with subtree|Paste|"
                  "Node|Add|Update|Delete|Copy|paste as child|Over write|Move Up|Move Down|Indent|Outdent|"
                  "Add Sibling|Add Root|Duplicate|Rename|"

@@ -98,6 +98,7 @@ struct DialogShowing {
     std::int32_t filterIndex = 0;
     std::string fileName; // the file proposed
     std::string defaultExt;
+    bool folder = false; // a folder was asked for
 };
 
 class FakeDialog : public CommonDialog {
@@ -111,11 +112,12 @@ public:
 
     void ShowOpen() override { Show(false); }
     void ShowSave() override { Show(true); }
+    void ShowFolder() override { Show(false, true); }
 
 private:
-    void Show(bool save)
+    void Show(bool save, bool folder = false)
     {
-        showings.push_back({save, Flags, Filter, InitDir, DialogTitle, FilterIndex, FileName, DefaultExt});
+        showings.push_back({save, Flags, Filter, InitDir, DialogTitle, FilterIndex, FileName, DefaultExt, folder});
         if (fail)
             Fail(FailureCode::DialogFailed);
         std::string answer;
@@ -126,7 +128,7 @@ private:
         // As the real dialog does, a chosen name without an extension gets the default one.
         const auto slash = answer.find_last_of('/');
         const std::string name = slash == std::string::npos ? answer : answer.substr(slash + 1);
-        if (!answer.empty() && !DefaultExt.empty() && name.find('.') == std::string::npos
+        if (!folder && !answer.empty() && !DefaultExt.empty() && name.find('.') == std::string::npos
             && !std::filesystem::is_directory(answer))
             answer += "." + DefaultExt;
         FileName = answer;
