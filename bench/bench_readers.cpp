@@ -5,21 +5,32 @@
 // adds, in a process of its own, over the same size; refused, 1 where the read fails. A benchmark runs only its input's
 // read: not the build of a tree, whose keys are another matter.
 //
+// Beside them, on the file that ramure-cli convert writes of the generated outline of
+// 1,000 to 1,000,000 nodes, the Markdown and HTML readers against their parsers alone
+// (ReadMarkdown against ParseMarkdown, ReadHtml against ParseHtml; scripts/bench prints
+// the ratios).
+//
 //     bench_readers [--benchmark_filter=Html]
 
 #include "bench_support.h"
 
+#include "interchange/html_list.h"
+#include "interchange/markdown_list.h"
 #include "interchange/outline_formats.h"
 #include "interchange/outline_items.h"
 
 #include <benchmark/benchmark.h>
+#include <cmark.h>
+#include <gumbo.h>
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -177,6 +188,79 @@ void Read(benchmark::State& state, const std::string& name)
     state.counters["peak_per_byte"] = PeakOfRead(name, state.range(0)) / size;
     state.counters["refused"] = result != 0;
 }
+
+// The file of the generated outline of count nodes in format, as ramure-cli convert
+// writes it (CR LF line ends), written once into the output folder; its bytes.
+std::string ConvertedFile(std::int64_t count, OutlineFormat format, const char* extension)
+{
+    const std::string path = bench::OutputPath("outline_" + std::to_string(count) + extension);
+    if (!std::filesystem::exists(path)) {
+        TreeControl tree;
+        bench::LoadOrDie(tree, bench::TreeFileFor(count));
+        FileError error;
+        if (WriteOutlineTo(CollectOutline(tree), format, *CreateTextFile(path), &error) != 0) {
+            std::fprintf(stderr, "%s: %s\n", path.c_str(), error.description.c_str());
+            std::exit(1);
+        }
+    }
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return std::move(bytes).str();
+}
+
+// Times read on the converted file of the benchmark's size, per node as scripts/bench shows it.
+template <typename Read>
+void OnConvertedFile(benchmark::State& state, OutlineFormat format, const char* extension, Read read)
+{
+    const std::string bytes = ConvertedFile(state.range(0), format, extension);
+    for (auto _ : state)
+        read(std::string_view(bytes));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+    state.counters["per_node"] = bench::TimePerNode(state, state.range(0));
+}
+
+// The reader as ReadOutline calls it, without the UTF-8 check and the fitting around it.
+void ReadMarkdown(benchmark::State& state)
+{
+    OnConvertedFile(state, OutlineFormat::Markdown, ".md", [](std::string_view bytes) {
+        benchmark::DoNotOptimize(ReadMarkdownList(bytes).data());
+    });
+}
+BENCHMARK(ReadMarkdown)->Apply(bench::AllSizes);
+
+// The CommonMark parser alone, with the reader's options.
+void ParseMarkdown(benchmark::State& state)
+{
+    OnConvertedFile(state, OutlineFormat::Markdown, ".md", [](std::string_view bytes) {
+        cmark_node* document =
+            cmark_parse_document(bytes.data(), bytes.size(), CMARK_OPT_DEFAULT | CMARK_OPT_VALIDATE_UTF8);
+        benchmark::DoNotOptimize(document);
+        cmark_node_free(document);
+    });
+}
+BENCHMARK(ParseMarkdown)->Apply(bench::AllSizes);
+
+void ReadHtml(benchmark::State& state)
+{
+    OnConvertedFile(state, OutlineFormat::Html, ".html", [](std::string_view bytes) {
+        benchmark::DoNotOptimize(ReadHtmlList(bytes).data());
+    });
+}
+BENCHMARK(ReadHtml)->Apply(bench::AllSizes);
+
+// The HTML5 parser alone, with the reader's options.
+void ParseHtml(benchmark::State& state)
+{
+    OnConvertedFile(state, OutlineFormat::Html, ".html", [](std::string_view bytes) {
+        GumboOptions options = kGumboDefaultOptions;
+        options.max_errors = 0;
+        GumboOutput* output = gumbo_parse_with_options(&options, bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(output);
+        gumbo_destroy_output(&options, output);
+    });
+}
+BENCHMARK(ParseHtml)->Apply(bench::AllSizes);
 
 const bool kRegistered = [] {
     for (const char* name :

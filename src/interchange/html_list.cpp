@@ -1,5 +1,7 @@
 #include "interchange/html_list.h"
 
+#include "interchange/parse_arena.h"
+
 #include <gumbo.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace ramure {
@@ -15,20 +16,27 @@ namespace ramure {
 namespace {
 
 // The parser keeps no list of the page's errors: it would copy its stack of open elements
-// into each, and the reader does not show them.
-const GumboOptions kOptions = [] {
+// into each, and the reader does not show them. Its memory is arena's, which frees the
+// page's tree.
+GumboOptions OptionsWith(ParseArena& arena)
+{
     GumboOptions options = kGumboDefaultOptions;
     options.max_errors = 0;
+    options.allocator = [](void* userdata, std::size_t size) { return static_cast<ParseArena*>(userdata)->Allocate(size); };
+    options.deallocator = [](void* userdata, void* block) { static_cast<ParseArena*>(userdata)->Free(block); };
+    options.userdata = &arena;
     return options;
-}();
-
-struct OutputDeleter {
-    void operator()(GumboOutput* output) const { gumbo_destroy_output(&kOptions, output); }
-};
+}
 
 // Elements the page may hold open at once: a list of kMaxOutlineLevels levels takes two
 // a level (<ul> and <li>), and the page around it a few more.
 constexpr std::size_t kMaxHtmlNesting = 2 * static_cast<std::size_t>(kMaxOutlineLevels) + 100;
+
+// HTML's whitespace and the C locale's, without a call per byte.
+bool IsSpaceByte(char c) noexcept
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 bool IsOneOf(std::string_view name, std::initializer_list<std::string_view> names)
 {
@@ -82,11 +90,12 @@ bool ClosesParagraph(std::string_view name)
 // parser's own work on each tag grows with that depth.
 class NestingScan {
 public:
-    explicit NestingScan(std::string_view bytes) : bytes_(bytes), lines_(bytes) {}
+    explicit NestingScan(std::string_view bytes) : bytes_(bytes) {}
 
     // Fails with OutlineTooDeep at the line of the tag that opens one element more than
-    // kMaxHtmlNesting.
-    void Run()
+    // kMaxHtmlNesting. Gives the number of <li> start tags, which no count of the page's
+    // list items exceeds.
+    std::size_t Run()
     {
         std::size_t at = 0;
         while (at < bytes_.size()) {
@@ -100,6 +109,7 @@ public:
         }
         if (at < bytes_.size())
             Reopen(at);
+        return listItems_;
     }
 
 private:
@@ -114,6 +124,13 @@ private:
         std::string attributes;
         std::uint64_t id; // the open element that is its copy now, or 0 when none is
     };
+
+    // The 1-based line of the byte at offset: counted only for a failure, which ends the scan.
+    std::int32_t LineAt(std::size_t offset) const
+    {
+        const std::string_view before = bytes_.substr(0, offset);
+        return static_cast<std::int32_t>(std::count(before.begin(), before.end(), '\n') + 1);
+    }
 
     std::size_t Skip(std::string_view until, std::size_t from) const
     {
@@ -134,10 +151,10 @@ private:
         if (at >= bytes_.size() || !std::isalpha(static_cast<unsigned char>(bytes_[at])))
             return open + 1;
         std::string name;
-        for (; at < bytes_.size() && !std::isspace(static_cast<unsigned char>(bytes_[at])) && bytes_[at] != '/'
-             && bytes_[at] != '>';
-             ++at)
-            name += static_cast<char>(std::tolower(static_cast<unsigned char>(bytes_[at])));
+        for (; at < bytes_.size() && !IsSpaceByte(bytes_[at]) && bytes_[at] != '/' && bytes_[at] != '>'; ++at) {
+            const char c = bytes_[at];
+            name += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        }
         // The attributes, where a quoted value may hold a ">".
         const std::size_t attributesStart = at;
         char before = 0;
@@ -147,7 +164,7 @@ private:
                 const std::size_t close = bytes_.find(c, at + 1);
                 at = close == std::string_view::npos ? bytes_.size() - 1 : close;
             }
-            if (!std::isspace(static_cast<unsigned char>(c)))
+            if (!IsSpaceByte(c))
                 before = c;
         }
         const bool selfClosing = before == '/';
@@ -195,8 +212,6 @@ private:
     {
         if (at >= open_.size())
             return;
-        for (std::size_t i = at; i < open_.size(); ++i)
-            openIds_.erase(open_[i].id);
         open_.resize(at);
         foreign_ = std::any_of(open_.begin(), open_.end(),
                                [](const Element& element) { return element.name == "svg" || element.name == "math"; });
@@ -205,15 +220,21 @@ private:
     void Push(const std::string& name)
     {
         if (open_.size() >= kMaxHtmlNesting)
-            FailAt(lines_.LineOf(line_), FailureCode::OutlineTooDeep,
+            FailAt(LineAt(line_), FailureCode::OutlineTooDeep,
                    "more than " + std::to_string(kMaxHtmlNesting) + " elements open at once");
         open_.push_back({name, ++lastId_});
-        openIds_.insert(lastId_);
         if (name == "svg" || name == "math")
             foreign_ = true;
     }
 
-    bool IsOpen(std::uint64_t id) const { return openIds_.contains(id); }
+    // The open elements' ids rise from the bottom of the stack up: an element is pushed
+    // with the newest, and only ever taken out.
+    bool IsOpen(std::uint64_t id) const
+    {
+        const auto at = std::lower_bound(open_.begin(), open_.end(), id,
+                                         [](const Element& element, std::uint64_t wanted) { return element.id < wanted; });
+        return at != open_.end() && at->id == id;
+    }
 
     // The parser opens again the formatting elements that an end tag of another element
     // closed, before text or another tag.
@@ -233,6 +254,8 @@ private:
     {
         if (name == "html" || name == "head" || name == "body")
             return;
+        if (name == "li")
+            ++listItems_;
         if (name == "a" || name == "nobr")
             EndFormatting(name);
         if (name == "li" || name == "dd" || name == "dt") {
@@ -309,7 +332,6 @@ private:
             PopFrom(at);
             return;
         }
-        openIds_.erase(open_[at].id);
         open_.erase(open_.begin() + static_cast<std::ptrdiff_t>(at));
         Push(name);
     }
@@ -337,12 +359,11 @@ private:
     }
 
     std::string_view bytes_;
-    LineIndex lines_;
     std::size_t line_ = 0; // the offset of the tag being read
-    std::vector<Element> open_;
-    std::unordered_set<std::uint64_t> openIds_;
+    std::vector<Element> open_; // ids rising from the bottom up
     std::vector<Formatting> formatting_;
     std::uint64_t lastId_ = 0;
+    std::size_t listItems_ = 0;
     bool foreign_ = false; // inside <svg> or <math>, where "/>" closes any element
 };
 
@@ -367,23 +388,26 @@ const GumboNode* ChildAt(const GumboVector& children, unsigned int at)
     return static_cast<const GumboNode*>(children.data[at]);
 }
 
-std::string Attribute(const GumboNode* element, const char* name)
+std::string_view Attribute(const GumboNode* element, const char* name)
 {
     const GumboAttribute* attribute = gumbo_get_attribute(&element->v.element.attributes, name);
-    return attribute ? attribute->value : std::string();
+    return attribute ? std::string_view(attribute->value) : std::string_view();
 }
 
 // The first node in root's subtree, in document order, that wanted picks; the walk does
-// not go into a node that stop picks. Iterative: a page may nest deeply.
+// not go into a node that stop picks. Iterative, over pending, which it leaves empty: a
+// page may nest deeply.
 template <typename Wanted, typename Stop>
-const GumboNode* FindFirst(const GumboNode* root, Wanted wanted, Stop stop)
+const GumboNode* FindFirst(const GumboNode* root, Wanted wanted, Stop stop, std::vector<const GumboNode*>& pending)
 {
-    std::vector<const GumboNode*> pending{root};
+    pending.assign(1, root);
     while (!pending.empty()) {
         const GumboNode* node = pending.back();
         pending.pop_back();
-        if (node != root && wanted(node))
+        if (node != root && wanted(node)) {
+            pending.clear();
             return node;
+        }
         if (node != root && stop(node))
             continue;
         if (const GumboVector* children = ChildrenOf(node))
@@ -393,30 +417,47 @@ const GumboNode* FindFirst(const GumboNode* root, Wanted wanted, Stop stop)
     return nullptr;
 }
 
-// The lists inside item that belong to it, not to a list deeper down, in document order.
-std::vector<const GumboNode*> ListsIn(const GumboNode* item)
+template <typename Wanted, typename Stop>
+const GumboNode* FindFirst(const GumboNode* root, Wanted wanted, Stop stop)
 {
+    std::vector<const GumboNode*> pending;
+    return FindFirst(root, wanted, stop, pending);
+}
+
+// What the walk over the lists reuses from item to item.
+struct Scratch {
+    std::vector<const GumboNode*> pending;
     std::vector<const GumboNode*> lists;
-    std::vector<const GumboNode*> pending{item};
+    std::string text;
+};
+
+// The lists inside item that belong to it, not to a list deeper down, into lists in
+// document order.
+void ListsIn(const GumboNode* item, Scratch& scratch)
+{
+    scratch.lists.clear();
+    std::vector<const GumboNode*>& pending = scratch.pending;
+    pending.assign(1, item);
     while (!pending.empty()) {
         const GumboNode* node = pending.back();
         pending.pop_back();
         if (node != item && IsList(node)) {
-            lists.push_back(node);
+            scratch.lists.push_back(node);
             continue;
         }
         if (const GumboVector* children = ChildrenOf(node))
             for (unsigned int at = children->length; at-- > 0;)
                 pending.push_back(ChildAt(*children, at));
     }
-    return lists;
 }
 
 // The text a browser shows for node, without the lists inside it, scripts or styles.
-std::string TextOf(const GumboNode* root)
+std::string TextOf(const GumboNode* root, Scratch& scratch)
 {
-    std::string text;
-    std::vector<const GumboNode*> pending{root};
+    std::string& text = scratch.text;
+    text.clear();
+    std::vector<const GumboNode*>& pending = scratch.pending;
+    pending.assign(1, root);
     while (!pending.empty()) {
         const GumboNode* node = pending.back();
         pending.pop_back();
@@ -438,21 +479,18 @@ std::string TextOf(const GumboNode* root)
     return CollapseWhitespace(text);
 }
 
-OutlineItem ItemOf(const GumboNode* li, std::int32_t depth)
+void ReadItem(const GumboNode* li, OutlineItem& item, Scratch& scratch)
 {
-    OutlineItem item;
-    item.depth = depth;
     item.line = static_cast<std::int32_t>(li->v.element.start_pos.line);
     const GumboNode* link = FindFirst(
-        li, [](const GumboNode* node) { return IsElement(node, GUMBO_TAG_A); }, IsList);
-    item.text = TextOf(link ? link : li);
+        li, [](const GumboNode* node) { return IsElement(node, GUMBO_TAG_A); }, IsList, scratch.pending);
+    item.text = TextOf(link ? link : li, scratch);
     if (link) {
-        item.url = std::string(TrimWhitespace(Attribute(link, "href")));
+        item.url = TrimWhitespace(Attribute(link, "href"));
         item.message = CollapseWhitespace(Attribute(link, "title"));
     }
     if (item.message.empty())
         item.message = CollapseWhitespace(Attribute(li, "title"));
-    return item;
 }
 
 // One list still being read: its children from next on, at depth.
@@ -464,6 +502,7 @@ struct ListFrame {
 
 void ReadList(const GumboNode* top, Outline& outline)
 {
+    Scratch scratch;
     std::vector<ListFrame> frames{{top, 0, 0}};
     while (!frames.empty()) {
         ListFrame& frame = frames.back();
@@ -475,9 +514,11 @@ void ReadList(const GumboNode* top, Outline& outline)
         const GumboNode* child = ChildAt(children, frame.next++);
         const std::int32_t depth = frame.depth;
         if (IsElement(child, GUMBO_TAG_LI)) {
-            outline.push_back(ItemOf(child, depth));
-            const std::vector<const GumboNode*> lists = ListsIn(child);
-            for (auto list = lists.rbegin(); list != lists.rend(); ++list)
+            OutlineItem& item = outline.emplace_back();
+            item.depth = depth;
+            ReadItem(child, item, scratch);
+            ListsIn(child, scratch);
+            for (auto list = scratch.lists.rbegin(); list != scratch.lists.rend(); ++list)
                 frames.push_back({*list, 0, depth + 1});
         } else if (IsList(child)) {
             // Old pages nest a list straight in a list: it belongs to the item before it.
@@ -494,8 +535,10 @@ std::string Indent(std::int32_t level) { return std::string(2 * static_cast<std:
 
 Outline ReadHtmlList(std::string_view bytes, const std::string& selectId)
 {
-    NestingScan(bytes).Run();
-    std::unique_ptr<GumboOutput, OutputDeleter> output(gumbo_parse_with_options(&kOptions, bytes.data(), bytes.size()));
+    const std::size_t mostItems = NestingScan(bytes).Run();
+    ParseArena arena;
+    const GumboOptions options = OptionsWith(arena);
+    const GumboOutput* const output = gumbo_parse_with_options(&options, bytes.data(), bytes.size());
     if (!output)
         FailAt(0, FailureCode::OutlineNotReadable);
     const GumboNode* list = nullptr;
@@ -507,7 +550,7 @@ Outline ReadHtmlList(std::string_view bytes, const std::string& selectId)
         const GumboNode* chosen = FindFirst(
             output->document,
             [&](const GumboNode* node) {
-                return node->type == GUMBO_NODE_ELEMENT && Attribute(node, "id") == selectId;
+                return node->type == GUMBO_NODE_ELEMENT && Attribute(node, "id") == std::string_view(selectId);
             },
             [](const GumboNode*) { return false; });
         if (!chosen)
@@ -518,7 +561,9 @@ Outline ReadHtmlList(std::string_view bytes, const std::string& selectId)
                    "no <ul> or <ol> in the element " + Quote(selectId));
     }
     Outline outline;
+    outline.reserve(mostItems);
     ReadList(list, outline);
+    ShrinkWhereOverReserved(outline);
     return outline;
 }
 

@@ -1,11 +1,13 @@
 #include "interchange/markdown_list.h"
 
+#include "interchange/parse_arena.h"
+
 #include <cmark.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <memory>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,7 +32,7 @@ std::size_t ItemTextColumn(std::string_view line, std::size_t indent)
     if (text == std::string_view::npos || rest[text] == '\t' || rest[text] == '\r')
         return 0;
     // A line of one mark and spaces alone ("* * *") is a rule, no item.
-    if (rest.find_first_not_of(std::string(1, rest[0]) + " \r") == std::string_view::npos)
+    if (std::all_of(rest.begin(), rest.end(), [&](char c) { return c == rest[0] || c == ' ' || c == '\r'; }))
         return 0;
     return indent + (text <= 5 ? text : 2);
 }
@@ -70,12 +72,10 @@ std::size_t LeadingMarks(std::string_view line, std::size_t& at)
     }
 }
 
-// Whether the text after the line's marks opens a code fence or an HTML block, inside
-// which a line that looks like an item is none.
-bool OpensRawBlock(std::string_view line)
+// Whether the text after the line's marks, from at, opens a code fence or an HTML block,
+// inside which a line that looks like an item is none.
+bool OpensRawBlock(std::string_view line, std::size_t at)
 {
-    std::size_t at = 0;
-    LeadingMarks(line, at);
     const std::string_view rest = line.substr(at);
     return rest.starts_with("```") || rest.starts_with("~~~") || rest.starts_with("<");
 }
@@ -88,9 +88,11 @@ bool OpensRawBlock(std::string_view line)
 // still open (an item's lines are indented to its text). Once a code fence or an HTML
 // block may be open, items are no longer followed. An escaped "!", "[" or "]" counts for
 // nothing. Fails with OutlineTooDeep at the first line of the run that asks too much, or
-// at a line that opens more blocks than an outline may have levels.
-void CheckBrackets(std::string_view bytes)
+// at a line that opens more blocks than an outline may have levels. Gives the number of
+// list marks that open lines, which no count of the document's items exceeds.
+std::size_t CheckBrackets(std::string_view bytes)
 {
+    std::size_t listMarks = 0;
     std::int32_t runLine = 1;
     std::size_t runStart = 0;
     std::uint64_t openers = 0;
@@ -127,10 +129,12 @@ void CheckBrackets(std::string_view bytes)
         // A line of many marks opens as many blocks, each costing the parser on every
         // line after it; past the levels an outline may have, it goes no further.
         std::size_t text = 0;
-        if (LeadingMarks(line, text) > static_cast<std::size_t>(kMaxOutlineLevels))
+        const std::size_t marks = LeadingMarks(line, text);
+        if (marks > static_cast<std::size_t>(kMaxOutlineLevels))
             FailAt(lineNumber, FailureCode::OutlineTooDeep,
                    "more than " + std::to_string(kMaxOutlineLevels) + " levels");
-        if (OpensRawBlock(line))
+        listMarks += marks;
+        if (OpensRawBlock(line, text))
             followItems = false;
         const bool spacesOnly = line.substr(0, indent).find('\t') == std::string_view::npos;
         const std::size_t column = spacesOnly ? ItemTextColumn(line, indent) : 0;
@@ -150,24 +154,48 @@ void CheckBrackets(std::string_view bytes)
         start = end + 1;
     }
     endRun(bytes.size(), bytes.size(), lineNumber);
+    return listMarks;
 }
 
-struct NodeDeleter {
-    void operator()(cmark_node* node) const { cmark_node_free(node); }
-};
-struct IterDeleter {
-    void operator()(cmark_iter* iter) const { cmark_iter_free(iter); }
+// The parser's memory while a read runs on this thread: cmark's allocator takes no
+// argument to tell it.
+thread_local ParseArena* currentArena = nullptr;
+
+cmark_mem kArenaMemory = {
+    [](std::size_t count, std::size_t size) { return currentArena->AllocateZeroed(count, size); },
+    [](void* block, std::size_t size) { return currentArena->Reallocate(block, size); },
+    [](void* block) { currentArena->Free(block); },
 };
 
-// The text of the inlines below node: its text and code, a line break as a space.
-std::string TextOf(cmark_node* node)
+// Parses bytes into the tree of a document that lives in arena, which frees it.
+cmark_node* ParseInto(ParseArena& arena, std::string_view bytes)
 {
-    std::string text;
-    std::unique_ptr<cmark_iter, IterDeleter> iter(cmark_iter_new(node));
-    for (cmark_event_type event; (event = cmark_iter_next(iter.get())) != CMARK_EVENT_DONE;) {
-        if (event != CMARK_EVENT_ENTER)
-            continue;
-        cmark_node* inner = cmark_iter_get_node(iter.get());
+    struct Current {
+        explicit Current(ParseArena& arena) : before(std::exchange(currentArena, &arena)) {}
+        ~Current() { currentArena = before; }
+        ParseArena* before;
+    } current(arena);
+    cmark_parser* parser = cmark_parser_new_with_mem(CMARK_OPT_DEFAULT | CMARK_OPT_VALIDATE_UTF8, &kArenaMemory);
+    cmark_parser_feed(parser, bytes.data(), bytes.size());
+    return cmark_parser_finish(parser);
+}
+
+// The node after node in a pre-order walk of root's subtree, or null past its end: the
+// walk follows the tree's own links, so it costs no allocation.
+cmark_node* NextBelow(cmark_node* node, cmark_node* root)
+{
+    if (cmark_node* child = cmark_node_first_child(node))
+        return child;
+    for (; node != root; node = cmark_node_parent(node))
+        if (cmark_node* next = cmark_node_next(node))
+            return next;
+    return nullptr;
+}
+
+// Appends the text of the inlines below node: its text and code, a line break as a space.
+void AppendTextOf(cmark_node* node, std::string& text)
+{
+    for (cmark_node* inner = NextBelow(node, node); inner; inner = NextBelow(inner, node)) {
         switch (cmark_node_get_type(inner)) {
         case CMARK_NODE_TEXT:
         case CMARK_NODE_CODE:
@@ -180,38 +208,39 @@ std::string TextOf(cmark_node* node)
         default: break;
         }
     }
-    return text;
 }
 
 // The first link below node, or null.
 cmark_node* FirstLink(cmark_node* node)
 {
-    std::unique_ptr<cmark_iter, IterDeleter> iter(cmark_iter_new(node));
-    for (cmark_event_type event; (event = cmark_iter_next(iter.get())) != CMARK_EVENT_DONE;)
-        if (event == CMARK_EVENT_ENTER && cmark_node_get_type(cmark_iter_get_node(iter.get())) == CMARK_NODE_LINK)
-            return cmark_iter_get_node(iter.get());
+    for (cmark_node* inner = NextBelow(node, node); inner; inner = NextBelow(inner, node))
+        if (cmark_node_get_type(inner) == CMARK_NODE_LINK)
+            return inner;
     return nullptr;
 }
 
-OutlineItem ItemOf(cmark_node* listItem, std::int32_t depth)
+// Fills item, at the outline's end, from its list item.
+void ReadItem(cmark_node* listItem, OutlineItem& item)
 {
-    OutlineItem item;
-    item.depth = depth;
     item.line = cmark_node_get_start_line(listItem);
     cmark_node* paragraph = cmark_node_first_child(listItem);
     while (paragraph && cmark_node_get_type(paragraph) != CMARK_NODE_PARAGRAPH
            && cmark_node_get_type(paragraph) != CMARK_NODE_HEADING)
         paragraph = cmark_node_next(paragraph);
     if (!paragraph)
-        return item;
+        return;
     if (cmark_node* link = FirstLink(paragraph)) {
-        item.text = TextOf(link);
-        item.url = cmark_node_get_url(link) ? cmark_node_get_url(link) : "";
-        item.message = cmark_node_get_title(link) ? cmark_node_get_title(link) : "";
-    } else {
-        item.text = std::string(TrimWhitespace(TextOf(paragraph)));
+        AppendTextOf(link, item.text);
+        if (const char* url = cmark_node_get_url(link))
+            item.url = url;
+        if (const char* title = cmark_node_get_title(link))
+            item.message = title;
+        return;
     }
-    return item;
+    AppendTextOf(paragraph, item.text);
+    const std::string_view trimmed = TrimWhitespace(item.text);
+    if (trimmed.size() != item.text.size())
+        item.text = std::string(trimmed);
 }
 
 struct ListFrame {
@@ -231,14 +260,14 @@ void ReadList(cmark_node* list, std::int32_t depth, Outline& outline)
         }
         frame.next = cmark_node_next(listItem);
         const std::int32_t here = frame.depth;
-        outline.push_back(ItemOf(listItem, here));
-        // The lists in the item hold its children; they are read before the next item.
-        std::vector<cmark_node*> lists;
-        for (cmark_node* block = cmark_node_first_child(listItem); block; block = cmark_node_next(block))
+        OutlineItem& item = outline.emplace_back();
+        item.depth = here;
+        ReadItem(listItem, item);
+        // The lists in the item hold its children; they are read before the next item,
+        // the first of them first.
+        for (cmark_node* block = cmark_node_last_child(listItem); block; block = cmark_node_previous(block))
             if (cmark_node_get_type(block) == CMARK_NODE_LIST)
-                lists.push_back(block);
-        for (auto inner = lists.rbegin(); inner != lists.rend(); ++inner)
-            frames.push_back({cmark_node_first_child(*inner), here + 1});
+                frames.push_back({cmark_node_first_child(block), here + 1});
     }
 }
 
@@ -261,14 +290,15 @@ void AppendEscaped(std::string_view text, std::string_view special, std::string&
 
 Outline ReadMarkdownList(std::string_view bytes)
 {
-    CheckBrackets(bytes);
-    std::unique_ptr<cmark_node, NodeDeleter> document(
-        cmark_parse_document(bytes.data(), bytes.size(), CMARK_OPT_DEFAULT | CMARK_OPT_VALIDATE_UTF8));
+    const std::size_t mostItems = CheckBrackets(bytes);
+    ParseArena arena;
+    cmark_node* const document = ParseInto(arena, bytes);
     if (!document)
         FailAt(0, FailureCode::OutlineNotReadable);
     Outline outline;
+    outline.reserve(mostItems);
     bool sawList = false;
-    for (cmark_node* block = cmark_node_first_child(document.get()); block; block = cmark_node_next(block)) {
+    for (cmark_node* block = cmark_node_first_child(document); block; block = cmark_node_next(block)) {
         if (cmark_node_get_type(block) != CMARK_NODE_LIST)
             continue;
         sawList = true;
@@ -276,6 +306,7 @@ Outline ReadMarkdownList(std::string_view bytes)
     }
     if (!sawList)
         FailAt(0, FailureCode::OutlineHoldsNoList, "no list in the document");
+    ShrinkWhereOverReserved(outline);
     return outline;
 }
 

@@ -56,6 +56,14 @@ inline bool HasChildren(const Outline& outline, std::size_t at)
     return at + 1 < outline.size() && outline[at + 1].depth > outline[at].depth;
 }
 
+// For a reader that reserved room for the most items its file may hold: gives back the
+// room where that was more than twice the items read.
+inline void ShrinkWhereOverReserved(Outline& outline)
+{
+    if (outline.capacity() / 2 > outline.size())
+        outline.shrink_to_fit();
+}
+
 // Makes every text, URL, message and key fit a tree file, which holds any character but
 // TAB, CR and LF and the control characters that the code page has no byte for (most of
 // U+0080 to U+009F). Fails with TextNotUtf8 on the line of the first item with a field

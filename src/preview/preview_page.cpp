@@ -49,12 +49,57 @@ std::string EscapeHtml(std::string_view text)
     return escaped;
 }
 
+// The menu script's writer inside the page: each block of whole lines the export hands
+// its stream goes on, escaped for the page, as the page's own lines, so the script is
+// never held whole. The first failure of the page's stream is kept, and the rest of the
+// script dropped, for the page to tell at the script's line.
+class ScriptInPage final : public TextStream {
+public:
+    ScriptInPage(TextStream& page, std::int32_t line) : TextStream(StreamMode::Write), page_(page), line_(line) {}
+    ~ScriptInPage() override { AbandonIfOpen(); }
+
+    const FileError& PageFailure() const noexcept { return failure_; }
+
+protected:
+    std::size_t ReadBytes(char*, std::size_t) override { return 0; }
+    void WriteBytes(std::string_view bytes) override
+    {
+        if (failure_.number != 0 || bytes.empty())
+            return;
+        // A block ends with its last line's CR LF, which the page's line gives back.
+        if (bytes.ends_with("\r\n"))
+            bytes.remove_suffix(2);
+        escaped_.clear();
+        AppendScriptForPage(bytes, escaped_);
+        try {
+            page_.WriteLine(escaped_);
+        } catch (...) {
+            failure_ = CaughtFailure(line_);
+        }
+    }
+    void Commit() override { std::string().swap(escaped_); }
+    void Abandon() noexcept override { std::string().swap(escaped_); }
+
+private:
+    TextStream& page_;
+    std::int32_t line_;
+    FileError failure_;
+    std::string escaped_;
+};
+
+void RestoreEncoding(TextStream& stream, TextEncoding encoding) noexcept
+{
+    try {
+        stream.SetEncoding(encoding);
+    } catch (...) {
+        // Closed meanwhile: nothing is left to give back.
+    }
+}
+
 } // namespace
 
-std::string ScriptForPage(std::string_view script)
+void AppendScriptForPage(std::string_view script, std::string& out)
 {
-    std::string out;
-    out.reserve(script.size());
     for (std::size_t i = 0; i < script.size(); ++i) {
         out += script[i];
         if (script[i] != '<')
@@ -64,23 +109,19 @@ std::string ScriptForPage(std::string_view script)
         else if (script.substr(i + 1, 3) == "!--")
             out += '\\';
     }
+}
+
+std::string ScriptForPage(std::string_view script)
+{
+    std::string out;
+    out.reserve(script.size());
+    AppendScriptForPage(script, out);
     return out;
 }
 
 std::int32_t WritePreviewPage(const TreeControl& tree, std::string_view title, TextStream& stream, FileError* error)
 {
     FileError first;
-    // The UTF-8 script, as the export writes it for pages served as UTF-8: the page is one.
-    std::string script;
-    {
-        const std::unique_ptr<TextStream> memory = MemoryWriter(script);
-        if (WriteMenuScript(tree, *memory, &first, MenuEncoding::Utf8) != 0) {
-            if (error)
-                *error = first;
-            return first.number;
-        }
-        memory->Close();
-    }
     const std::string heading = EscapeHtml("Menu preview: " + std::string(title));
     const TextEncoding streamEncoding = stream.Encoding();
     std::int32_t lineNumber = 0;
@@ -124,15 +165,33 @@ std::int32_t WritePreviewPage(const TreeControl& tree, std::string_view title, T
     write("<main><ul id=\"menu\" role=\"tree\" aria-label=\"Menu\"></ul></main>");
     write("<p id=\"status\" role=\"status\" dir=\"auto\">Point at an entry to see its message.</p>");
     write("<script>");
-    write(ScriptForPage(script));
+    // The UTF-8 script, as the export writes it for pages served as UTF-8: the page is one.
+    // It ends with a line of its own, as the script held whole ended with one.
+    ++lineNumber;
+    {
+        ScriptInPage script(stream, lineNumber);
+        FileError scriptFailure;
+        if (WriteMenuScript(tree, script, &scriptFailure, MenuEncoding::Utf8) != 0) {
+            RestoreEncoding(stream, streamEncoding);
+            if (error)
+                *error = scriptFailure;
+            return scriptFailure.number;
+        }
+        try {
+            script.Close();
+        } catch (...) {
+            if (first.number == 0)
+                first = CaughtFailure(lineNumber);
+        }
+        if (first.number == 0 && script.PageFailure().number != 0)
+            first = script.PageFailure();
+    }
+    --lineNumber;
+    write("");
     write("</script>");
     write("</body>");
     write("</html>");
-    try {
-        stream.SetEncoding(streamEncoding);
-    } catch (...) {
-        // Closed meanwhile: nothing is left to give back.
-    }
+    RestoreEncoding(stream, streamEncoding);
     if (error)
         *error = first;
     return first.number;

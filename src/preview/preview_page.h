@@ -29,5 +29,7 @@ std::int32_t WritePreviewPage(const TreeControl& tree, std::string_view title, T
 // written "<\/" and every "<!--" written "<\!--", which a script string reads as the
 // same characters but the HTML parser no longer takes for the end of the script.
 std::string ScriptForPage(std::string_view script);
+// The same, appended to out.
+void AppendScriptForPage(std::string_view script, std::string& out);
 
 } // namespace ramure

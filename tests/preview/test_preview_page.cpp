@@ -156,6 +156,27 @@ private slots:
             QVERIFY2(!page.contains(outside), outside);
     }
 
+    // A script of many blocks goes into the page whole and escaped, right after the
+    // "<script>" line and followed by a line of its own, as one held whole would.
+    void holdsALargeScriptWhole()
+    {
+        TreeControl tree;
+        Node folder;
+        for (int i = 0; i < 40000; ++i) {
+            const std::string key = "p" + std::to_string(i) + ".html?a=</x>_<!-- " + std::to_string(i) + " ";
+            const std::string text = "Entry </script> " + std::to_string(i);
+            const Node node = i % 10 == 0 ? tree.Nodes().Add({}, {}, key, text)
+                                          : tree.Nodes().Add(folder, RelationshipChild, key, text);
+            if (i % 10 == 0)
+                folder = node;
+        }
+        const std::string script = ExportOf(tree, MenuEncoding::Utf8);
+        QVERIFY(script.size() > 4 * (std::size_t{1} << 20));
+        const std::string page = PageOf(tree);
+        const std::string expected = "<script>\r\n" + ScriptForPage(script) + "\r\n</script>\r\n</body>\r\n</html>\r\n";
+        QVERIFY(page.ends_with(expected));
+    }
+
     void showsTheMenuInABrowser_data()
     {
         QTest::addColumn<QByteArray>("treeFile");
