@@ -119,6 +119,34 @@ bool TextStream::AtEndOfStream()
     return blockStart_ == blockEnd_ && !FillBuffer();
 }
 
+std::size_t TextStream::ReadSome(std::string& bytes, std::size_t most)
+{
+    RequireOpen(StreamMode::Read);
+    const std::size_t start = bytes.size();
+    const std::size_t buffered = std::min(blockEnd_ - blockStart_, most);
+    if (buffered > 0)
+        bytes.append(block_.get() + blockStart_, buffered);
+    blockStart_ += buffered;
+    // Straight into bytes, without the block between: all that is left at once where the
+    // source tells its size, else a block at a time.
+    const std::size_t step = std::max(kBlockSize, BytesLeftHint() + 1);
+    while (bytes.size() - start < most) {
+        const std::size_t before = bytes.size();
+        bytes.resize(before + std::min(most - (before - start), step));
+        std::size_t count = 0;
+        try {
+            count = ReadBytes(bytes.data() + before, bytes.size() - before);
+        } catch (...) {
+            bytes.resize(before);
+            throw;
+        }
+        bytes.resize(before + count);
+        if (count == 0)
+            break;
+    }
+    return bytes.size() - start;
+}
+
 std::string TextStream::ReadLine()
 {
     std::string line;
@@ -343,6 +371,14 @@ protected:
         if (count < size && std::ferror(file_))
             Fail(FailureCode::CannotRead, Quote(path_.string()) + ": " + Reason(errno));
         return count;
+    }
+    std::size_t BytesLeftHint() noexcept override
+    {
+        struct stat status;
+        const long at = std::ftell(file_);
+        if (at < 0 || ::fstat(::fileno(file_), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < at)
+            return 0;
+        return static_cast<std::size_t>(status.st_size - at);
     }
     void WriteBytes(std::string_view) override {}
 
@@ -684,6 +720,7 @@ protected:
         return count;
     }
     void WriteBytes(std::string_view bytes) override { bytes_ += bytes; }
+    std::size_t BytesLeftHint() noexcept override { return bytes_.size() - offset_; }
     void Commit() override
     {
         if (target_)
