@@ -171,6 +171,23 @@ void CatTreeThenMenu(benchmark::State& state)
 }
 BENCHMARK(CatTreeThenMenu)->Apply(AllSizes);
 
+// `cp TREE.tv a; cp MENU.txt b; sync a b`: the two files copied and on disk, as the
+// export leaves its script: what ramure-cli export is held against.
+void CopyTreeAndMenuWithSync(benchmark::State& state)
+{
+    const std::string path = TreeFileFor(state.range(0));
+    const std::string menu = MenuFileFor(state.range(0));
+    const std::string a = OutputPath("cp_" + std::to_string(state.range(0)) + ".a");
+    const std::string b = OutputPath("cp_" + std::to_string(state.range(0)) + ".b");
+    for (auto _ : state) {
+        Run(state, {"cp", path, a});
+        Run(state, {"cp", menu, b});
+        Run(state, {"sync", a, b});
+    }
+    PerNode(state, state.range(0), FileSize(path) + FileSize(menu));
+}
+BENCHMARK(CopyTreeAndMenuWithSync)->Apply(AllSizes);
+
 } // namespace
 
 BENCHMARK_MAIN();

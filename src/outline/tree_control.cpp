@@ -854,9 +854,8 @@ void NodeLoader::AddRoot(std::string_view key, std::uint32_t keyHash, std::strin
     AddUnder(kNoSlot, key, keyHash, text, image, selectedImage);
 }
 
-void NodeLoader::AddChild(std::string_view parentKey, std::uint32_t parentHash, std::string_view key,
-                          std::uint32_t keyHash, std::string_view text, std::int32_t image,
-                          std::int32_t selectedImage)
+void NodeLoader::AddChild(std::string_view parentKey, std::string_view key, std::uint32_t keyHash,
+                          std::string_view text, std::int32_t image, std::int32_t selectedImage)
 {
     std::uint32_t parent = kNoSlot;
     if (!parentKey.empty() && last_ != kNoSlot) {
@@ -868,7 +867,7 @@ void NodeLoader::AddChild(std::string_view parentKey, std::uint32_t parentHash, 
             parent = up;
     }
     if (parent == kNoSlot && !parentKey.empty())
-        parent = store_.SlotOfKey(parentKey, parentHash);
+        parent = store_.SlotOfKey(parentKey);
     if (parent == kNoSlot)
         Fail(FailureCode::RelativeNotFound, Quote(parentKey));
     AddUnder(parent, key, keyHash, text, image, selectedImage);

@@ -208,12 +208,13 @@ public:
     // Fails with std::bad_alloc only.
     static std::uint32_t HashOfKey(std::string_view key);
     // Adds a node after the last root, or as the last child of the node whose key is
-    // parentKey. Fails and adds nothing as Add does: RelativeNotFound when no node has
-    // parentKey (or it is empty), KeyInUse, TreeTooLarge.
+    // parentKey, which is hashed only where it is neither of the two found first. Fails
+    // and adds nothing as Add does: RelativeNotFound when no node has parentKey (or it is
+    // empty), KeyInUse, TreeTooLarge.
     void AddRoot(std::string_view key, std::uint32_t keyHash, std::string_view text, std::int32_t image,
                  std::int32_t selectedImage);
-    void AddChild(std::string_view parentKey, std::uint32_t parentHash, std::string_view key, std::uint32_t keyHash,
-                  std::string_view text, std::int32_t image, std::int32_t selectedImage);
+    void AddChild(std::string_view parentKey, std::string_view key, std::uint32_t keyHash, std::string_view text,
+                  std::int32_t image, std::int32_t selectedImage);
     // Makes room for nodes more at once, as many as a load expects: the key table then
     // files each key once instead of again at every growth. More may still come.
     void Expect(std::size_t nodes);

@@ -66,8 +66,7 @@ void LinkRun(NodeLoader& loader, std::span<const LineFields> run, std::int32_t& 
             if (line.root)
                 loader.AddRoot(line.key, line.keyHash, line.text, line.image, line.selectedImage);
             else
-                loader.AddChild(line.parentKey, line.parentHash, line.key, line.keyHash, line.text, line.image,
-                                line.selectedImage);
+                loader.AddChild(line.parentKey, line.key, line.keyHash, line.text, line.image, line.selectedImage);
         } catch (const Failure& failure) {
             if (failure.Number() == static_cast<std::int32_t>(FailureCode::RelativeNotFound))
                 Fail(FailureCode::UnknownParent, Quote(line.parentKey, kFieldShown));
@@ -267,7 +266,12 @@ std::int32_t LoadTreeFrom(TreeControl& tree, TextStream& stream, FileError* erro
 
         NodeLoader loader(nodes);
         const LoadSharing sharing = CurrentLoadSharing();
-        const std::size_t window = std::max<std::size_t>(sharing.windowBytes, 1);
+        // A file one thread takes apart is read in small windows, whose room is made once
+        // and taken again: a fresh page is dear, and a small file pays for every one.
+        constexpr std::size_t kWindowAlone = std::size_t{256} << 10;
+        const bool alone = stream.BytesLeft() < 2 * sharing.bytesPerThread;
+        const std::size_t window = std::max<std::size_t>(alone ? std::min(sharing.windowBytes, kWindowAlone)
+                                                               : sharing.windowBytes, 1);
         const auto link = [&](std::span<const LineFields> run, std::int32_t& line) { LinkRun(loader, run, line); };
         // The file a window of bytes at a time, its whole lines taken apart on several
         // threads and linked here, line after line; a line cut by the window's end waits

@@ -76,8 +76,6 @@ LineFields FieldsOf(std::string_view line)
     fields.selectedImage = ImageNumber(selectedField, "selected image");
     if (fields.root)
         fields.parentKey = {};
-    else
-        fields.parentHash = NodeLoader::HashOfKey(fields.parentKey);
     fields.keyHash = NodeLoader::HashOfKey(fields.key);
     return fields;
 }
@@ -223,11 +221,17 @@ private:
     std::vector<std::thread> threads_;
 };
 
+// The bytes of a run on one thread: its fields stay below the size the allocator maps
+// on its own, and so come back from the memory the run before freed.
+constexpr std::size_t kRunAloneBytes = std::size_t{64} << 10;
+
 // The threads that pay for bytes: one for every bytesPerThread, within the machine.
 unsigned ThreadsFor(std::size_t bytes, const LoadSharing& sharing)
 {
-    unsigned most = sharing.threads != 0 ? sharing.threads : std::max(std::thread::hardware_concurrency(), 1u);
     const std::size_t paying = bytes / std::max<std::size_t>(sharing.bytesPerThread, 1);
+    if (paying <= 1)
+        return 1; // without asking the machine, which reads a file
+    const unsigned most = sharing.threads != 0 ? sharing.threads : std::max(std::thread::hardware_concurrency(), 1u);
     return static_cast<unsigned>(std::clamp<std::size_t>(paying, 1, most));
 }
 
@@ -237,11 +241,14 @@ void TakeLinesApart(std::string_view bytes, TextEncoding encoding, const LoadSha
                     std::int32_t& lineNumber,
                     const std::function<void(std::span<const LineFields>, std::int32_t& lineNumber)>& link)
 {
-    const std::vector<std::string_view> pieces = RunsOf(bytes, std::max<std::size_t>(sharing.runBytes, 1));
+    // On one thread a run is linked as soon as it is taken apart: small runs then keep the
+    // fields in memory the allocator hands out again, run after run.
+    const unsigned threads = ThreadsFor(bytes.size(), sharing);
+    const std::size_t runBytes = threads > 1 ? sharing.runBytes : std::min(sharing.runBytes, kRunAloneBytes);
+    const std::vector<std::string_view> pieces = RunsOf(bytes, std::max<std::size_t>(runBytes, 1));
     std::vector<Run> runs(pieces.size());
     for (std::size_t i = 0; i < pieces.size(); ++i)
         runs[i].bytes = pieces[i];
-    const auto threads = static_cast<unsigned>(std::min<std::size_t>(ThreadsFor(bytes.size(), sharing), runs.size()));
     RunWorkers workers(runs, encoding, threads);
     for (std::size_t i = 0; i < runs.size(); ++i) {
         Run& run = workers.Await(i);

@@ -38,7 +38,6 @@ struct LineFields {
     std::string_view text;
     std::string_view parentKey; // empty for a root
     std::string_view key;
-    std::uint32_t parentHash = 0;
     std::uint32_t keyHash = 0;
     std::int32_t image = 0;
     std::int32_t selectedImage = 0;
