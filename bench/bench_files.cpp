@@ -57,6 +57,15 @@ void LoadTreeIn(benchmark::State& state, OutlineWords language)
 }
 void LoadTree(benchmark::State& state) { LoadTreeIn(state, OutlineWords::CodePage); }
 BENCHMARK(LoadTree)->Apply(AllSizes);
+// The same load with its lines taken apart on the calling thread alone: what the
+// threads of the load are held against.
+void LoadTreeOnOneThread(benchmark::State& state)
+{
+    MOD_tv::SetLoadSharing({.threads = 1});
+    LoadTreeIn(state, OutlineWords::CodePage);
+    MOD_tv::SetLoadSharing({});
+}
+BENCHMARK(LoadTreeOnOneThread)->Apply(AllSizes);
 void LoadUtf8Tree(benchmark::State& state) { LoadTreeIn(state, OutlineWords::BeyondCodePage); }
 BENCHMARK(LoadUtf8Tree)->Apply(AllSizes);
 

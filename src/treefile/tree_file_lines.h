@@ -28,9 +28,10 @@ struct LoadSharing {
     std::size_t bytesPerThread = std::size_t{2} << 20;
     // The bytes of a run: a run is the share one thread takes at a time.
     std::size_t runBytes = std::size_t{512} << 10;
-    // The bytes a load reads at a time: enough for every thread to take a few runs,
-    // little beside the tree it builds (a whole file of 117 MB took 38 MiB more).
-    std::size_t windowBytes = std::size_t{32} << 20;
+    // The bytes a load reads at a time: a run or two for every thread, little beside
+    // the tree it builds. At 1,000,000 nodes the peak is 201 MiB (185 MiB on one
+    // thread), the whole file at once took 238 MiB, and 32 MiB windows 240 MiB, no faster.
+    std::size_t windowBytes = std::size_t{8} << 20;
 };
 
 // A line taken apart: texts in UTF-8, images read, keys hashed for the key table.
