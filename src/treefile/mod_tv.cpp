@@ -298,15 +298,13 @@ std::int32_t LoadTreeFrom(TreeControl& tree, TextStream& stream, FileError* erro
             if (whole == 0 && !atEnd)
                 continue; // a line longer than the window
             const std::string_view lines = std::string_view(bytes).substr(0, whole);
-            if (first && !atEnd) {
-                // Room for the nodes of a file as dense as its first window, though no denser
-                // than a line of 16 bytes: a file of blank lines stops at its first.
-                const auto ends = std::min(static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n')),
-                                           lines.size() / 16);
-                const double left = static_cast<double>(stream.BytesLeft()) / static_cast<double>(lines.size());
-                loader.Expect(static_cast<std::size_t>(static_cast<double>(ends) * (1 + std::min(left, 1e4))));
-            }
             TakeLinesApart(lines, stream.Encoding(), sharing, lineNumber, link);
+            if (first && !atEnd) {
+                // Room for the nodes of a file as dense as its first window, made once that
+                // window is in: a file that fails at its start reserves nothing.
+                const double left = static_cast<double>(stream.BytesLeft()) / static_cast<double>(lines.size());
+                loader.Expect(static_cast<std::size_t>(static_cast<double>(lineNumber) * std::min(left, 1e4)));
+            }
             if (atEnd)
                 break;
             bytes.erase(0, whole);
