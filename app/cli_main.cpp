@@ -467,20 +467,10 @@ struct CheckSettings {
     OnlineOptions onlineOptions;
 };
 
-// The node count, root count and depth of the summary line. The walk's depth counter,
-// summed over the steps, is the level of each node.
+// The node count, root count and depth of the summary line; the load has counted the depth.
 OutlineFigures FiguresOf(TreeControl& tree)
 {
-    std::int32_t level = 1;
-    std::int32_t depth = 0;
-    Node current = tree.Nodes().First();
-    while (!current.IsEmpty()) {
-        depth = std::max(depth, level);
-        std::int32_t step = 0;
-        current = NextInPreOrder(current, step);
-        level += step;
-    }
-    return {tree.Nodes().Count(), tree.Nodes().RootCount(), depth};
+    return {tree.Nodes().Count(), tree.Nodes().RootCount(), tree.Nodes().Depth()};
 }
 
 // Merges the online problems into the others, keeping the order of the lines.

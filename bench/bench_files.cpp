@@ -57,6 +57,15 @@ void LoadTreeIn(benchmark::State& state, OutlineWords language)
 }
 void LoadTree(benchmark::State& state) { LoadTreeIn(state, OutlineWords::CodePage); }
 BENCHMARK(LoadTree)->Apply(AllSizes);
+// The same load with its lines taken apart on the calling thread alone: what the
+// threads of the load are held against.
+void LoadTreeOnOneThread(benchmark::State& state)
+{
+    MOD_tv::SetLoadSharing({.threads = 1});
+    LoadTreeIn(state, OutlineWords::CodePage);
+    MOD_tv::SetLoadSharing({});
+}
+BENCHMARK(LoadTreeOnOneThread)->Apply(AllSizes);
 void LoadUtf8Tree(benchmark::State& state) { LoadTreeIn(state, OutlineWords::BeyondCodePage); }
 BENCHMARK(LoadUtf8Tree)->Apply(AllSizes);
 
@@ -170,6 +179,23 @@ void CatTreeThenMenu(benchmark::State& state)
     PerNode(state, state.range(0), FileSize(path) + FileSize(menu));
 }
 BENCHMARK(CatTreeThenMenu)->Apply(AllSizes);
+
+// `cp TREE.tv a; cp MENU.txt b; sync a b`: the two files copied and on disk, as the
+// export leaves its script: what ramure-cli export is held against.
+void CopyTreeAndMenuWithSync(benchmark::State& state)
+{
+    const std::string path = TreeFileFor(state.range(0));
+    const std::string menu = MenuFileFor(state.range(0));
+    const std::string a = OutputPath("cp_" + std::to_string(state.range(0)) + ".a");
+    const std::string b = OutputPath("cp_" + std::to_string(state.range(0)) + ".b");
+    for (auto _ : state) {
+        Run(state, {"cp", path, a});
+        Run(state, {"cp", menu, b});
+        Run(state, {"sync", a, b});
+    }
+    PerNode(state, state.range(0), FileSize(path) + FileSize(menu));
+}
+BENCHMARK(CopyTreeAndMenuWithSync)->Apply(AllSizes);
 
 } // namespace
 

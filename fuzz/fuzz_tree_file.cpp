@@ -3,6 +3,8 @@
 // leaves a consistent tree; a tree that loaded saves to bytes that load to the same tree
 // again (or, where two keys meet in the file, refuses to save), with the mark exactly
 // when the code page cannot hold the tree, and exports to the same menu script every time.
+// A load on several threads, in runs and windows of a few bytes, gives the same tree and
+// the same failure at the same line as the load on one.
 
 #include "export/menu_script.h"
 #include "files/fichiers.h"
@@ -25,6 +27,9 @@ namespace {
 std::int32_t Number(FailureCode code) { return static_cast<std::int32_t>(code); }
 
 constexpr std::string_view kMark = "\xEF\xBB\xBF";
+
+// One thread, one run, one window.
+const MOD_tv::LoadSharing kOneThread{1, SIZE_MAX, SIZE_MAX, SIZE_MAX};
 
 std::size_t CountLineEnds(const std::string& bytes)
 {
@@ -94,6 +99,18 @@ void CheckTreeFile(const std::string& bytes)
     RAMURE_REQUIRE(loaded == error.number);
     RAMURE_REQUIRE_CONSISTENT(tree);
     CheckIndexesFollowTheLines(tree, lines, utf8);
+    {
+        const std::size_t run = 1 + bytes.size() % 13;
+        MOD_tv::SetLoadSharing({2, 1, run, run + bytes.size() % 29});
+        TreeControl shared;
+        FileError sharedError;
+        const std::int32_t sharedLoaded = MOD_tv::LoadTreeFrom(shared, *MemoryReader(bytes), &sharedError);
+        MOD_tv::SetLoadSharing(kOneThread);
+        RAMURE_REQUIRE(sharedLoaded == loaded && sharedError.line == error.line);
+        RAMURE_REQUIRE(sharedError.description == error.description);
+        RAMURE_REQUIRE_CONSISTENT(shared);
+        RAMURE_REQUIRE(Records(shared) == Records(tree));
+    }
 
     if (loaded != 0) {
         // A failure names its line; every line before it made its node.
@@ -139,6 +156,7 @@ void CheckTreeFile(const std::string& bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    MOD_tv::SetLoadSharing(kOneThread);
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     CheckTreeFile(bytes);
     if (!bytes.starts_with(kMark))

@@ -81,6 +81,17 @@ public:
         --size_;
     }
 
+    // Makes room for count entries in all, so that adding them never grows the table:
+    // a load knows its number of lines, and each growth files every entry anew.
+    void Reserve(std::size_t count)
+    {
+        std::size_t wanted = 16;
+        while (wanted < count * 2)
+            wanted *= 2;
+        if (wanted > entries_.size())
+            Rehash(wanted);
+    }
+
     // Starts fetching the place of hash, for a loop that will look there soon.
     void Prefetch(std::uint32_t hash) const noexcept
     {
@@ -111,9 +122,11 @@ private:
         entries_[i] = Entry{slot, hash};
     }
 
-    void Grow()
+    void Grow() { Rehash(entries_.empty() ? 16 : entries_.size() * 2); }
+
+    void Rehash(std::size_t size)
     {
-        Entries old(entries_.empty() ? 16 : entries_.size() * 2);
+        Entries old(size);
         old.swap(entries_);
         mask_ = entries_.size() - 1;
         for (std::size_t i = 0; i < old.size(); ++i) {

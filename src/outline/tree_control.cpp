@@ -98,6 +98,12 @@ struct TreeStore : std::enable_shared_from_this<TreeStore> {
     std::vector<TreeObserver*> observers;
     int bulkDepth = 0;
     std::vector<std::uint32_t> walkOrder; // PreOrder's
+    // The number of levels while known: a load counts it, other changes forget it.
+    std::int32_t depth = 0;
+    bool depthKnown = true;
+
+    // True when a change is to be told: only then is a handle worth making for it.
+    bool Telling() const noexcept { return bulkDepth == 0 && !observers.empty(); }
 
     Node Handle(std::uint32_t slot)
     {
@@ -203,6 +209,24 @@ struct TreeStore : std::enable_shared_from_this<TreeStore> {
         byIndex.clear();
         roots.clear();
         strings.Clear();
+        depth = 0;
+        depthKnown = true;
+    }
+
+    // The number of levels by a walk of the whole tree: the walk's depth counter, summed
+    // over the steps, is the level of each node.
+    std::int32_t WalkDepth()
+    {
+        std::int32_t level = 1;
+        std::int32_t deepest = 0;
+        for (std::uint32_t slot = roots.empty() ? kNoSlot : roots.front(); slot != kNoSlot;) {
+            deepest = std::max(deepest, level);
+            std::int32_t step = 0;
+            std::uint32_t from = slot;
+            slot = NextInPreOrder(from, step);
+            level += step;
+        }
+        return deepest;
     }
 
     // Takes a node out of its siblings and closes the gap in their rows.
@@ -529,8 +553,10 @@ Node NodeCollection::AddAt(const Relative& relative, std::optional<std::int32_t>
         throw;
     }
 
-    Node parentHandle = store.Handle(parent);
-    store.Tell([&](TreeObserver& o) { o.NodeAboutToBeAdded(parentHandle, row); });
+    if (store.Telling()) {
+        const Node parentHandle = store.Handle(parent);
+        store.Tell([&](TreeObserver& o) { o.NodeAboutToBeAdded(parentHandle, row); });
+    }
 
     const std::uint32_t slot = store.NewSlot();
     NodeData& data = store.slots[slot];
@@ -543,6 +569,10 @@ Node NodeCollection::AddAt(const Relative& relative, std::optional<std::int32_t>
     store.indexOf[slot] = static_cast<std::int32_t>(store.byIndex.size());
     store.Attach(slot, parent, row);
     store.IndexKey(slot, hash);
+    if (parent == kNoSlot)
+        store.depth = std::max(store.depth, 1);
+    else
+        store.depthKnown = false;
 
     Node added = store.Handle(slot);
     store.Tell([&](TreeObserver& o) { o.NodeAdded(added); });
@@ -587,6 +617,7 @@ void NodeCollection::Remove(std::int32_t index)
 
     store.CloseIndexGaps(lowest);
     store.CompactStringsIfWorth();
+    store.depthKnown = false;
 
     store.Tell([](TreeObserver& o) { o.NodeRemoved(); });
     if (store.selected == kNoSlot && selectedBefore != kNoSlot)
@@ -637,6 +668,7 @@ Node NodeCollection::Move(std::int32_t index, const Node& parent, std::optional<
             store.dropHighlight = kNoSlot;
     }
     store.CloseIndexGaps(lowest);
+    store.depthKnown = false;
     for (const std::uint32_t slot : order) {
         store.byIndex.push_back(slot);
         store.indexOf[slot] = static_cast<std::int32_t>(store.byIndex.size());
@@ -758,6 +790,16 @@ std::int32_t NodeCollection::RootCount() const noexcept
     return static_cast<std::int32_t>(store_->roots.size());
 }
 
+std::int32_t NodeCollection::Depth() const
+{
+    TreeStore& store = *store_;
+    if (!store.depthKnown) {
+        store.depth = store.WalkDepth();
+        store.depthKnown = true;
+    }
+    return store.depth;
+}
+
 Node NodeCollection::First() const { return store_->roots.empty() ? Node() : store_->Handle(store_->roots.front()); }
 
 Node NodeCollection::RootAt(std::int32_t row) const
@@ -765,6 +807,109 @@ Node NodeCollection::RootAt(std::int32_t row) const
     if (row < 0 || static_cast<std::size_t>(row) >= store_->roots.size())
         Fail(FailureCode::IndexOutOfRange);
     return store_->Handle(store_->roots[static_cast<std::size_t>(row)]);
+}
+
+// ---- NodeLoader --------------------------------------------------------------
+
+NodeLoader::NodeLoader(NodeCollection& nodes)
+    : store_(*nodes.store_), counting_(store_.byIndex.empty()), last_(kNoSlot)
+{
+    store_.Tell([](TreeObserver& o) { o.BulkChangeBegun(); });
+    ++store_.bulkDepth;
+}
+
+void NodeLoader::Expect(std::size_t nodes)
+{
+    try {
+        const std::size_t total = store_.byIndex.size() + nodes;
+        store_.byKey.Reserve(total);
+        store_.byIndex.reserve(total);
+        store_.indexOf.reserve(std::max<std::size_t>(store_.slots.size(), total));
+        if (counting_)
+            levels_.reserve(std::max<std::size_t>(store_.slots.size(), total) + 1);
+    } catch (const std::bad_alloc&) {
+        // The room comes node by node then.
+    }
+}
+
+NodeLoader::~NodeLoader()
+{
+    if (counting_) {
+        store_.depth = depth_;
+        store_.depthKnown = true;
+    } else {
+        store_.depthKnown = false;
+    }
+    --store_.bulkDepth;
+    store_.Tell([](TreeObserver& o) { o.BulkChangeEnded(); });
+}
+
+std::uint32_t NodeLoader::HashOfKey(std::string_view key) { return key.empty() ? 0 : KeyTable::Hash(key); }
+
+void NodeLoader::PrefetchKey(std::uint32_t keyHash) const noexcept { store_.byKey.Prefetch(keyHash); }
+
+void NodeLoader::AddRoot(std::string_view key, std::uint32_t keyHash, std::string_view text, std::int32_t image,
+                         std::int32_t selectedImage)
+{
+    AddUnder(kNoSlot, key, keyHash, text, image, selectedImage);
+}
+
+void NodeLoader::AddChild(std::string_view parentKey, std::string_view key, std::uint32_t keyHash,
+                          std::string_view text, std::int32_t image, std::int32_t selectedImage)
+{
+    std::uint32_t parent = kNoSlot;
+    if (!parentKey.empty() && last_ != kNoSlot) {
+        // A child of the node before, or a sibling of it.
+        if (store_.slots[last_].key.View() == parentKey)
+            parent = last_;
+        else if (const std::uint32_t up = store_.slots[last_].parent;
+                 up != kNoSlot && store_.slots[up].key.View() == parentKey)
+            parent = up;
+    }
+    if (parent == kNoSlot && !parentKey.empty())
+        parent = store_.SlotOfKey(parentKey);
+    if (parent == kNoSlot)
+        Fail(FailureCode::RelativeNotFound, Quote(parentKey));
+    AddUnder(parent, key, keyHash, text, image, selectedImage);
+}
+
+void NodeLoader::AddUnder(std::uint32_t parent, std::string_view key, std::uint32_t keyHash, std::string_view text,
+                          std::int32_t image, std::int32_t selectedImage)
+{
+    TreeStore& store = store_;
+    if (!key.empty() && store.SlotOfKey(key, keyHash) != kNoSlot)
+        Fail(FailureCode::KeyInUse, Quote(key));
+    if (store.byIndex.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+        Fail(FailureCode::TreeTooLarge);
+    const StringArena::Stored storedText = store.strings.Store(text);
+    StringArena::Stored storedKey;
+    try {
+        storedKey = store.strings.Store(key);
+        // A new slot is a free one or the next: its level has a place.
+        if (counting_ && levels_.size() <= store.slots.size())
+            levels_.resize(static_cast<std::size_t>(store.slots.size()) + 1);
+    } catch (...) {
+        store.strings.Drop(storedText);
+        throw;
+    }
+    // From here on only the growth of the store's vectors may fail, as in Add.
+    const std::uint32_t slot = store.NewSlot();
+    NodeData& data = store.slots[slot];
+    data.text = storedText;
+    data.key = storedKey;
+    data.image = image;
+    data.selectedImage = selectedImage;
+    data.alive = true;
+    store.byIndex.push_back(slot);
+    store.indexOf[slot] = static_cast<std::int32_t>(store.byIndex.size());
+    store.Attach(slot, parent, store.RowFor(parent, std::nullopt));
+    store.IndexKey(slot, keyHash);
+    last_ = slot;
+    if (counting_) {
+        const std::int32_t level = parent == kNoSlot ? 1 : levels_[parent] + 1;
+        levels_[slot] = level;
+        depth_ = std::max(depth_, level);
+    }
 }
 
 // ---- TreeControl -------------------------------------------------------------

@@ -176,15 +176,60 @@ public:
     // IndexOutOfRange outside 0 to RootCount - 1.
     std::int32_t RootCount() const noexcept;
     Node RootAt(std::int32_t row) const;
+    // The number of levels, a root being on level 1; 0 for an empty tree. A load leaves
+    // it known; after any other change it takes one walk, kept until the next change.
+    std::int32_t Depth() const;
 
 private:
     friend class TreeControl;
+    friend class NodeLoader;
     explicit NodeCollection(std::shared_ptr<TreeStore> store) : store_(std::move(store)) {}
     // Add, at row when one is given, else at the end of the new siblings.
     Node AddAt(const Relative& relative, std::optional<std::int32_t> relationship, std::optional<std::int32_t> row,
                std::string_view key, std::string_view text, std::optional<std::int32_t> image,
                std::optional<std::int32_t> selectedImage);
     std::shared_ptr<TreeStore> store_;
+};
+
+// Adds the nodes of a load one line after another, which Add would do too, but the way a
+// large file wants: no handle is made for a node, the keys come with their hashes
+// (HashOfKey, made beforehand, on any thread), and a parent is looked for first in the
+// node added last and its parent, which a file in pre-order names nearly always. The
+// depth of the nodes added is counted on the way, so Depth needs no walk after a load.
+// Observers hear one bulk change for the loader's whole life.
+class NodeLoader {
+public:
+    explicit NodeLoader(NodeCollection& nodes);
+    ~NodeLoader();
+    NodeLoader(const NodeLoader&) = delete;
+    NodeLoader& operator=(const NodeLoader&) = delete;
+
+    // The hash the loader wants of a key, 0 for the empty key; any thread may make it.
+    // Fails with std::bad_alloc only.
+    static std::uint32_t HashOfKey(std::string_view key);
+    // Adds a node after the last root, or as the last child of the node whose key is
+    // parentKey, which is hashed only where it is neither of the two found first. Fails
+    // and adds nothing as Add does: RelativeNotFound when no node has parentKey (or it is
+    // empty), KeyInUse, TreeTooLarge.
+    void AddRoot(std::string_view key, std::uint32_t keyHash, std::string_view text, std::int32_t image,
+                 std::int32_t selectedImage);
+    void AddChild(std::string_view parentKey, std::string_view key, std::uint32_t keyHash, std::string_view text,
+                  std::int32_t image, std::int32_t selectedImage);
+    // Makes room for nodes more at once, as many as a load expects: the key table then
+    // files each key once instead of again at every growth. More may still come.
+    void Expect(std::size_t nodes);
+    // Starts fetching the place of a key to be added soon: in a large tree it is a cache miss.
+    void PrefetchKey(std::uint32_t keyHash) const noexcept;
+
+private:
+    void AddUnder(std::uint32_t parent, std::string_view key, std::uint32_t keyHash, std::string_view text,
+                  std::int32_t image, std::int32_t selectedImage);
+
+    TreeStore& store_;
+    bool counting_;          // the tree was empty, so the depth counted is the tree's
+    std::uint32_t last_;     // the slot added last
+    std::int32_t depth_ = 0; // the deepest level added
+    std::vector<std::int32_t> levels_; // slot -> level, for the nodes added
 };
 
 class TreeControl {

@@ -56,12 +56,13 @@ bool CodePageHoldsText(std::string_view utf8) noexcept
 void AppendFromCodePage(std::string_view bytes, std::string& utf8)
 {
     utf8.reserve(utf8.size() + bytes.size());
-    for (char byte : bytes) {
-        const auto b = static_cast<unsigned char>(byte);
-        if (b < 0x80)
-            utf8 += byte;
-        else
-            AppendUtf8(CharacterOf(b), utf8);
+    // ASCII is the same in UTF-8: its runs are copied whole.
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        const std::size_t ascii = AsciiRun(bytes.substr(at));
+        utf8.append(bytes.data() + at, ascii);
+        at += ascii;
+        if (at < bytes.size())
+            AppendUtf8(CharacterOf(static_cast<unsigned char>(bytes[at])), utf8);
     }
 }
 

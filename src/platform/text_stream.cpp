@@ -37,21 +37,8 @@ constexpr std::size_t kTemporaryNameKeep = 180;
 
 std::string Reason(int error) { return std::generic_category().message(error); }
 
-// ASCII is the same in the code page and in UTF-8: copy its runs whole, so mostly
-// ASCII text converts at the speed of a copy.
-void AppendDecoded(std::string_view bytes, std::string& utf8)
-{
-    while (!bytes.empty()) {
-        const std::size_t ascii = AsciiRun(bytes);
-        utf8.append(bytes.data(), ascii);
-        bytes.remove_prefix(ascii);
-        std::size_t high = 0;
-        while (high < bytes.size() && static_cast<unsigned char>(bytes[high]) >= 0x80)
-            ++high;
-        AppendFromCodePage(bytes.substr(0, high), utf8);
-        bytes.remove_prefix(high);
-    }
-}
+// The code page's bytes in UTF-8, ASCII runs copied whole.
+void AppendDecoded(std::string_view bytes, std::string& utf8) { AppendFromCodePage(bytes, utf8); }
 
 // The same the other way; a UTF-8 sequence never holds an ASCII byte, so no run cuts one.
 bool AppendEncoded(std::string_view utf8, std::string& bytes)
@@ -117,6 +104,37 @@ bool TextStream::AtEndOfStream()
 {
     RequireOpen(StreamMode::Read);
     return blockStart_ == blockEnd_ && !FillBuffer();
+}
+
+std::size_t TextStream::ReadSome(std::string& bytes, std::size_t most)
+{
+    RequireOpen(StreamMode::Read);
+    const std::size_t start = bytes.size();
+    const std::size_t buffered = std::min(blockEnd_ - blockStart_, most);
+    // Straight into bytes, without the block between: all that is left at once, and a byte
+    // more where the end is found, where the source tells its size; else a block at a time.
+    const std::size_t hint = BytesLeftHint();
+    if (hint > 0)
+        bytes.reserve(start + std::min(most, buffered + hint + 1));
+    if (buffered > 0)
+        bytes.append(block_.get() + blockStart_, buffered);
+    blockStart_ += buffered;
+    const std::size_t step = hint > 0 ? hint + 1 : kBlockSize;
+    while (bytes.size() - start < most) {
+        const std::size_t before = bytes.size();
+        bytes.resize(before + std::min(most - (before - start), step));
+        std::size_t count = 0;
+        try {
+            count = ReadBytes(bytes.data() + before, bytes.size() - before);
+        } catch (...) {
+            bytes.resize(before);
+            throw;
+        }
+        bytes.resize(before + count);
+        if (count == 0)
+            break;
+    }
+    return bytes.size() - start;
 }
 
 std::string TextStream::ReadLine()
@@ -382,6 +400,14 @@ protected:
         if (count < size && std::ferror(file_))
             Fail(FailureCode::CannotRead, Quote(path_.string()) + ": " + Reason(errno));
         return count;
+    }
+    std::size_t BytesLeftHint() noexcept override
+    {
+        struct stat status;
+        const long at = std::ftell(file_);
+        if (at < 0 || ::fstat(::fileno(file_), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < at)
+            return 0;
+        return static_cast<std::size_t>(status.st_size - at);
     }
     void WriteBytes(std::string_view) override {}
 
@@ -723,6 +749,7 @@ protected:
         return count;
     }
     void WriteBytes(std::string_view bytes) override { bytes_ += bytes; }
+    std::size_t BytesLeftHint() noexcept override { return bytes_.size() - offset_; }
     void Commit() override
     {
         if (target_)

@@ -49,6 +49,12 @@ public:
     void WriteBytesAsLines(std::string_view bytes);
     // Ends with CR LF a line that WriteBytesAsLines left open; does nothing when none is.
     void FinishLine();
+    // Appends the next most bytes to bytes as they stand outside, fewer only at the end:
+    // no lines, no decoding, for a reader that splits the lines itself. Gives how many it
+    // appended. A failure to read leaves in bytes all that came before it.
+    std::size_t ReadSome(std::string& bytes, std::size_t most);
+    // How many bytes are left to read, as far as the source knows; 0 when it cannot tell.
+    std::size_t BytesLeft() noexcept { return blockEnd_ - blockStart_ + BytesLeftHint(); }
     // The encoding of the lines read or written from now on. A UTF-8 reader fails with
     // TextNotUtf8 on a line that is not UTF-8, once past that line; a UTF-8 writer
     // fails the same way on such a text and writes nothing of its line.
@@ -71,6 +77,9 @@ protected:
 
     // The byte source or target behind the stream. ReadBytes gives 0 at the end.
     virtual std::size_t ReadBytes(char* buffer, std::size_t size) = 0;
+    // How many bytes ReadBytes has still to give, as far as the source knows: 0 when it
+    // cannot tell. Only room is made from it.
+    virtual std::size_t BytesLeftHint() noexcept { return 0; }
     virtual void WriteBytes(std::string_view bytes) = 0;
     // Makes the written bytes final (writer) or lets the source go (reader).
     virtual void Commit() = 0;

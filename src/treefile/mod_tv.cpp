@@ -3,8 +3,10 @@
 #include "files/fichiers.h"
 #include "platform/code_page.h"
 #include "platform/failures.h"
+#include "treefile/tree_file_lines.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <exception>
 #include <limits>
@@ -18,42 +20,15 @@ namespace ramure::MOD_tv {
 
 namespace {
 
-// A field in a description: long enough to recognise, short even for a huge line.
-constexpr std::size_t kFieldShown = 60;
+// Set for the whole process; each load reads it once.
+std::atomic<unsigned> sharedThreads{LoadSharing{}.threads};
+std::atomic<std::size_t> sharedBytesPerThread{LoadSharing{}.bytesPerThread};
+std::atomic<std::size_t> sharedRunBytes{LoadSharing{}.runBytes};
+std::atomic<std::size_t> sharedWindowBytes{LoadSharing{}.windowBytes};
 
-// An image field: an optional sign and decimal digits, nothing else, within 32 bits.
-std::int32_t ImageNumber(std::string_view field, const char* which)
+LoadSharing CurrentLoadSharing() noexcept
 {
-    std::string_view digits = field;
-    const bool negative = !digits.empty() && digits.front() == '-';
-    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+'))
-        digits.remove_prefix(1);
-    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        Fail(FailureCode::BadImageNumber, std::string(which) + " " + Quote(field, kFieldShown));
-    const std::int64_t limit = negative ? -std::int64_t{std::numeric_limits<std::int32_t>::min()}
-                                        : std::int64_t{std::numeric_limits<std::int32_t>::max()};
-    std::int64_t value = 0;
-    for (char c : digits) {
-        value = value * 10 + (c - '0');
-        if (value > limit)
-            Fail(FailureCode::ImageOutOfRange, std::string(which) + " " + Quote(field, kFieldShown));
-    }
-    return static_cast<std::int32_t>(negative ? -value : value);
-}
-
-// Takes the field before the next TAB off the front of rest.
-std::string_view TakeField(std::string_view& rest, std::string_view line)
-{
-    const std::size_t tab = rest.find('\t');
-    if (tab == std::string_view::npos) {
-        if (line.empty())
-            Fail(FailureCode::LineTooFewFields, "the line is blank");
-        const auto tabs = std::count(line.begin(), line.end(), '\t');
-        Fail(FailureCode::LineTooFewFields, "it holds " + std::to_string(tabs) + " TABs where 4 are needed");
-    }
-    const std::string_view field = rest.substr(0, tab);
-    rest.remove_prefix(tab + 1);
-    return field;
+    return {sharedThreads.load(), sharedBytesPerThread.load(), sharedRunBytes.load(), sharedWindowBytes.load()};
 }
 
 // The line of a node, "\" written as "/" so that parent keys still match keys.
@@ -76,15 +51,30 @@ void BuildLine(std::string_view text, std::string_view parentKey, std::string_vi
         *at++ = '/';
 }
 
-// The third field of a line, its key, or nothing on a line with fewer: only a guess.
-std::string_view KeyFieldOf(std::string_view line)
+// Adds the nodes of a run of lines in their order; lineNumber counts them. The key
+// table's place of a key some lines ahead is fetched meanwhile: in a large tree it is
+// a cache miss.
+void LinkRun(NodeLoader& loader, std::span<const LineFields> run, std::int32_t& lineNumber)
 {
-    const std::size_t first = line.find('\t');
-    const std::size_t second = first == std::string_view::npos ? first : line.find('\t', first + 1);
-    if (second == std::string_view::npos)
-        return {};
-    const std::size_t end = line.find('\t', second + 1);
-    return line.substr(second + 1, end == std::string_view::npos ? std::string_view::npos : end - second - 1);
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        if (i + kAhead < run.size())
+            loader.PrefetchKey(run[i + kAhead].keyHash);
+        const LineFields& line = run[i];
+        ++lineNumber;
+        try {
+            if (line.root)
+                loader.AddRoot(line.key, line.keyHash, line.text, line.image, line.selectedImage);
+            else
+                loader.AddChild(line.parentKey, line.key, line.keyHash, line.text, line.image, line.selectedImage);
+        } catch (const Failure& failure) {
+            if (failure.Number() == static_cast<std::int32_t>(FailureCode::RelativeNotFound))
+                Fail(FailureCode::UnknownParent, Quote(line.parentKey, kFieldShown));
+            if (failure.Number() == static_cast<std::int32_t>(FailureCode::KeyInUse))
+                Fail(FailureCode::DuplicateKey, Quote(line.key, kFieldShown));
+            throw;
+        }
+    }
 }
 
 // The caught failure, with the line it concerns when there is one.
@@ -207,6 +197,14 @@ std::int32_t WriteFile(TreeControl& tree, TextStream& stream, bool utf8, FileErr
 
 } // namespace
 
+void SetLoadSharing(const LoadSharing& sharing) noexcept
+{
+    sharedThreads.store(sharing.threads);
+    sharedBytesPerThread.store(sharing.bytesPerThread);
+    sharedRunBytes.store(sharing.runBytes);
+    sharedWindowBytes.store(sharing.windowBytes);
+}
+
 Node NextNode(Node& current, std::int32_t& depth) noexcept
 {
     try {
@@ -266,89 +264,50 @@ std::int32_t LoadTreeFrom(TreeControl& tree, TextStream& stream, FileError* erro
         if (stream.AtEndOfStream())
             Fail(FailureCode::EmptyTreeFile);
 
-        // Kept across lines, so a line costs no allocation beyond the node's own strings.
-        std::string line;
-        const Relative noRelative;
-        Relative parent{std::in_place_type<std::string>};
-        std::string& parentKey = std::get<std::string>(parent);
-        // A line in pre-order names as its parent the line before it or that line's
-        // parent, nearly always: those two are kept, found without a lookup in the
-        // whole tree, whose key table a large tree holds far out of the cache.
-        Relative last{std::in_place_type<Node>}, lastParent{std::in_place_type<Node>};
-        std::string lastKey, lastParentKey;
-        std::string next;
-        lineNumber = 1;
-        stream.ReadLine(next);
-        for (bool more = true, first = true; more; first = false) {
-            if (!first)
-                ++lineNumber;
-            line.swap(next);
-            // The next line is read before this one is added: its key's place in the key
-            // table, a cache miss in a large tree, comes in meanwhile. A failure to read it
-            // is told once this line is in, as it would be without reading ahead.
-            std::exception_ptr endFailure, readFailure;
+        NodeLoader loader(nodes);
+        const LoadSharing sharing = CurrentLoadSharing();
+        // A file one thread takes apart is read in small windows, whose room is made once
+        // and taken again: a fresh page is dear, and a small file pays for every one.
+        constexpr std::size_t kWindowAlone = std::size_t{256} << 10;
+        const bool alone = stream.BytesLeft() < 2 * sharing.bytesPerThread;
+        const std::size_t window = std::max<std::size_t>(alone ? std::min(sharing.windowBytes, kWindowAlone)
+                                                               : sharing.windowBytes, 1);
+        const auto link = [&](std::span<const LineFields> run, std::int32_t& line) { LinkRun(loader, run, line); };
+        // The file a window of bytes at a time, its whole lines taken apart on several
+        // threads and linked here, line after line; a line cut by the window's end waits
+        // for the next. A failure to read is told once the lines before it are in, at the
+        // line it cut, or at the line before when it came right after that line's end.
+        std::string bytes;
+        for (bool first = true;; first = false) {
+            // The window's room is kept, filled up behind the line cut last time; a line
+            // longer than half of it doubles it.
+            const std::size_t wanted = std::max(window - std::min(bytes.size(), window), bytes.size());
+            std::size_t read = 0;
             try {
-                more = !stream.AtEndOfStream();
+                read = stream.ReadSome(bytes, wanted);
             } catch (...) {
-                endFailure = std::current_exception();
-                more = false;
-            }
-            if (more) {
-                try {
-                    stream.ReadLine(next);
-                    nodes.PrefetchKey(KeyFieldOf(next));
-                } catch (...) {
-                    readFailure = std::current_exception();
-                }
-            }
-            std::string_view rest = line;
-            const std::string_view text = TakeField(rest, line);
-            // An empty parent field makes a root, and so does "0", which is no key.
-            bool root = !rest.empty() && rest.front() == '\t';
-            if (root) {
-                rest.remove_prefix(1);
-            } else {
-                const std::string_view parentField = TakeField(rest, line);
-                root = parentField == "0";
-                parentKey.assign(parentField);
-            }
-            const std::string_view key = TakeField(rest, line);
-            const std::string_view imageField = TakeField(rest, line);
-            const std::string_view selectedField = rest.empty() ? imageField : rest;
-            const std::int32_t image = ImageNumber(imageField, "image");
-            const std::int32_t selectedImage = ImageNumber(selectedField, "selected image");
-            try {
-                Node& lastNode = std::get<Node>(last);
-                if (root) {
-                    lastNode = nodes.Add(noRelative, std::nullopt, key, text, image, selectedImage);
-                    std::get<Node>(lastParent) = Node();
-                } else if (parentKey == lastKey && !lastNode.IsEmpty()) {
-                    // A child of the line before.
-                    std::swap(lastParent, last);
-                    lastParentKey.swap(lastKey);
-                    std::get<Node>(last) = nodes.Add(lastParent, RelationshipChild, key, text, image, selectedImage);
-                } else if (parentKey == lastParentKey && !std::get<Node>(lastParent).IsEmpty()) {
-                    // A sibling of the line before.
-                    lastNode = nodes.Add(lastParent, RelationshipChild, key, text, image, selectedImage);
-                } else {
-                    lastNode = nodes.Add(parent, RelationshipChild, key, text, image, selectedImage);
-                    std::get<Node>(lastParent) = lastNode.Parent();
-                    lastParentKey = parentKey;
-                }
-                lastKey.assign(key);
-            } catch (const Failure& failure) {
-                if (failure.Number() == static_cast<std::int32_t>(FailureCode::RelativeNotFound))
-                    Fail(FailureCode::UnknownParent, Quote(parentKey, kFieldShown));
-                if (failure.Number() == static_cast<std::int32_t>(FailureCode::KeyInUse))
-                    Fail(FailureCode::DuplicateKey, Quote(key, kFieldShown));
+                const std::size_t whole = bytes.rfind('\n') + 1; // 0 without a line end
+                const bool cutsALine = whole < bytes.size();
+                TakeLinesApart(std::string_view(bytes).substr(0, whole), stream.Encoding(), sharing, lineNumber, link);
+                if (cutsALine)
+                    ++lineNumber;
                 throw;
             }
-            if (endFailure)
-                std::rethrow_exception(endFailure);
-            if (readFailure) {
-                ++lineNumber;
-                std::rethrow_exception(readFailure);
+            const bool atEnd = read < wanted;
+            const std::size_t whole = atEnd ? bytes.size() : bytes.rfind('\n') + 1;
+            if (whole == 0 && !atEnd)
+                continue; // a line longer than the window
+            const std::string_view lines = std::string_view(bytes).substr(0, whole);
+            TakeLinesApart(lines, stream.Encoding(), sharing, lineNumber, link);
+            if (first && !atEnd) {
+                // Room for the nodes of a file as dense as its first window, made once that
+                // window is in: a file that fails at its start reserves nothing.
+                const double left = static_cast<double>(stream.BytesLeft()) / static_cast<double>(lines.size());
+                loader.Expect(static_cast<std::size_t>(static_cast<double>(lineNumber) * std::min(left, 1e4)));
             }
+            if (atEnd)
+                break;
+            bytes.erase(0, whole);
         }
     } catch (...) {
         const std::int32_t number = Report(lineNumber, error);

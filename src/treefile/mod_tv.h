@@ -9,6 +9,7 @@
 #include "outline/tree_control.h"
 #include "platform/failures.h"
 #include "platform/text_stream.h"
+#include "treefile/tree_file_lines.h"
 
 #include <cstdint>
 #include <string>
@@ -40,5 +41,11 @@ std::int32_t LoadTree(TreeControl& tree, const std::string& path, FileError* err
 // encoding; the load takes a mark there as the sign of UTF-8.
 std::int32_t SaveTreeTo(TreeControl& tree, TextStream& stream, FileError* error = nullptr);
 std::int32_t LoadTreeFrom(TreeControl& tree, TextStream& stream, FileError* error = nullptr);
+
+// How the loads from now on share their lines out between threads (tree_file_lines.h).
+// The default takes a thread for every few megabytes, up to one a core; the tree, the
+// failures and their lines are the same with any sharing, which the tests check by
+// loading small files on many threads.
+void SetLoadSharing(const LoadSharing& sharing) noexcept;
 
 } // namespace ramure::MOD_tv

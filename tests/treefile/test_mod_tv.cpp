@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdlib>
+#include <random>
 #include <set>
 
 using namespace ramure;
@@ -91,11 +93,107 @@ QStringList TreeFilesOfTheSources()
     return files;
 }
 
+// One thread, one run, one window: the load as it ran before it had threads.
+const MOD_tv::LoadSharing kOneThread{1, SIZE_MAX, SIZE_MAX, SIZE_MAX};
+
+// A random tree file: UTF-8 behind the mark or the code page, CR LF or LF, the last line
+// with or without its end, deep or wide, and where fault is not "none" one bad line
+// (first, middle or last) of that kind.
+std::string RandomTreeFile(std::mt19937& random, bool utf8, bool crlf, bool lastEnds, int lines, double deep,
+                           const std::string& fault, int faultAt)
+{
+    const auto pick = [&](int below) { return std::uniform_int_distribution<int>(0, below - 1)(random); };
+    const std::vector<std::string> letters =
+        utf8 ? std::vector<std::string>{"a", "Z", " ", "/", "\\", "\xC3\xA9", "\xE2\x82\xAC", "\xCE\xA9", "\xF0\x9F\x8C\xB3"}
+             : std::vector<std::string>{"a", "Z", " ", "/", "\\", "\xE9", "\x80", "\x81", "\xFF"};
+    const auto word = [&] {
+        std::string text;
+        for (int n = pick(12); n-- > 0;)
+            text += letters[static_cast<std::size_t>(pick(static_cast<int>(letters.size())))];
+        return text;
+    };
+    std::vector<std::string> keys;
+    std::vector<int> parents; // the parent line of each line, -1 for a root
+    std::string file = utf8 ? "\xEF\xBB\xBF" : "";
+    for (int line = 0; line < lines; ++line) {
+        int parent = -1;
+        if (line > 0) {
+            const int way = pick(10);
+            if (way < 10 * deep)
+                parent = line - 1; // a child of the line before
+            else if (way < 9)
+                parent = parents.back() >= 0 && pick(2) == 0 ? parents.back() : pick(line); // a sibling, or anywhere
+        }
+        parents.push_back(parent);
+        keys.push_back(word() + "_" + std::to_string(line));
+        std::string parentKey = parent < 0 ? (pick(4) == 0 ? "0" : "") : keys[static_cast<std::size_t>(parent)];
+        std::string key = keys.back();
+        std::string image = std::to_string(pick(2000) - 1000);
+        std::string selected = pick(3) == 0 ? "" : std::to_string(pick(50));
+        std::string text = word();
+        if (line == faultAt) {
+            if (fault == "image")
+                image = "1x";
+            else if (fault == "fields")
+                selected = "", image = "", key += "\t";
+            else if (fault == "parent")
+                parentKey = "no such parent";
+            else if (fault == "duplicate" && line > 0)
+                key = keys[static_cast<std::size_t>(pick(line))];
+            else if (fault == "not UTF-8")
+                text += "\xC0\xAF";
+            else if (fault == "blank")
+                text.clear(), parentKey.clear(), key.clear(), image.clear(), selected.clear();
+        }
+        std::string row = text + "\t" + parentKey + "\t" + key + "\t" + image + "\t" + selected;
+        if (fault == "blank" && line == faultAt)
+            row.clear();
+        file += row;
+        // A blank last line is a line only with its end.
+        if (line + 1 < lines || lastEnds || row.empty())
+            file += crlf ? "\r\n" : "\n";
+    }
+    return file;
+}
+
+// What a load of bytes gives, as one text: the result, the failure and its line, the
+// texts by index, the depth, and the bytes a save writes.
+std::string LoadOutcome(const std::string& bytes)
+{
+    TreeControl tree;
+    FileError error;
+    const std::int32_t number = MOD_tv::LoadTreeFrom(tree, *MemoryReader(bytes), &error);
+    std::string outcome = std::to_string(number) + " at line " + std::to_string(error.line) + ": "
+                        + error.description + "\n";
+    std::int32_t deepest = 0;
+    std::int32_t level = 1;
+    for (Node node = tree.Nodes().First(); !node.IsEmpty();) {
+        deepest = std::max(deepest, level);
+        std::int32_t step = 0;
+        node = NextInPreOrder(node, step);
+        level += step;
+    }
+    outcome += "depth " + std::to_string(tree.Nodes().Depth()) + " walked " + std::to_string(deepest) + "\n";
+    for (std::int32_t i = 1; i <= tree.Nodes().Count(); ++i)
+        outcome += tree.Nodes().Item(i).Text() + "\n";
+    return outcome + Saved(tree).toStdString();
+}
+
 } // namespace
 
 class TestModTv : public QObject {
     Q_OBJECT
 private slots:
+    // Run with RAMURE_TEST_LOAD_THREADS set, every load of these tests takes a line a run
+    // and a few lines a window on that many threads: the tests then hold the load on
+    // several threads to what it does on one.
+    void initTestCase()
+    {
+        if (const char* threads = std::getenv("RAMURE_TEST_LOAD_THREADS"))
+            MOD_tv::SetLoadSharing({static_cast<unsigned>(std::atoi(threads)), 1, 1, 64});
+    }
+    void cleanupTestCase() { MOD_tv::SetLoadSharing({}); }
+
     // ---- NextNode ---------------------------------------------------------------
 
     void nextNodeStep_data()
@@ -587,6 +685,8 @@ private slots:
         QTest::newRow("space before image") << QByteArray("R\t\tr_\t 1\t2") << bad << "" << 1 << "\" 1\"";
         QTest::newRow("TAB in selected image")
             << QByteArray("R\t\tr_\t1\t2\t3") << bad << "" << 1 << "selected image \"2\t3\"";
+        // Only a line end takes a CR along: a CR that ends the file is part of the last field.
+        QTest::newRow("CR without LF at the end") << r + "S\t\ts_\t1\t2\r" << bad << "R[r_ 1/2]" << 2 << "selected image";
         QTest::newRow("sign alone") << QByteArray("R\t\tr_\t-\t2") << bad << "" << 1 << "\"-\"";
         const int range = Code(FailureCode::ImageOutOfRange);
         QTest::newRow("image above range") << QByteArray("R\t\tr_\t2147483648\t2") << range << "" << 1 << "2147483648";
@@ -737,6 +837,53 @@ private slots:
             QCOMPARE(result, Code(FailureCode::LineTooFewFields));
             QVERIFY(error.description.size() < 200);
         }
+    }
+
+    // A load on several threads, in runs and windows of any size, gives the tree, the
+    // failure, its line and its description that the load on one thread gives.
+    void loadOnThreadsMatchesTheLoadOnOne_data()
+    {
+        QTest::addColumn<bool>("utf8");
+        QTest::addColumn<bool>("crlf");
+        QTest::addColumn<bool>("lastEnds");
+        QTest::addColumn<double>("deep"); // the share of lines that are a child of the line before
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("where");
+        QTest::newRow("code page, CR LF, wide") << false << true << true << 0.1 << "none" << "";
+        QTest::newRow("code page, LF, deep, last line open") << false << false << false << 1.0 << "none" << "";
+        QTest::newRow("UTF-8, CR LF, mixed") << true << true << true << 0.5 << "none" << "";
+        QTest::newRow("UTF-8, LF, last line open") << true << false << false << 0.3 << "none" << "";
+        for (const char* fault : {"image", "fields", "parent", "duplicate", "blank"})
+            for (const char* where : {"first", "middle", "last"})
+                if (QString(fault) != "duplicate" || QString(where) != "first") // the first key is free
+                    QTest::addRow("code page, %s at the %s line", fault, where)
+                        << false << true << (QString(where) != "last") << 0.5 << fault << where;
+        for (const char* where : {"first", "middle", "last"})
+            QTest::addRow("UTF-8, not UTF-8 at the %s line", where) << true << false << true << 0.5 << "not UTF-8" << where;
+    }
+    void loadOnThreadsMatchesTheLoadOnOne()
+    {
+        QFETCH(bool, utf8);
+        QFETCH(bool, crlf);
+        QFETCH(bool, lastEnds);
+        QFETCH(double, deep);
+        QFETCH(QString, fault);
+        QFETCH(QString, where);
+        std::mt19937 random(static_cast<unsigned>(qHash(QTest::currentDataTag())));
+        for (int round = 0; round < 20; ++round) {
+            const int lines = 2 + std::uniform_int_distribution<int>(0, 300)(random);
+            const int faultAt = where == "first" ? 0 : where == "middle" ? lines / 2 : lines - 1;
+            const std::string file = RandomTreeFile(random, utf8, crlf, lastEnds, lines, deep, fault.toStdString(), faultAt);
+            MOD_tv::SetLoadSharing(kOneThread);
+            const std::string alone = LoadOutcome(file);
+            const auto size = [&](int most) { return static_cast<std::size_t>(std::uniform_int_distribution<int>(1, most)(random)); };
+            MOD_tv::SetLoadSharing({4, 1, size(200), size(400)});
+            const std::string shared = LoadOutcome(file);
+            MOD_tv::SetLoadSharing({});
+            QCOMPARE(QString::fromStdString(shared), QString::fromStdString(alone));
+            QCOMPARE(alone.starts_with("0 at line 0"), fault == "none");
+        }
+        initTestCase();
     }
 
     // Cut or spoilt anywhere, a file gives a tree-file failure or a tree, never a crash.
