@@ -1,6 +1,7 @@
 #include "editor/outline_search.h"
 
 #include "outline/node_key.h"
+#include "platform/ascii.h"
 #include "platform/failures.h"
 
 #include <QChar>
@@ -17,7 +18,6 @@ namespace ramure {
 
 namespace {
 
-constexpr char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Decodes UTF-8 one character at a time; a byte that starts no valid character stands for
 // itself, as a value no character has, so that it only ever matches itself.

@@ -1,6 +1,7 @@
 #include "interchange/site_page.h"
 
 #include "interchange/outline_items.h"
+#include "platform/ascii.h"
 #include "platform/code_page.h"
 #include "platform/failures.h"
 #include "platform/utf8.h"
@@ -38,14 +39,6 @@ using ParsedPage = std::unique_ptr<GumboOutput, OutputDeleter>;
 constexpr std::size_t kCharsetScanBytes = 1024;
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD"; // U+FFFD
 
-char LowerAscii(char c) noexcept { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-bool EqualNoCase(std::string_view a, std::string_view b) noexcept
-{
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
-}
-
 // The offset of the first needle in text from from, compared without ASCII case.
 std::size_t FindNoCase(std::string_view text, std::string_view needle, std::size_t from = 0) noexcept
 {
@@ -57,7 +50,7 @@ std::size_t FindNoCase(std::string_view text, std::string_view needle, std::size
     };
     for (std::size_t at = next(from); at != std::string_view::npos && at + needle.size() <= text.size();
          at = next(at + 1)) {
-        if (EqualNoCase(text.substr(at, needle.size()), needle))
+        if (EqualsIgnoringAsciiCase(text.substr(at, needle.size()), needle))
             return at;
     }
     return std::string_view::npos;
@@ -278,7 +271,7 @@ std::optional<Encoding> DeclaredEncoding(const GumboOutput& output)
             return false;
         if (const char* charset = AttributeOf(node, "charset")) {
             declared = EncodingOfLabel(charset);
-        } else if (const char* equiv = AttributeOf(node, "http-equiv"); equiv && EqualNoCase(equiv, "content-type")) {
+        } else if (const char* equiv = AttributeOf(node, "http-equiv"); equiv && EqualsIgnoringAsciiCase(equiv, "content-type")) {
             if (const char* content = AttributeOf(node, "content"))
                 declared = EncodingOfLabel(CharsetOfContentType(content));
         }
@@ -401,7 +394,7 @@ PageTexts ReadPageTexts(std::string_view bytes, bool withLinks)
             if (!IsHtmlElement(node, GUMBO_TAG_META))
                 return false;
             const char* name = AttributeOf(node, "name");
-            if (!name || !EqualNoCase(name, "description"))
+            if (!name || !EqualsIgnoringAsciiCase(name, "description"))
                 return false;
             const char* content = AttributeOf(node, "content");
             texts.message = content ? ReplaceInvalidUtf8(CollapseWhitespace(content)) : std::string();

@@ -3,6 +3,7 @@
 #include "check/request_url.h"
 #include "export/safe_link.h"
 #include "interchange/url_reference.h"
+#include "platform/ascii.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -14,15 +15,6 @@ namespace {
 
 constexpr std::string_view kXmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 constexpr std::string_view kNamespace = "http://www.sitemaps.org/schemas/sitemap/0.9";
-
-std::string Lower(std::string_view text)
-{
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return lower;
-}
 
 // url without the ASCII whitespace and controls at its ends, which a browser drops.
 std::string_view Trimmed(std::string_view url)
@@ -73,7 +65,7 @@ std::string AsciiUrl(std::string_view url)
 // The scheme and host (with its port) that a sitemap's URLs share, compared without case.
 std::string OriginOf(const UrlParts& parts)
 {
-    return Lower(parts.scheme.value_or("")) + "://" + Lower(parts.authority.value_or(""));
+    return AsciiLowercase(parts.scheme.value_or("")) + "://" + AsciiLowercase(parts.authority.value_or(""));
 }
 
 void AppendXmlEscaped(std::string_view text, std::string& out)
@@ -149,7 +141,7 @@ bool IsAbsoluteBaseUrl(std::string_view baseUrl)
 {
     const UrlParts parts = SplitUrl(Trimmed(baseUrl));
     return parts.scheme && !parts.scheme->empty() && parts.authority && !parts.authority->empty()
-        && LinkSchemeOf(baseUrl) == Lower(*parts.scheme) && !AsciiUrl(Trimmed(baseUrl)).empty();
+        && LinkSchemeOf(baseUrl) == AsciiLowercase(*parts.scheme) && !AsciiUrl(Trimmed(baseUrl)).empty();
 }
 
 SitemapUrls SitemapUrlsOf(const Outline& outline, std::string_view baseUrl)

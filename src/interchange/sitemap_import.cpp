@@ -4,9 +4,10 @@
 #include "files/fichiers.h"
 #include "interchange/outline_formats.h"
 #include "interchange/readable_name.h"
-#include "interchange/sitemap.h"
 #include "interchange/site_page.h"
+#include "interchange/sitemap.h"
 #include "interchange/url_reference.h"
+#include "platform/ascii.h"
 
 #include <pugixml.hpp>
 
@@ -29,15 +30,6 @@ constexpr std::string_view kNamespace = "http://www.sitemaps.org/schemas/sitemap
 // that a file made to be hostile cannot take all the memory.
 constexpr std::size_t kMostBytes = 10 * kSitemapMaxBytes;
 constexpr std::size_t kMostUrls = 10 * kSitemapMaxUrls;
-
-std::string Lower(std::string_view text)
-{
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return lower;
-}
 
 std::string Plural(std::size_t count, std::string_view one, std::string_view many)
 {
@@ -201,8 +193,8 @@ public:
         }
         // "/docs/" and "/docs/index.html" are the page of folder docs; "/" that of the site.
         const bool ofFolder = !query
-            && (segments.empty() || segments.back().empty() || Lower(segments.back()) == "index.html"
-                || Lower(segments.back()) == "index.htm");
+            && (segments.empty() || segments.back().empty() || AsciiLowercase(segments.back()) == "index.html"
+                || AsciiLowercase(segments.back()) == "index.htm");
         const std::string_view last = segments.empty() ? std::string_view() : segments.back();
         if (!segments.empty())
             segments.pop_back();
@@ -316,7 +308,7 @@ std::string HostName(std::string_view authority)
     const std::size_t colon = authority.rfind(':');
     if (colon != std::string_view::npos && authority.find(']', colon) == std::string_view::npos)
         authority = authority.substr(0, colon);
-    return Lower(authority);
+    return AsciiLowercase(authority);
 }
 
 class TextFinder {
@@ -442,7 +434,7 @@ Outline ImportSitemap(const std::string& sitemapPath, const std::string& siteFol
         const UrlParts parts = SplitUrl(loc.url);
         const bool absolute = parts.scheme && parts.authority && !parts.authority->empty()
             && loc.url.find_first_of(" \t\r\n") == std::string::npos;
-        const std::string own = absolute ? Lower(*parts.scheme) + "://" + Lower(*parts.authority) : std::string();
+        const std::string own = absolute ? AsciiLowercase(*parts.scheme) + "://" + AsciiLowercase(*parts.authority) : std::string();
         if (origin.empty() && absolute) {
             origin = own;
             topName = HostName(*parts.authority);
