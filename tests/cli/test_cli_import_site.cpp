@@ -1,10 +1,10 @@
 // ramure-cli import-site: the tree file of a site folder's pages, what it tells of the
 // pages it leaves out, and the folders and command lines it refuses.
 
+#include "support/cli_run.h"
 #include "support/files.h"
 #include "support/site_fixture.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -12,21 +12,9 @@ using namespace ramure::testing;
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Run = ramure::testing::CliRun;
 
-Run Cli(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(RAMURE_CLI_PATH, arguments);
-    process.closeWriteChannel();
-    process.waitForFinished(120000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
-            process.readAllStandardError()};
-}
+Run Cli(const QStringList& arguments) { return ramure::testing::RunCli(arguments); }
 
 } // namespace
 

@@ -1,28 +1,17 @@
 // ramure-cli export --to sitemap: the example site's sitemap, the command lines it
 // refuses, and the split into numbered files behind an index.
 
+#include "support/cli_run.h"
+
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Run = ramure::testing::CliRun;
 
-Run Cli(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(RAMURE_CLI_PATH, arguments);
-    process.closeWriteChannel();
-    process.waitForFinished(120000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
-            process.readAllStandardError()};
-}
+Run Cli(const QStringList& arguments) { return ramure::testing::RunCli(arguments); }
 
 const QString kSite = RAMURE_SOURCE_DIR "/examples/site.tv";
 
