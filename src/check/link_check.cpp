@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <future>
 #include <optional>
 #include <string>
 #include <utility>
@@ -312,6 +313,47 @@ UrlVerdict ExamineUrl(std::string_view url)
     return verdict;
 }
 
+namespace {
+
+// The site folder's part of the check, walking the outline on its own: each relative
+// URL marks its page in reach, and each whose page is missing from site gives its error
+// "missing-file", in the order of the lines. CheckOutline runs it beside the rest.
+std::vector<Problem> SiteProblems(const TreeControl& tree, SiteIndex* site, PageReach* reach)
+{
+    std::vector<Problem> problems;
+    std::string decoded;
+    UrlVerdict verdict;
+    Node current = tree.Nodes().First();
+    for (std::int32_t line = 1; !current.IsEmpty(); ++line) {
+        const std::string_view url = DecodeKeyUrl(TrimSpaces(SplitKey(current.KeyView()).url), decoded);
+        ExamineUrlInto(url, verdict);
+        if (verdict.kind == UrlKind::Relative) {
+            // A URL the browser reads otherwise than meant (a space, say) still leads to its page.
+            if (reach)
+                reach->Reach(verdict.sitePath);
+            if (site && verdict.error.empty() && !site->HasPage(verdict.sitePath))
+                problems.push_back(MakeProblem(line, current, Severity::Error, "missing-file",
+                                               Quote(url, kShownUrl) + ": "
+                                                   + (verdict.sitePath == url ? std::string("no such file")
+                                                                              : "no file " + Quote(verdict.sitePath, kShownUrl))
+                                                   + " in the site folder",
+                                               url));
+        }
+        std::int32_t depth = 0;
+        current = NextInPreOrder(current, depth);
+    }
+    return problems;
+}
+
+// Whether a comes before b among one check's problems of the outline: by line, and a
+// node's errors before its warnings.
+bool IsEarlierOnItsLine(const Problem& a, const Problem& b) noexcept
+{
+    return a.line != b.line ? a.line < b.line : a.severity == Severity::Error && b.severity == Severity::Warning;
+}
+
+} // namespace
+
 std::vector<Problem> CheckOutline(const TreeControl& tree, const CheckOptions& options)
 {
     std::vector<Problem> problems;
@@ -330,6 +372,11 @@ std::vector<Problem> CheckOutline(const TreeControl& tree, const CheckOptions& o
     PageReach* reach = options.pages;
     if (site && !reach)
         reach = &ownReach.emplace(ListSitePages(site->Path(), options.excludes).pages);
+    // The site's files are looked up, and its pages marked, on a thread of their own while
+    // this one checks the rest; the tree is only read meanwhile.
+    std::future<std::vector<Problem>> siteProblems;
+    if (site || reach)
+        siteProblems = std::async(std::launch::async, [&tree, site, reach] { return SiteProblems(tree, site, reach); });
     // The first line of each URL; the views stay valid, as nothing changes the tree here
     // and a URL decoded from its key stays in decodedUrls.
     FlatStringMap<std::int32_t> firstLineOf(static_cast<std::size_t>(tree.Nodes().Count()));
@@ -348,22 +395,14 @@ std::vector<Problem> CheckOutline(const TreeControl& tree, const CheckOptions& o
             url = decodedUrls.emplace_back(shown);
         const std::string_view text = node.TextView();
         ExamineUrlInto(url, verdict);
-        // A URL the browser reads otherwise than meant (a space, say) still leads to its page.
-        if (reach && verdict.kind == UrlKind::Relative)
-            reach->Reach(verdict.sitePath);
         const auto problem = [&](Severity severity, std::string_view code, std::string message) {
             (severity == Severity::Error ? problems : warnings)
                 .push_back(MakeProblem(line, node, severity, code, std::move(message), url));
         };
 
+        // A missing page is an error of its own, only when the URL holds none other.
         if (!verdict.error.empty())
             problem(Severity::Error, verdict.errorCode, Quote(url, kShownUrl) + ": " + verdict.error);
-        else if (verdict.kind == UrlKind::Relative && site && !site->HasPage(verdict.sitePath))
-            problem(Severity::Error, "missing-file",
-                    Quote(url, kShownUrl) + ": "
-                        + (verdict.sitePath == url ? std::string("no such file")
-                                                   : "no file " + Quote(verdict.sitePath, kShownUrl))
-                        + " in the site folder");
 
         if (url.empty() && node.Children() == 0)
             problem(Severity::Warning, "empty-url", "the document has no URL");
@@ -409,6 +448,12 @@ std::vector<Problem> CheckOutline(const TreeControl& tree, const CheckOptions& o
         warnings.clear();
         std::int32_t depth = 0;
         current = NextInPreOrder(current, depth);
+    }
+    if (siteProblems.valid()) {
+        std::vector<Problem> missing = siteProblems.get();
+        const auto middle = static_cast<std::ptrdiff_t>(problems.size());
+        problems.insert(problems.end(), std::make_move_iterator(missing.begin()), std::make_move_iterator(missing.end()));
+        std::inplace_merge(problems.begin(), problems.begin() + middle, problems.end(), IsEarlierOnItsLine);
     }
     if (reach)
         for (std::string& page : reach->Unreached()) {
