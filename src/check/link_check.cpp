@@ -317,7 +317,8 @@ namespace {
 
 // The site folder's part of the check, walking the outline on its own: each relative
 // URL marks its page in reach, and each whose page is missing from site gives its error
-// "missing-file", in the order of the lines. CheckOutline runs it beside the rest.
+// "missing-file", in the order of the lines; either may be null. CheckOutline runs the
+// two parts beside each other and beside the rest.
 std::vector<Problem> SiteProblems(const TreeControl& tree, SiteIndex* site, PageReach* reach)
 {
     std::vector<Problem> problems;
@@ -375,8 +376,11 @@ std::vector<Problem> CheckOutline(const TreeControl& tree, const CheckOptions& o
     // The site's files are looked up, and its pages marked, on a thread of their own while
     // this one checks the rest; the tree is only read meanwhile.
     std::future<std::vector<Problem>> siteProblems;
-    if (site || reach)
-        siteProblems = std::async(std::launch::async, [&tree, site, reach] { return SiteProblems(tree, site, reach); });
+    std::future<std::vector<Problem>> reaching;
+    if (site)
+        siteProblems = std::async(std::launch::async, [&tree, site] { return SiteProblems(tree, site, nullptr); });
+    if (reach)
+        reaching = std::async(std::launch::async, [&tree, reach] { return SiteProblems(tree, nullptr, reach); });
     // The first line of each URL; the views stay valid, as nothing changes the tree here
     // and a URL decoded from its key stays in decodedUrls.
     FlatStringMap<std::int32_t> firstLineOf(static_cast<std::size_t>(tree.Nodes().Count()));
@@ -449,6 +453,8 @@ std::vector<Problem> CheckOutline(const TreeControl& tree, const CheckOptions& o
         std::int32_t depth = 0;
         current = NextInPreOrder(current, depth);
     }
+    if (reaching.valid())
+        reaching.get();
     if (siteProblems.valid()) {
         std::vector<Problem> missing = siteProblems.get();
         const auto middle = static_cast<std::ptrdiff_t>(problems.size());
