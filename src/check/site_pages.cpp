@@ -90,6 +90,10 @@ public:
             return std::move(listing_);
         }
         std::unordered_map<std::string, FolderListing> readAhead = ReadFolders(top);
+        std::size_t pages = 0;
+        for (const auto& [relative, folder] : readAhead)
+            pages += folder.pages.size();
+        listing_.pages.reserve(pages);
         // Depth first without recursion: a folder's subfolders go on the stack in
         // reverse, so that the first is listed next. Each is opened only when listed, so
         // that a folder of thousands of folders holds one descriptor, not thousands. The
@@ -108,11 +112,9 @@ public:
             if (FirstVisit(descriptor)) {
                 const auto ready = readAhead.find(relative);
                 FolderListing folder = ready != readAhead.end() ? std::move(ready->second) : ListFolder(relative, descriptor);
-                if (listing_.pages.empty())
-                    listing_.pages = std::move(folder.pages);
-                else
-                    listing_.pages.insert(listing_.pages.end(), std::make_move_iterator(folder.pages.begin()),
-                                          std::make_move_iterator(folder.pages.end()));
+                listing_.pages.insert(listing_.pages.end(), std::make_move_iterator(folder.pages.begin()),
+                                      std::make_move_iterator(folder.pages.end()));
+                folder.pages = {};
                 listing_.unreadable.insert(listing_.unreadable.end(), std::make_move_iterator(folder.unreadable.begin()),
                                            std::make_move_iterator(folder.unreadable.end()));
                 for (auto name = folder.subfolders.rbegin(); name != folder.subfolders.rend(); ++name)
