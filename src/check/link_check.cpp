@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <future>
 #include <optional>
 #include <string>
 #include <utility>
@@ -156,7 +157,7 @@ bool IsUrlCharacter(char c) noexcept
     return IsHostCharacter(c) || std::strchr(":/?#[]@", c) != nullptr;
 }
 
-Problem MakeProblem(std::int32_t line, const Node& node, Severity severity, std::string_view code,
+Problem MakeProblem(std::int32_t line, std::uint64_t nodeId, Severity severity, std::string_view code,
                     std::string message, std::string_view url)
 {
     Problem problem;
@@ -165,8 +166,14 @@ Problem MakeProblem(std::int32_t line, const Node& node, Severity severity, std:
     problem.code = code;
     problem.message = std::move(message);
     problem.url = url;
-    problem.nodeId = node.Id();
+    problem.nodeId = nodeId;
     return problem;
+}
+
+Problem MakeProblem(std::int32_t line, const Node& node, Severity severity, std::string_view code,
+                    std::string message, std::string_view url)
+{
+    return MakeProblem(line, node.Id(), severity, code, std::move(message), url);
 }
 
 bool HasOuterSpaces(std::string_view text) noexcept
@@ -312,6 +319,66 @@ UrlVerdict ExamineUrl(std::string_view url)
     return verdict;
 }
 
+namespace {
+
+// A node's key and Node::Id, as the site's part of the check reads them on its threads:
+// taken once in pre-order, so that those threads touch no node handle.
+struct KeyOfLine {
+    std::string_view key;
+    std::uint64_t nodeId = 0;
+};
+
+std::vector<KeyOfLine> KeysInPreOrder(const TreeControl& tree)
+{
+    std::vector<KeyOfLine> keys;
+    keys.reserve(static_cast<std::size_t>(tree.Nodes().Count()));
+    Node current = tree.Nodes().First();
+    while (!current.IsEmpty()) {
+        keys.push_back({current.KeyView(), current.Id()});
+        std::int32_t depth = 0;
+        current = NextInPreOrder(current, depth);
+    }
+    return keys;
+}
+
+// The site folder's part of the check, over the keys of the lines: each relative URL
+// marks its page in reach, and each whose page is missing from site gives its error
+// "missing-file", in the order of the lines; either may be null. CheckOutline runs the
+// two parts beside each other and beside the rest.
+std::vector<Problem> SiteProblems(const std::vector<KeyOfLine>& keys, SiteIndex* site, PageReach* reach)
+{
+    std::vector<Problem> problems;
+    std::string decoded;
+    UrlVerdict verdict;
+    for (std::size_t at = 0; at < keys.size(); ++at) {
+        const auto line = static_cast<std::int32_t>(at + 1);
+        const std::string_view url = DecodeKeyUrl(TrimSpaces(SplitKey(keys[at].key).url), decoded);
+        ExamineUrlInto(url, verdict);
+        if (verdict.kind == UrlKind::Relative) {
+            // A URL the browser reads otherwise than meant (a space, say) still leads to its page.
+            if (reach)
+                reach->Reach(verdict.sitePath);
+            if (site && verdict.error.empty() && !site->HasPage(verdict.sitePath))
+                problems.push_back(MakeProblem(line, keys[at].nodeId, Severity::Error, "missing-file",
+                                               Quote(url, kShownUrl) + ": "
+                                                   + (verdict.sitePath == url ? std::string("no such file")
+                                                                              : "no file " + Quote(verdict.sitePath, kShownUrl))
+                                                   + " in the site folder",
+                                               url));
+        }
+    }
+    return problems;
+}
+
+// Whether a comes before b among one check's problems of the outline: by line, and a
+// node's errors before its warnings.
+bool IsEarlierOnItsLine(const Problem& a, const Problem& b) noexcept
+{
+    return a.line != b.line ? a.line < b.line : a.severity == Severity::Error && b.severity == Severity::Warning;
+}
+
+} // namespace
+
 std::vector<Problem> CheckOutline(const TreeControl& tree, const CheckOptions& options)
 {
     std::vector<Problem> problems;
@@ -330,6 +397,17 @@ std::vector<Problem> CheckOutline(const TreeControl& tree, const CheckOptions& o
     PageReach* reach = options.pages;
     if (site && !reach)
         reach = &ownReach.emplace(ListSitePages(site->Path(), options.excludes).pages);
+    // The site's files are looked up, and its pages marked, on a thread of their own while
+    // this one checks the rest; the tree is only read meanwhile.
+    std::vector<KeyOfLine> keys;
+    std::future<std::vector<Problem>> siteProblems;
+    std::future<std::vector<Problem>> reaching;
+    if (site || reach)
+        keys = KeysInPreOrder(tree);
+    if (site)
+        siteProblems = std::async(std::launch::async, [&keys, site] { return SiteProblems(keys, site, nullptr); });
+    if (reach)
+        reaching = std::async(std::launch::async, [&keys, reach] { return SiteProblems(keys, nullptr, reach); });
     // The first line of each URL; the views stay valid, as nothing changes the tree here
     // and a URL decoded from its key stays in decodedUrls.
     FlatStringMap<std::int32_t> firstLineOf(static_cast<std::size_t>(tree.Nodes().Count()));
@@ -348,22 +426,14 @@ std::vector<Problem> CheckOutline(const TreeControl& tree, const CheckOptions& o
             url = decodedUrls.emplace_back(shown);
         const std::string_view text = node.TextView();
         ExamineUrlInto(url, verdict);
-        // A URL the browser reads otherwise than meant (a space, say) still leads to its page.
-        if (reach && verdict.kind == UrlKind::Relative)
-            reach->Reach(verdict.sitePath);
         const auto problem = [&](Severity severity, std::string_view code, std::string message) {
             (severity == Severity::Error ? problems : warnings)
                 .push_back(MakeProblem(line, node, severity, code, std::move(message), url));
         };
 
+        // A missing page is an error of its own, only when the URL holds none other.
         if (!verdict.error.empty())
             problem(Severity::Error, verdict.errorCode, Quote(url, kShownUrl) + ": " + verdict.error);
-        else if (verdict.kind == UrlKind::Relative && site && !site->HasPage(verdict.sitePath))
-            problem(Severity::Error, "missing-file",
-                    Quote(url, kShownUrl) + ": "
-                        + (verdict.sitePath == url ? std::string("no such file")
-                                                   : "no file " + Quote(verdict.sitePath, kShownUrl))
-                        + " in the site folder");
 
         if (url.empty() && node.Children() == 0)
             problem(Severity::Warning, "empty-url", "the document has no URL");
@@ -409,6 +479,14 @@ std::vector<Problem> CheckOutline(const TreeControl& tree, const CheckOptions& o
         warnings.clear();
         std::int32_t depth = 0;
         current = NextInPreOrder(current, depth);
+    }
+    if (reaching.valid())
+        reaching.get();
+    if (siteProblems.valid()) {
+        std::vector<Problem> missing = siteProblems.get();
+        const auto middle = static_cast<std::ptrdiff_t>(problems.size());
+        problems.insert(problems.end(), std::make_move_iterator(missing.begin()), std::make_move_iterator(missing.end()));
+        std::inplace_merge(problems.begin(), problems.begin() + middle, problems.end(), IsEarlierOnItsLine);
     }
     if (reach)
         for (std::string& page : reach->Unreached()) {

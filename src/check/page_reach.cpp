@@ -10,16 +10,32 @@ constexpr std::string_view kFolderPage = "index.html";
 
 } // namespace
 
-PageReach::PageReach(std::vector<std::string> pages)
-    : pages_(std::move(pages)), placeOf_(pages_.size()), reached_(pages_.size(), 0)
+PageReach::PageReach(std::vector<std::string> pages) : placeOf_(pages.size()), reached_(pages.size(), 0)
 {
-    for (std::size_t at = 0; at < pages_.size(); ++at)
-        placeOf_.TryEmplace(pages_[at], static_cast<std::uint32_t>(at));
+    std::size_t size = 0;
+    for (const std::string& page : pages)
+        size += page.size();
+    // Filled without growing, so that the map's views stay where they point.
+    bytes_.reserve(size);
+    ends_.reserve(pages.size());
+    for (std::string& page : pages) {
+        bytes_ += page;
+        ends_.push_back(bytes_.size());
+        page = std::string();
+    }
+    for (std::size_t at = 0; at < ends_.size(); ++at)
+        placeOf_.TryEmplace(PageAt(at), static_cast<std::uint32_t>(at));
+}
+
+std::string_view PageReach::PageAt(std::size_t at) const
+{
+    const std::size_t start = at == 0 ? 0 : ends_[at - 1];
+    return std::string_view(bytes_).substr(start, ends_[at] - start);
 }
 
 void PageReach::Reach(std::string_view sitePath)
 {
-    if (pages_.empty() || sitePath.empty())
+    if (ends_.empty() || sitePath.empty())
         return;
     const std::uint32_t* place = placeOf_.Find(sitePath);
     if (!place) {
@@ -36,9 +52,9 @@ void PageReach::Reach(std::string_view sitePath)
 std::vector<std::string> PageReach::Unreached() const
 {
     std::vector<std::string> unreached;
-    for (std::size_t at = 0; at < pages_.size(); ++at)
+    for (std::size_t at = 0; at < ends_.size(); ++at)
         if (!reached_[at])
-            unreached.push_back(pages_[at]);
+            unreached.emplace_back(PageAt(at));
     return unreached;
 }
 

@@ -27,8 +27,13 @@ public:
     std::vector<std::string> Unreached() const;
 
 private:
-    std::vector<std::string> pages_;
-    FlatStringMap<std::uint32_t> placeOf_; // views into pages_
+    std::string_view PageAt(std::size_t at) const;
+
+    // The pages' paths one after the other in one buffer, each ending where ends_ says:
+    // a million short paths cost their bytes rather than a string each.
+    std::string bytes_;
+    std::vector<std::size_t> ends_;
+    FlatStringMap<std::uint32_t> placeOf_; // views into bytes_
     std::vector<char> reached_;
     std::string folderPage_; // the index page's path a folder's name is looked up with
 };

@@ -9,10 +9,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <set>
+#include <thread>
+#include <unordered_map>
 #include <utility>
 
 namespace ramure {
@@ -57,6 +63,17 @@ struct Entry {
     bool folder = false;
 };
 
+// What one folder adds to the listing, and the names of its subfolders in byte order.
+struct FolderListing {
+    std::vector<std::string> pages;
+    std::vector<UnreadableEntry> unreadable;
+    std::vector<std::string> subfolders;
+};
+
+// At most this many threads read folders at once, one for each core: more gained nothing
+// against a site of a million files, whose largest folder alone takes a quarter of the time.
+constexpr unsigned kMostReaders = 4;
+
 class Lister {
 public:
     Lister(const std::string& folder, const std::vector<std::string>& excludes)
@@ -73,9 +90,16 @@ public:
                 ::close(top);
             return std::move(listing_);
         }
+        std::unordered_map<std::string, FolderListing> readAhead = ReadFolders(top);
+        std::size_t pages = 0;
+        for (const auto& [relative, folder] : readAhead)
+            pages += folder.pages.size();
+        listing_.pages.reserve(pages);
         // Depth first without recursion: a folder's subfolders go on the stack in
         // reverse, so that the first is listed next. Each is opened only when listed, so
-        // that a folder of thousands of folders holds one descriptor, not thousands.
+        // that a folder of thousands of folders holds one descriptor, not thousands. The
+        // folders read ahead give their listings; one they did not reach (a folder also
+        // named by a link, read under its other name) is read here.
         std::vector<std::string> stack{std::string()};
         while (!stack.empty()) {
             const std::string relative = std::move(stack.back());
@@ -87,8 +111,14 @@ public:
                 continue;
             }
             if (FirstVisit(descriptor)) {
-                std::vector<std::string> subfolders = ListFolder(relative, descriptor);
-                for (auto name = subfolders.rbegin(); name != subfolders.rend(); ++name)
+                const auto ready = readAhead.find(relative);
+                FolderListing folder = ready != readAhead.end() ? std::move(ready->second) : ListFolder(relative, descriptor);
+                listing_.pages.insert(listing_.pages.end(), std::make_move_iterator(folder.pages.begin()),
+                                      std::make_move_iterator(folder.pages.end()));
+                folder.pages = {};
+                listing_.unreadable.insert(listing_.unreadable.end(), std::make_move_iterator(folder.unreadable.begin()),
+                                           std::make_move_iterator(folder.unreadable.end()));
+                for (auto name = folder.subfolders.rbegin(); name != folder.subfolders.rend(); ++name)
                     stack.push_back(relative.empty() ? *name : relative + '/' + *name);
             }
             ::close(descriptor);
@@ -110,25 +140,86 @@ private:
         return visited_.emplace(status.st_dev, status.st_ino).second;
     }
 
-    // Adds the pages of the folder open at descriptor (which it leaves open) and gives
-    // the names of its subfolders, in byte order.
-    std::vector<std::string> ListFolder(const std::string& relative, int descriptor)
+    // The listings of the folders under the one open at top, each folder (by device and
+    // inode) read once, on a few threads side by side: the folders' reading, most of the
+    // listing's time, then overlaps. A folder that cannot be opened is left to List.
+    std::unordered_map<std::string, FolderListing> ReadFolders(int top) const
     {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::deque<std::string> waiting{std::string()};
+        std::size_t busy = 0;
+        std::set<std::pair<dev_t, ino_t>> seen;
+        std::unordered_map<std::string, FolderListing> listings;
+        const auto read = [&] {
+            std::unique_lock lock(mutex);
+            for (;;) {
+                changed.wait(lock, [&] { return !waiting.empty() || busy == 0; });
+                if (waiting.empty())
+                    return;
+                std::string relative = std::move(waiting.front());
+                waiting.pop_front();
+                ++busy;
+                lock.unlock();
+                std::optional<FolderListing> folder;
+                const int descriptor = ::openat(top, relative.empty() ? "." : relative.c_str(),
+                                                O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                struct stat status {};
+                if (descriptor >= 0 && ::fstat(descriptor, &status) == 0) {
+                    lock.lock();
+                    const bool first = seen.emplace(status.st_dev, status.st_ino).second;
+                    lock.unlock();
+                    if (first)
+                        folder = ListFolder(relative, descriptor);
+                }
+                if (descriptor >= 0)
+                    ::close(descriptor);
+                lock.lock();
+                --busy;
+                if (folder) {
+                    for (const std::string& name : folder->subfolders)
+                        waiting.push_back(relative.empty() ? name : relative + '/' + name);
+                    listings.emplace(std::move(relative), std::move(*folder));
+                }
+                changed.notify_all();
+            }
+        };
+        const unsigned cores = std::thread::hardware_concurrency();
+        std::vector<std::thread> readers(std::clamp(cores, 1U, kMostReaders) - 1);
+        for (std::thread& reader : readers)
+            reader = std::thread(read);
+        read();
+        for (std::thread& reader : readers)
+            reader.join();
+        return listings;
+    }
+
+    // The pages of the folder open at descriptor (which it leaves open) and the names of
+    // its subfolders, in byte order.
+    FolderListing ListFolder(const std::string& relative, int descriptor) const
+    {
+        FolderListing listing;
         const int reading = ::dup(descriptor);
         DIR* directory = reading < 0 ? nullptr : ::fdopendir(reading);
         if (!directory) {
             if (reading >= 0)
                 ::close(reading);
-            listing_.unreadable.push_back({relative, std::strerror(errno)});
-            return {};
+            listing.unreadable.push_back({relative, std::strerror(errno)});
+            return listing;
         }
         std::vector<Entry> entries;
         while (const dirent* found = ::readdir(directory)) {
             const std::string_view name = found->d_name;
             if (name.empty() || name.front() == '.')
                 continue;
-            const std::string path = relative.empty() ? std::string(name) : relative + '/' + std::string(name);
-            if (IsExcluded(path, excludes_))
+            // The entry's path, made only when an exclusion or a link asks for it.
+            std::string path;
+            const auto pathOf = [&]() -> const std::string& {
+                if (path.empty())
+                    path = relative.empty() ? std::string(name) : relative + '/' + std::string(name);
+                return path;
+            };
+            if (!excludes_.empty() && IsExcluded(pathOf(), excludes_))
                 continue;
             unsigned char kind = found->d_type;
             if (kind == DT_UNKNOWN) {
@@ -139,7 +230,7 @@ private:
                      : S_ISLNK(status.st_mode)                                   ? DT_LNK
                                                                                  : DT_UNKNOWN;
             }
-            if (kind == DT_LNK && !FollowLink(path, kind))
+            if (kind == DT_LNK && !FollowLink(pathOf(), kind, listing.unreadable))
                 continue;
             if (kind == DT_DIR)
                 entries.push_back({std::string(name), true});
@@ -148,25 +239,24 @@ private:
         }
         ::closedir(directory);
         std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
-        std::vector<std::string> subfolders;
         for (Entry& entry : entries) {
             if (entry.folder)
-                subfolders.push_back(std::move(entry.name));
+                listing.subfolders.push_back(std::move(entry.name));
             else
-                listing_.pages.push_back(relative.empty() ? std::move(entry.name) : relative + '/' + entry.name);
+                listing.pages.push_back(relative.empty() ? std::move(entry.name) : relative + '/' + entry.name);
         }
-        return subfolders;
+        return listing;
     }
 
     // What the link at path leads to, when that lies inside the site folder: kind becomes
     // DT_DIR or DT_REG. A link out of the folder is not followed; one that leads nowhere
     // and is named as a page is a page that cannot be read.
-    bool FollowLink(const std::string& path, unsigned char& kind)
+    bool FollowLink(const std::string& path, unsigned char& kind, std::vector<UnreadableEntry>& unreadable) const
     {
         const std::string target = RealPath(folder_ + '/' + path);
         if (target.empty()) {
             if (IsHtmlPageName(path))
-                listing_.unreadable.push_back({path, std::strerror(errno)});
+                unreadable.push_back({path, std::strerror(errno)});
             return false;
         }
         if (!IsInside(target, root_))

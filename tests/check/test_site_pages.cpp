@@ -62,6 +62,32 @@ private slots:
         QVERIFY(listing.unreadable.empty());
     }
 
+    // The folders are read side by side; the listing keeps the order of one reading after
+    // the other, the pages and the entries that cannot be read alike, every time.
+    void keepsTheOrderOfManyFolders()
+    {
+        QTemporaryDir site;
+        QStringList expected;
+        for (int folder = 0; folder < 24; ++folder) {
+            const QString name = QString("f%1").arg(folder, 2, 10, QChar('0'));
+            Write(site.path() + '/' + name + "/p.html");
+            Write(site.path() + '/' + name + "/sub/q.html");
+            Write(site.path() + '/' + name + "/sub/deeper/r.html");
+            expected << name + "/p.html" << name + "/sub/q.html" << name + "/sub/deeper/r.html";
+        }
+        QVERIFY(QFile::link(site.path() + "/gone.html", site.path() + "/f03/dead.html"));
+        QVERIFY(QFile::link(site.path() + "/gone.html", site.path() + "/f17/sub/dead.html"));
+        QVERIFY(QFile::link(site.path() + "/gone.html", site.path() + "/f17/dead.html"));
+        for (int run = 0; run < 10; ++run) {
+            const SitePageListing listing = ListSitePages(site.path().toStdString());
+            QCOMPARE(Pages(listing), expected);
+            QCOMPARE(listing.unreadable.size(), std::size_t(3));
+            QCOMPARE(listing.unreadable[0].path, std::string("f03/dead.html"));
+            QCOMPARE(listing.unreadable[1].path, std::string("f17/dead.html"));
+            QCOMPARE(listing.unreadable[2].path, std::string("f17/sub/dead.html"));
+        }
+    }
+
     void tellsWhatCannotBeRead()
     {
         QTemporaryDir site;
