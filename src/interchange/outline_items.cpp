@@ -1,5 +1,6 @@
 #include "interchange/outline_items.h"
 
+#include "interchange/parallel_chunks.h"
 #include "outline/node_key.h"
 #include "platform/code_page.h"
 #include "platform/utf8.h"
@@ -308,9 +309,28 @@ void ImagesOf(const Outline& outline, std::size_t at, bool underRoot, std::optio
 // BuildOutline as the roots of an empty tree that no observer hears node by node: what a
 // conversion and an import into a new document do. The nodes go in as a load adds them,
 // without a handle each, and each key is hashed once where it is free, as nearly all are.
+// Items a thread hashes, at the least, for its start to pay.
+constexpr std::size_t kItemsPerThread = 50'000;
+// How many items ahead the place of a key in the key table is fetched.
+constexpr std::size_t kFetchAhead = 8;
+
+// A tree file reads a parent key "" or "0" as none: such a key would make the node's
+// children roots, so it counts as missing.
+bool HasOwnKey(const OutlineItem& item) noexcept { return item.key && !item.key->empty() && *item.key != "0"; }
+
 std::vector<Node> BuildIntoEmptyTree(TreeControl& tree, const Outline& outline)
 {
     NodeCollection& nodes = tree.Nodes();
+    // The hash of the key each item asks for first, its own or a copy's with one space,
+    // made on every core beforehand.
+    std::vector<std::uint32_t> firstHashes(outline.size());
+    RunInChunks(outline.size(), kItemsPerThread, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t at = begin; at < end; ++at) {
+            const OutlineItem& item = outline[at];
+            firstHashes[at] = HasOwnKey(item) ? NodeLoader::HashOfKey(*item.key)
+                                              : NodeLoader::HashOfKey(EncodeKey(item.url, item.message, 1));
+        }
+    });
     try {
         NodeLoader loader(nodes);
         loader.Expect(outline.size());
@@ -318,26 +338,28 @@ std::vector<Node> BuildIntoEmptyTree(TreeControl& tree, const Outline& outline)
         std::unordered_map<std::string, std::int32_t> lastSpaces;
         std::string key;
         for (std::size_t at = 0; at < outline.size(); ++at) {
+            if (at + kFetchAhead < outline.size())
+                loader.PrefetchKey(firstHashes[at + kFetchAhead]);
             const OutlineItem& item = outline[at];
             std::optional<std::int32_t> image;
             std::optional<std::int32_t> selectedImage;
             ImagesOf(outline, at, true, image, selectedImage);
-            const bool ownKey = item.key && !item.key->empty() && *item.key != "0";
+            const bool ownKey = HasOwnKey(item);
+            std::uint32_t hash = firstHashes[at];
             if (ownKey) {
-                const std::uint32_t hash = NodeLoader::HashOfKey(*item.key);
                 if (!loader.KeyTakenInFile(*item.key, hash)) {
                     loader.AddInOrder(item.depth, *item.key, hash, item.text, *image, selectedImage);
                     continue;
                 }
                 key = *item.key;
+                key += ' ';
+                hash = NodeLoader::HashOfKey(key);
             } else {
-                key = EncodeKey(item.url, item.message, 0);
+                key = EncodeKey(item.url, item.message, 1);
             }
             // A copy's key: first the one with a single space, free unless an item before
             // led the same base to it; the base is looked up only where it is taken.
-            const std::size_t baseSize = key.size();
-            key += ' ';
-            std::uint32_t hash = NodeLoader::HashOfKey(key);
+            const std::size_t baseSize = key.size() - 1;
             if (loader.KeyTakenInFile(key, hash)) {
                 key.resize(baseSize);
                 const auto filed = lastSpaces.empty() ? lastSpaces.end() : lastSpaces.find(key);
@@ -399,9 +421,7 @@ std::vector<Node> BuildOutline(TreeControl& tree, const Node& parent, const Outl
                 return above.IsEmpty() ? nodes.Add({}, {}, key, item.text, image, selectedImage)
                                        : nodes.Add(above, RelationshipChild, key, item.text, image, selectedImage);
             };
-            // A tree file reads a parent key "" or "0" as none: such a key would make the
-            // node's children roots, so it counts as missing.
-            const bool ownKey = item.key && !item.key->empty() && *item.key != "0";
+            const bool ownKey = HasOwnKey(item);
             Node added;
             if (ownKey && nodes.FileTwin(*item.key).IsEmpty()) {
                 try {
