@@ -311,6 +311,8 @@ void ImagesOf(const Outline& outline, std::size_t at, bool underRoot, std::optio
 // without a handle each, and each key is hashed once where it is free, as nearly all are.
 // Items a thread hashes, at the least, for its start to pay.
 constexpr std::size_t kItemsPerThread = 50'000;
+// The fewest items for which the tree's room is made beforehand.
+constexpr std::size_t kReservedFrom = 100'000;
 // How many items ahead the place of a key in the key table is fetched.
 constexpr std::size_t kFetchAhead = 8;
 
@@ -333,7 +335,10 @@ std::vector<Node> BuildIntoEmptyTree(TreeControl& tree, const Outline& outline)
     });
     try {
         NodeLoader loader(nodes);
-        loader.Expect(outline.size());
+        // A large outline's room is made at once, sparing the key table its growths; for
+        // a small one the fresh blocks cost more in page faults than the growths do.
+        if (outline.size() >= kReservedFrom)
+            loader.Expect(outline.size());
         // As in BuildOutline: the spaces of the last key each base led to, once more than one.
         std::unordered_map<std::string, std::int32_t> lastSpaces;
         std::string key;
