@@ -1,5 +1,6 @@
 #include "interchange/outline_items.h"
 
+#include "interchange/parallel_chunks.h"
 #include "outline/node_key.h"
 #include "platform/code_page.h"
 #include "platform/utf8.h"
@@ -279,6 +280,122 @@ void FitOutline(Outline& outline, bool lossy, OutlineReport* report)
             FitItem(item, lossy, report);
 }
 
+namespace {
+
+// The images of item where it has none: folder for a root or a node with children, page
+// otherwise.
+void ImagesOf(const Outline& outline, std::size_t at, bool underRoot, std::optional<std::int32_t>& image,
+              std::optional<std::int32_t>& selectedImage)
+{
+    const OutlineItem& item = outline[at];
+    image = item.image;
+    selectedImage = item.selectedImage;
+    if (item.hasImages)
+        return;
+    const bool folder = (item.depth == 0 && underRoot) || HasChildren(outline, at);
+    image = folder ? FolderImage : PageImage;
+    selectedImage = folder ? std::optional<std::int32_t>(FolderSelectedImage) : std::nullopt;
+}
+
+// Where the key of an item's copy would need more than MaxCopySpaces spaces.
+[[noreturn]] void FailRepeated(const OutlineItem& item, bool ownKey)
+{
+    const std::string shared = ownKey ? "the key " + Quote(*item.key, 60)
+                                      : "the URL " + Quote(item.url, 60) + " and the message " + Quote(item.message, 60);
+    FailAt(item.line, FailureCode::KeyRepeatedTooOften,
+           "more than " + std::to_string(MaxCopySpaces) + " share " + shared);
+}
+
+// BuildOutline as the roots of an empty tree that no observer hears node by node: what a
+// conversion and an import into a new document do. The nodes go in as a load adds them,
+// without a handle each, and each key is hashed once where it is free, as nearly all are.
+// Items a thread hashes, at the least, for its start to pay.
+constexpr std::size_t kItemsPerThread = 50'000;
+// The fewest items for which the tree's room is made beforehand.
+constexpr std::size_t kReservedFrom = 100'000;
+// How many items ahead the place of a key in the key table is fetched.
+constexpr std::size_t kFetchAhead = 8;
+
+// A tree file reads a parent key "" or "0" as none: such a key would make the node's
+// children roots, so it counts as missing.
+bool HasOwnKey(const OutlineItem& item) noexcept { return item.key && !item.key->empty() && *item.key != "0"; }
+
+std::vector<Node> BuildIntoEmptyTree(TreeControl& tree, const Outline& outline)
+{
+    NodeCollection& nodes = tree.Nodes();
+    // The hash of the key each item asks for first, its own or a copy's with one space,
+    // made on every core beforehand.
+    std::vector<std::uint32_t> firstHashes(outline.size());
+    RunInChunks(outline.size(), kItemsPerThread, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t at = begin; at < end; ++at) {
+            const OutlineItem& item = outline[at];
+            firstHashes[at] = HasOwnKey(item) ? NodeLoader::HashOfKey(*item.key)
+                                              : NodeLoader::HashOfKey(EncodeKey(item.url, item.message, 1));
+        }
+    });
+    try {
+        NodeLoader loader(nodes);
+        // A large outline's room is made at once, sparing the key table its growths; for
+        // a small one the fresh blocks cost more in page faults than the growths do.
+        if (outline.size() >= kReservedFrom)
+            loader.Expect(outline.size());
+        // As in BuildOutline: the spaces of the last key each base led to, once more than one.
+        std::unordered_map<std::string, std::int32_t> lastSpaces;
+        std::string key;
+        for (std::size_t at = 0; at < outline.size(); ++at) {
+            if (at + kFetchAhead < outline.size())
+                loader.PrefetchKey(firstHashes[at + kFetchAhead]);
+            const OutlineItem& item = outline[at];
+            std::optional<std::int32_t> image;
+            std::optional<std::int32_t> selectedImage;
+            ImagesOf(outline, at, true, image, selectedImage);
+            const bool ownKey = HasOwnKey(item);
+            std::uint32_t hash = firstHashes[at];
+            if (ownKey) {
+                if (!loader.KeyTakenInFile(*item.key, hash)) {
+                    loader.AddInOrder(item.depth, *item.key, hash, item.text, *image, selectedImage);
+                    continue;
+                }
+                key = *item.key;
+                key += ' ';
+                hash = NodeLoader::HashOfKey(key);
+            } else {
+                key = EncodeKey(item.url, item.message, 1);
+            }
+            // A copy's key: first the one with a single space, free unless an item before
+            // led the same base to it; the base is looked up only where it is taken.
+            const std::size_t baseSize = key.size() - 1;
+            if (loader.KeyTakenInFile(key, hash)) {
+                key.resize(baseSize);
+                const auto filed = lastSpaces.empty() ? lastSpaces.end() : lastSpaces.find(key);
+                try {
+                    hash = loader.FreeKey(key, filed == lastSpaces.end() ? 2 : filed->second + 1);
+                } catch (const Failure& failure) {
+                    if (failure.Number() != static_cast<std::int32_t>(FailureCode::KeyRepeatedTooOften))
+                        throw;
+                    FailRepeated(item, ownKey);
+                }
+                const auto spaces = static_cast<std::int32_t>(key.size() - baseSize);
+                if (filed != lastSpaces.end())
+                    filed->second = spaces;
+                else
+                    lastSpaces.emplace(key.substr(0, baseSize), spaces);
+            }
+            loader.AddInOrder(item.depth, key, hash, item.text, *image, selectedImage);
+        }
+    } catch (...) {
+        nodes.Clear();
+        throw;
+    }
+    std::vector<Node> tops;
+    tops.reserve(static_cast<std::size_t>(nodes.RootCount()));
+    for (std::int32_t row = 0; row < nodes.RootCount(); ++row)
+        tops.push_back(nodes.RootAt(row));
+    return tops;
+}
+
+} // namespace
+
 std::vector<Node> BuildOutline(TreeControl& tree, const Node& parent, const Outline& outline)
 {
     for (std::size_t at = 0; at < outline.size(); ++at) {
@@ -287,6 +404,8 @@ std::vector<Node> BuildOutline(TreeControl& tree, const Node& parent, const Outl
             FailAt(outline[at].line, FailureCode::OutlineBadIndent);
     }
     NodeCollection& nodes = tree.Nodes();
+    if (parent.IsEmpty() && nodes.Count() == 0 && !nodes.ChangesTold())
+        return BuildIntoEmptyTree(tree, outline);
     std::vector<Node> tops;
     std::vector<Node> path; // the last node added at each depth
     // The spaces of the last key each base key led to, once it led to more than one: the
@@ -300,20 +419,14 @@ std::vector<Node> BuildOutline(TreeControl& tree, const Node& parent, const Outl
             const OutlineItem& item = outline[at];
             path.resize(static_cast<std::size_t>(item.depth));
             const Node& above = item.depth == 0 ? parent : path.back();
-            std::optional<std::int32_t> image = item.image;
-            std::optional<std::int32_t> selectedImage = item.selectedImage;
-            if (!item.hasImages) {
-                const bool folder = (item.depth == 0 && parent.IsEmpty()) || HasChildren(outline, at);
-                image = folder ? FolderImage : PageImage;
-                selectedImage = folder ? std::optional<std::int32_t>(FolderSelectedImage) : std::nullopt;
-            }
+            std::optional<std::int32_t> image;
+            std::optional<std::int32_t> selectedImage;
+            ImagesOf(outline, at, parent.IsEmpty(), image, selectedImage);
             auto add = [&](const std::string& key) {
                 return above.IsEmpty() ? nodes.Add({}, {}, key, item.text, image, selectedImage)
                                        : nodes.Add(above, RelationshipChild, key, item.text, image, selectedImage);
             };
-            // A tree file reads a parent key "" or "0" as none: such a key would make the
-            // node's children roots, so it counts as missing.
-            const bool ownKey = item.key && !item.key->empty() && *item.key != "0";
+            const bool ownKey = HasOwnKey(item);
             Node added;
             if (ownKey && nodes.FileTwin(*item.key).IsEmpty()) {
                 try {
@@ -334,11 +447,7 @@ std::vector<Node> BuildOutline(TreeControl& tree, const Node& parent, const Outl
                 } catch (const Failure& failure) {
                     if (failure.Number() != static_cast<std::int32_t>(FailureCode::KeyRepeatedTooOften))
                         throw;
-                    const std::string shared = ownKey ? "the key " + Quote(*item.key, 60)
-                                                      : "the URL " + Quote(item.url, 60) + " and the message "
-                                                            + Quote(item.message, 60);
-                    FailAt(item.line, FailureCode::KeyRepeatedTooOften,
-                           "more than " + std::to_string(MaxCopySpaces) + " share " + shared);
+                    FailRepeated(item, ownKey);
                 }
                 const auto spaces = static_cast<std::int32_t>(key.size() - baseSize);
                 if (filed != lastSpaces.end())

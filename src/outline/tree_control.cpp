@@ -340,6 +340,37 @@ struct TreeStore : std::enable_shared_from_this<TreeStore> {
 
     std::uint32_t SlotOfKey(std::string_view key) const { return SlotOfKey(key, KeyTable::Hash(key)); }
 
+    // The slot whose key is key, or one that a tree file writes as key (every "\\" as
+    // "/"); kNoSlot when none. Both are filed under the hash of key.
+    std::uint32_t SlotWrittenAs(std::string_view key, std::uint32_t hash) const
+    {
+        return byKey.FindIf(hash, [&](std::uint32_t slot) {
+            const std::string_view other = slots[slot].key.View();
+            if (other.size() != key.size())
+                return false;
+            for (std::size_t i = 0; i < key.size(); ++i) {
+                const char a = key[i] == '\\' ? '/' : key[i];
+                const char b = other[i] == '\\' ? '/' : other[i];
+                if (a != b)
+                    return false;
+            }
+            return true;
+        });
+    }
+
+    // NodeCollection::FreeKey in place; gives the hash of the key found.
+    std::uint32_t FreeKey(std::string& key, std::int32_t from) const
+    {
+        const std::size_t most = key.size() + MaxCopySpaces;
+        key.append(static_cast<std::size_t>(std::max(from, 1)), ' ');
+        for (; key.size() <= most; key += ' ') {
+            const std::uint32_t hash = KeyTable::Hash(key);
+            if (SlotWrittenAs(key, hash) == kNoSlot)
+                return hash;
+        }
+        Fail(FailureCode::KeyRepeatedTooOften);
+    }
+
     // Files a slot under its key, whose hash the caller has already made.
     void IndexKey(std::uint32_t slot, std::uint32_t hash)
     {
@@ -763,13 +794,11 @@ bool NodeCollection::EveryTextAndKey(bool (*holds)(std::string_view) noexcept) c
 
 std::string NodeCollection::FreeKey(std::string key, std::int32_t from) const
 {
-    const std::size_t most = key.size() + MaxCopySpaces;
-    key.append(static_cast<std::size_t>(std::max(from, 1)), ' ');
-    for (; key.size() <= most; key += ' ')
-        if (store_->SlotOfKey(key) == kNoSlot && FileTwin(key).IsEmpty())
-            return key;
-    Fail(FailureCode::KeyRepeatedTooOften);
+    store_->FreeKey(key, from);
+    return key;
 }
+
+bool NodeCollection::ChangesTold() const noexcept { return store_->Telling(); }
 
 Node NodeCollection::ItemById(std::uint64_t id) const noexcept
 {
@@ -873,8 +902,26 @@ void NodeLoader::AddChild(std::string_view parentKey, std::string_view key, std:
     AddUnder(parent, key, keyHash, text, image, selectedImage);
 }
 
+void NodeLoader::AddInOrder(std::int32_t depth, std::string_view key, std::uint32_t keyHash, std::string_view text,
+                            std::int32_t image, std::optional<std::int32_t> selectedImage)
+{
+    const auto level = static_cast<std::size_t>(depth);
+    if (depth < 0 || level > path_.size())
+        Fail(FailureCode::RelativeNotFound);
+    AddUnder(level == 0 ? kNoSlot : path_[level - 1], key, keyHash, text, image, selectedImage);
+    path_.resize(level);
+    path_.push_back(last_);
+}
+
+bool NodeLoader::KeyTakenInFile(std::string_view key, std::uint32_t keyHash) const
+{
+    return !key.empty() && store_.SlotWrittenAs(key, keyHash) != kNoSlot;
+}
+
+std::uint32_t NodeLoader::FreeKey(std::string& key, std::int32_t from) const { return store_.FreeKey(key, from); }
+
 void NodeLoader::AddUnder(std::uint32_t parent, std::string_view key, std::uint32_t keyHash, std::string_view text,
-                          std::int32_t image, std::int32_t selectedImage)
+                          std::int32_t image, std::optional<std::int32_t> selectedImage)
 {
     TreeStore& store = store_;
     if (!key.empty() && store.SlotOfKey(key, keyHash) != kNoSlot)

@@ -168,6 +168,8 @@ public:
     // node has that key or a key it would meet in a tree file: the key a copy of a node
     // gets. Fails with KeyRepeatedTooOften where that would take more than MaxCopySpaces.
     std::string FreeKey(std::string key, std::int32_t from = 1) const;
+    // Whether observers hear each change as it comes: one listens, and no bulk change is open.
+    bool ChangesTold() const noexcept;
     // The node whose Id is given, or empty when it has left the tree.
     Node ItemById(std::uint64_t id) const noexcept;
     // The first node of the pre-order walk: the first root, or empty in an empty tree.
@@ -215,6 +217,17 @@ public:
                  std::int32_t selectedImage);
     void AddChild(std::string_view parentKey, std::string_view key, std::uint32_t keyHash, std::string_view text,
                   std::int32_t image, std::int32_t selectedImage);
+    // Adds a node in the order of an outline: at depth 0 after the last root, deeper as the
+    // last child of the node that this call added last at depth - 1. Fails with
+    // RelativeNotFound where no such node was added, and otherwise as AddRoot.
+    void AddInOrder(std::int32_t depth, std::string_view key, std::uint32_t keyHash, std::string_view text,
+                    std::int32_t image, std::optional<std::int32_t> selectedImage);
+    // Whether a node has key, or a key that a tree file writes as it (the same once every
+    // "\\" is "/"); keyHash is HashOfKey's.
+    bool KeyTakenInFile(std::string_view key, std::uint32_t keyHash) const;
+    // NodeCollection::FreeKey in place: key gets the spaces, and the hash of the key given
+    // comes back.
+    std::uint32_t FreeKey(std::string& key, std::int32_t from) const;
     // Makes room for nodes more at once, as many as a load expects: the key table then
     // files each key once instead of again at every growth. More may still come.
     void Expect(std::size_t nodes);
@@ -223,13 +236,14 @@ public:
 
 private:
     void AddUnder(std::uint32_t parent, std::string_view key, std::uint32_t keyHash, std::string_view text,
-                  std::int32_t image, std::int32_t selectedImage);
+                  std::int32_t image, std::optional<std::int32_t> selectedImage);
 
     TreeStore& store_;
     bool counting_;          // the tree was empty, so the depth counted is the tree's
     std::uint32_t last_;     // the slot added last
     std::int32_t depth_ = 0; // the deepest level added
     std::vector<std::int32_t> levels_; // slot -> level, for the nodes added
+    std::vector<std::uint32_t> path_;  // AddInOrder's: the slot added last at each depth
 };
 
 class TreeControl {

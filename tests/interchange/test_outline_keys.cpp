@@ -11,6 +11,7 @@
 #include "treefile/mod_tv.h"
 
 #include "support/failure_of.h"
+#include "support/recorder.h"
 #include "support/tree_text.h"
 
 #include <QtTest>
@@ -167,6 +168,30 @@ private slots:
                          .arg(MaxCopySpaces));
         }
         QCOMPARE(tree.Nodes().Count(), inTree);
+    }
+
+    // An empty tree that nobody hears node by node takes an outline the way a load adds
+    // its nodes, a tree that a view hears node by node the way Add does: the two give the
+    // same nodes, keys, images and depth, and the view hears each node added.
+    void aHeardTreeAndAQuietOneGetTheSameNodes()
+    {
+        Outline outline = Repeated(3, "p.html");
+        outline.push_back(OutlineItem{1, 4, "Own", "", "", std::string("a\\b"), true, 5, 6});
+        outline.push_back(OutlineItem{2, 5, "Twin", "", "", std::string("a/b"), true, 5, {}});
+        outline.push_back(OutlineItem{2, 6, "Taken", "", "", std::string("a\\b"), false, 0, {}});
+        outline.push_back(OutlineItem{0, 7, "Zero", "q.html", "", std::string("0"), false, 0, {}});
+        outline.push_back(OutlineItem{0, 8, "Same", "p.html", "hello", {}, false, 0, {}});
+        TreeControl quiet;
+        BuildOutline(quiet, {}, outline);
+        TreeControl heard;
+        Recorder view;
+        heard.AddObserver(&view);
+        BuildOutline(heard, {}, outline);
+        heard.RemoveObserver(&view);
+        QCOMPARE(QString::fromStdString(TreeDetail(quiet)), QString::fromStdString(TreeDetail(heard)));
+        QCOMPARE(quiet.Nodes().Depth(), 3);
+        QCOMPARE(heard.Nodes().Depth(), 3);
+        QCOMPARE(view.events.count("added Same"), 4);
     }
 
     // A read tells the failure of the repeats with its line, as any bad line.
