@@ -15,6 +15,18 @@
 namespace ramure {
 
 namespace {
+
+// Whether a tree file writes the keys a and b the same: every "\\" as "/".
+bool WrittenAlike(std::string_view a, std::string_view b) noexcept
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if ((a[i] == '\\' ? '/' : a[i]) != (b[i] == '\\' ? '/' : b[i]))
+            return false;
+    return true;
+}
+
 constexpr std::uint32_t kNoSlot = std::numeric_limits<std::uint32_t>::max();
 }
 
@@ -344,18 +356,7 @@ struct TreeStore : std::enable_shared_from_this<TreeStore> {
     // "/"); kNoSlot when none. Both are filed under the hash of key.
     std::uint32_t SlotWrittenAs(std::string_view key, std::uint32_t hash) const
     {
-        return byKey.FindIf(hash, [&](std::uint32_t slot) {
-            const std::string_view other = slots[slot].key.View();
-            if (other.size() != key.size())
-                return false;
-            for (std::size_t i = 0; i < key.size(); ++i) {
-                const char a = key[i] == '\\' ? '/' : key[i];
-                const char b = other[i] == '\\' ? '/' : other[i];
-                if (a != b)
-                    return false;
-            }
-            return true;
-        });
+        return byKey.FindIf(hash, [&](std::uint32_t slot) { return WrittenAlike(key, slots[slot].key.View()); });
     }
 
     // NodeCollection::FreeKey in place; gives the hash of the key found.
@@ -758,17 +759,7 @@ Node NodeCollection::FileTwin(std::string_view key, const Node& except) const
     if (key.empty())
         return {};
     TreeStore& store = *store_;
-    const auto sameWritten = [key](std::string_view other) {
-        if (other.size() != key.size() || other == key)
-            return false;
-        for (std::size_t i = 0; i < key.size(); ++i) {
-            const char a = key[i] == '\\' ? '/' : key[i];
-            const char b = other[i] == '\\' ? '/' : other[i];
-            if (a != b)
-                return false;
-        }
-        return true;
-    };
+    const auto sameWritten = [key](std::string_view other) { return other != key && WrittenAlike(key, other); };
     const std::uint32_t slot = store.byKey.FindIf(KeyTable::Hash(key), [&](std::uint32_t candidate) {
         return sameWritten(store.slots[candidate].key.View()) && store.Handle(candidate) != except;
     });
