@@ -286,7 +286,8 @@ bool WriteOutput(const std::string& path, const std::function<std::int32_t(TextS
     return true;
 }
 
-// Writes bytes (lines ended by "\n") to path as WriteOutput does.
+// Writes bytes (lines ended by "\n") to path, or standard output when path names it, as
+// WriteOutput does.
 bool WriteBytes(const std::string& path, const std::string& bytes)
 {
     return WriteOutput(path, [&](TextStream& stream, FileError& error) {
@@ -351,20 +352,6 @@ int Export(const std::string& treePath, const std::string& menuPath, MenuEncodin
     return written ? ExitOk : ExitFailed;
 }
 
-// Writes bytes to path, or standard output when path names it, as WriteOutput writes.
-bool WriteText(const std::string& path, const std::string& bytes)
-{
-    return WriteOutput(path, [&](TextStream& stream, FileError& error) {
-        try {
-            WriteAllBytes(bytes, stream);
-        } catch (...) {
-            error = CaughtFailure();
-            return error.number;
-        }
-        return Fichiers::CloseTextStream(stream, error);
-    });
-}
-
 // The stylesheet's file for --css: a relative FILE lies beside the navigation, in its
 // folder (the working folder for standard output), and the link names it as given.
 std::filesystem::path StylesheetPath(const std::string& navPath, const std::string& file)
@@ -388,12 +375,12 @@ int ExportNav(const std::string& treePath, const std::string& navPath, NavSettin
         settings.options.stylesheetHref = std::filesystem::path(settings.stylesheet).is_absolute()
             ? sheet.lexically_relative(folder).generic_string()
             : std::filesystem::path(settings.stylesheet).generic_string();
-        if (!WriteText(sheet.string(), AccessibleNavStylesheet(settings.options.breakpoint)))
+        if (!WriteBytes(sheet.string(), AccessibleNavStylesheet(settings.options.breakpoint)))
             return ExitFailed;
     } else if (settings.noCss) {
         settings.options.style = NavStyle::None;
     }
-    return WriteText(navPath, WriteAccessibleNav(CollectOutline(tree), settings.options)) ? ExitOk : ExitFailed;
+    return WriteBytes(navPath, WriteAccessibleNav(CollectOutline(tree), settings.options)) ? ExitOk : ExitFailed;
 }
 
 // An option as given, "--name" or "--name=value": its name and the value after "=".

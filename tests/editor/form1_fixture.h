@@ -4,6 +4,7 @@
 
 #define RAMURE_FAKES_WITH_QT
 #include "editor/form1.h"
+#include "editor/publish_tools.h"
 #include "support/fakes.h"
 #include "support/tree_text.h"
 
@@ -23,6 +24,15 @@ inline QString AsRead(const QString& text)
     for (qsizetype i = 0; i < text.size(); ++i)
         shown += text[i] == '&' && i + 1 < text.size() ? text[++i] : text[i];
     return shown;
+}
+
+// The window's publishing tools: the Problems panel and the preview's link.
+inline PublishTools& ToolsOf(Form1& form)
+{
+    auto* tools = form.findChild<PublishTools*>("PublishTools");
+    if (!tools)
+        qFatal("the window has no PublishTools");
+    return *tools;
 }
 
 struct Form1Fixture {

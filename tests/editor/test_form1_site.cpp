@@ -20,14 +20,6 @@ using namespace ramure::testing;
 
 namespace {
 
-PublishTools& ToolsOf(Form1& form)
-{
-    auto* tools = form.findChild<PublishTools*>("PublishTools");
-    if (!tools)
-        qFatal("the window has no PublishTools");
-    return *tools;
-}
-
 // A tree file beside its site, whose menu forgets two pages.
 struct SiteFixture {
     QTemporaryDir dir;

@@ -25,14 +25,6 @@ const QByteArray kSite = "Home\t\tindex.html_Welcome \t1\t2\r\n"
                          "Gone\tindex.html_Welcome \tgone.html_Missing \t3\t\r\n"
                          "Script\t\tjavascript:go()_Runs \t3\t\r\n";
 
-PublishTools& ToolsOf(Form1& form)
-{
-    auto* tools = form.findChild<PublishTools*>("PublishTools");
-    if (!tools)
-        qFatal("the window has no PublishTools");
-    return *tools;
-}
-
 // A tree file beside its site, as an author keeps them.
 struct SiteFixture {
     QTemporaryDir dir;
