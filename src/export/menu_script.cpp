@@ -4,13 +4,16 @@
 #include "outline/node_key.h"
 #include "platform/code_page.h"
 #include "platform/failures.h"
+#include "platform/parallel_chunks.h"
 #include "platform/text_stream.h"
 #include "platform/utf8.h"
 
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <exception>
 #include <iterator>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +21,11 @@
 namespace ramure {
 
 namespace {
+
+// A batch of the walk: its statements are some megabytes, made again in the same room.
+constexpr std::size_t kBatchNodes = std::size_t{1} << 16;
+// The nodes a thread must have to pay for its start.
+constexpr std::size_t kLeastNodesOfThread = 4096;
 
 constexpr std::string_view kHeader[] = {"var PageID=-1;", "var LastID=-1;"};
 constexpr std::string_view kRootHead = "PageID = theMenu.addEntry(-1, \"Folder\", \"";
@@ -150,12 +158,12 @@ void AppendField(std::string_view field, MenuEncoding encoding, std::string& lin
     line.append(field.substr(from));
 }
 
-// The statement of node: a root entry when root, else a child of the statement numbered
-// parentNumber.
-void AppendStatement(const Node& node, bool root, std::int32_t parentNumber, bool folder, MenuEncoding encoding,
-                     std::string& line)
+// The statement of a node with text and key: a root entry when parentNumber is -1, else
+// a child of the statement numbered parentNumber.
+void AppendStatement(std::string_view text, std::string_view key, std::int32_t parentNumber, bool folder,
+                     MenuEncoding encoding, std::string& line)
 {
-    if (root) {
+    if (parentNumber < 0) {
         line += kRootHead;
     } else {
         line += folder ? kFolderHead : kDocumentHead;
@@ -164,14 +172,53 @@ void AppendStatement(const Node& node, bool root, std::int32_t parentNumber, boo
         line.append(digits, written.ptr);
         line += folder ? kFolderKind : kDocumentKind;
     }
-    const KeyParts parts = SplitKey(node.KeyView());
-    AppendField(node.TextView(), encoding, line);
+    const KeyParts parts = SplitKey(key);
+    AppendField(text, encoding, line);
     line += kSeparator;
     std::string decoded; // filled only for a URL that holds an escaped "_"
     AppendField(TrimSpaces(DecodeKeyUrl(parts.url, decoded)), encoding, line);
     line += kSeparator;
     AppendField(TrimSpaces(parts.message), encoding, line);
     line += kTail;
+}
+
+// The statements of a share of a batch of the walk, in the stream's bytes, made on a
+// thread of its own; the lines that could not be made are kept aside, to be told in turn.
+struct Statements {
+    struct Failed {
+        std::size_t offset = 0;      // in bytes, where the line would have gone
+        std::size_t linesBefore = 0; // the lines of bytes before it
+        std::string statement;       // a line the encoding refused, else empty
+        std::exception_ptr failure;  // the failure of making the statement, else none
+    };
+    std::string bytes;
+    std::size_t lines = 0;
+    std::vector<Failed> failed;
+};
+
+void MakeStatements(std::span<const WalkedNode> nodes, std::span<const std::int32_t> parents,
+                    MenuEncoding encoding, Statements& made)
+{
+    const TextEncoding bytes = encoding == MenuEncoding::Utf8 ? TextEncoding::Utf8 : TextEncoding::CodePage;
+    made.bytes.clear();
+    made.lines = 0;
+    made.failed.clear();
+    std::string line;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        try {
+            line.clear();
+            AppendStatement(nodes[i].text, nodes[i].key, parents[i], nodes[i].children != 0, encoding, line);
+        } catch (...) {
+            made.failed.push_back({made.bytes.size(), made.lines, {}, std::current_exception()});
+            continue;
+        }
+        try {
+            TextStream::EncodeLine(line, bytes, made.bytes);
+            ++made.lines;
+        } catch (...) {
+            made.failed.push_back({made.bytes.size(), made.lines, line, {}});
+        }
+    }
 }
 
 } // namespace
@@ -214,33 +261,67 @@ std::int32_t WriteMenuScript(const TreeControl& tree, TextStream& stream, FileEr
     for (std::string_view header : kHeader)
         write(header);
 
-    Node current = tree.Nodes().First();
-    std::string line;
-    // The statement numbers of the folders on the walk's path.
-    DepthPath<std::int32_t> path;
-    // Every node of the walk takes the next number, also one whose line failed: the
-    // export has failed then, and the stream keeps its target as it was.
-    for (std::int32_t number = 0; !current.IsEmpty(); ++number) {
+    // The walk a batch at a time; each batch's statements are made on the cores the
+    // machine has and written in order. Every node of the walk takes the next number,
+    // also one whose line failed: the export has failed then, and the stream keeps its
+    // target as it was.
+    const auto written = [&](std::string_view bytes, std::size_t lines) {
+        lineNumber += static_cast<std::int32_t>(lines);
         try {
-            line.clear();
-            const bool folder = current.Children() != 0;
-            if (folder)
-                path.Here() = number;
-            const bool root = path.Depth() == 0;
-            AppendStatement(current, root, root ? -1 : path.Parent(), folder, encoding, line);
-            write(line);
+            stream.WriteEncodedLines(bytes);
         } catch (...) {
             remember();
         }
-        // A walk that cannot go on ends the script: what follows has no place in it.
+    };
+    try {
+        PreOrderWalk walk(tree.Nodes());
+        std::vector<WalkedNode> batch;
+        std::vector<std::int32_t> parents;
+        std::vector<Statements> shares;
+        // The statement numbers of the folders on the walk's path.
+        DepthPath<std::int32_t> path;
+        std::int32_t number = 0;
         std::int32_t depth = 0;
-        try {
-            current = NextInPreOrder(current, depth);
-        } catch (...) {
-            remember();
-            break;
+        while (walk.Next(batch, kBatchNodes)) {
+            parents.resize(batch.size());
+            for (std::size_t i = 0; i < batch.size(); ++i, ++number) {
+                path.Move(batch[i].depth - depth);
+                depth = batch[i].depth;
+                parents[i] = depth == 0 ? -1 : path.Parent();
+                if (batch[i].children != 0)
+                    path.Here() = number;
+            }
+            shares.resize(std::max(shares.size(), ThreadsFor(batch.size(), kLeastNodesOfThread)));
+            const std::size_t made = RunInChunks(batch.size(), kLeastNodesOfThread,
+                                                 [&](std::size_t share, std::size_t begin, std::size_t end) {
+                MakeStatements(std::span(batch).subspan(begin, end - begin),
+                               std::span(parents).subspan(begin, end - begin), encoding, shares[share]);
+            });
+            for (std::size_t share = 0; share < made; ++share) {
+                const Statements& statements = shares[share];
+                std::size_t from = 0;
+                std::size_t linesBefore = 0;
+                for (const Statements::Failed& failed : statements.failed) {
+                    written(std::string_view(statements.bytes).substr(from, failed.offset - from),
+                            failed.linesBefore - linesBefore);
+                    from = failed.offset;
+                    linesBefore = failed.linesBefore;
+                    if (failed.failure) {
+                        try {
+                            std::rethrow_exception(failed.failure);
+                        } catch (...) {
+                            remember();
+                        }
+                    } else {
+                        write(failed.statement); // fails as it did, and so spoils the stream
+                    }
+                }
+                written(std::string_view(statements.bytes).substr(from), statements.lines - linesBefore);
+            }
         }
-        path.Move(depth);
+    } catch (...) {
+        // A walk that cannot go on ends the script: what follows has no place in it.
+        remember();
     }
     try {
         stream.SetEncoding(streamEncoding);

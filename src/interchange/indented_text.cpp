@@ -1,6 +1,6 @@
 #include "interchange/indented_text.h"
 
-#include "interchange/parallel_chunks.h"
+#include "platform/parallel_chunks.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,8 +1,7 @@
 #include "interchange/opml.h"
 
-#include "interchange/parallel_chunks.h"
-
 #include "platform/code_page.h"
+#include "platform/parallel_chunks.h"
 #include "platform/utf8.h"
 
 #include <pugixml.hpp>

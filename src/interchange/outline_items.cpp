@@ -1,8 +1,8 @@
 #include "interchange/outline_items.h"
 
-#include "interchange/parallel_chunks.h"
 #include "outline/node_key.h"
 #include "platform/code_page.h"
+#include "platform/parallel_chunks.h"
 #include "platform/utf8.h"
 
 #include <algorithm>

@@ -492,6 +492,22 @@ Node NextInPreOrder(Node& current, std::int32_t& depth)
     return store.Handle(next);
 }
 
+PreOrderWalk::PreOrderWalk(const NodeCollection& nodes)
+    : store_(*nodes.store_), slot_(store_.roots.empty() ? kNoSlot : store_.roots.front())
+{
+}
+
+bool PreOrderWalk::Next(std::vector<WalkedNode>& batch, std::size_t most)
+{
+    batch.clear();
+    for (std::size_t taken = 0; slot_ != kNoSlot && taken < std::max<std::size_t>(most, 1); ++taken) {
+        const NodeData& data = store_.slots[slot_];
+        batch.push_back({data.text.View(), data.key.View(), depth_, static_cast<std::int32_t>(data.children.size())});
+        slot_ = store_.NextInPreOrder(slot_, depth_);
+    }
+    return !batch.empty();
+}
+
 Node Node::LastSibling() const
 {
     const NodeData& data = Live();

@@ -99,6 +99,15 @@ private:
 // at the end, with current empty. Fails on an empty handle or a removed node.
 Node NextInPreOrder(Node& current, std::int32_t& depth);
 
+// A node as a walk of the whole tree reads it, without a handle. The views stay valid
+// until a text or a key in the tree is set or a node is removed.
+struct WalkedNode {
+    std::string_view text;
+    std::string_view key;
+    std::int32_t depth = 0;    // 0 for a root
+    std::int32_t children = 0; // the number of children
+};
+
 // What a relative of Add may be: nothing, a node, or a node key.
 using Relative = std::variant<std::monostate, Node, std::string>;
 
@@ -185,12 +194,29 @@ public:
 private:
     friend class TreeControl;
     friend class NodeLoader;
+    friend class PreOrderWalk;
     explicit NodeCollection(std::shared_ptr<TreeStore> store) : store_(std::move(store)) {}
     // Add, at row when one is given, else at the end of the new siblings.
     Node AddAt(const Relative& relative, std::optional<std::int32_t> relationship, std::optional<std::int32_t> row,
                std::string_view key, std::string_view text, std::optional<std::int32_t> image,
                std::optional<std::int32_t> selectedImage);
     std::shared_ptr<TreeStore> store_;
+};
+
+// The pre-order walk of a whole tree a batch of nodes at a time, with no handle made for a
+// node: what the writers of a large tree want, which hand the batches to other threads.
+// The tree must not change while it walks.
+class PreOrderWalk {
+public:
+    explicit PreOrderWalk(const NodeCollection& nodes);
+    // The next nodes of the walk, at most most (at least one), in place of batch's;
+    // false, with batch empty, once the walk is over.
+    bool Next(std::vector<WalkedNode>& batch, std::size_t most);
+
+private:
+    TreeStore& store_;
+    std::uint32_t slot_; // the next node's, or none at the end
+    std::int32_t depth_ = 0;
 };
 
 // Adds the nodes of a load one line after another, which Add would do too, but the way a

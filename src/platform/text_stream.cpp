@@ -178,20 +178,44 @@ void TextStream::ReadLine(std::string& line)
     }
 }
 
+void TextStream::EncodeLine(std::string_view text, TextEncoding encoding, std::string& bytes)
+{
+    if (encoding == TextEncoding::Utf8) {
+        if (!IsUtf8(text))
+            Fail(FailureCode::TextNotUtf8);
+        bytes.append(text);
+    } else if (const std::size_t before = bytes.size(); !AppendEncoded(text, bytes)) {
+        bytes.resize(before);
+        Fail(FailureCode::TextNotInCodePage);
+    }
+    bytes += "\r\n";
+}
+
+void TextStream::WriteEncodedLines(std::string_view bytes)
+{
+    RequireOpen(StreamMode::Write);
+    try {
+        if (output_.empty() && bytes.size() >= kBlockSize) {
+            WriteBytes(bytes);
+            return;
+        }
+        output_.append(bytes);
+        if (output_.size() >= kBlockSize) {
+            WriteBytes(output_);
+            output_.clear();
+        }
+    } catch (...) {
+        writeFailed_ = true;
+        throw;
+    }
+}
+
 void TextStream::WriteLine(std::string_view text)
 {
     RequireOpen(StreamMode::Write);
     // Any failure here, lack of memory included, spoils the file: no half line is kept.
     try {
-        if (encoding_ == TextEncoding::Utf8) {
-            if (!IsUtf8(text))
-                Fail(FailureCode::TextNotUtf8);
-            output_.append(text);
-        } else if (const std::size_t before = output_.size(); !AppendEncoded(text, output_)) {
-            output_.resize(before);
-            Fail(FailureCode::TextNotInCodePage);
-        }
-        output_ += "\r\n";
+        EncodeLine(text, encoding_, output_);
         if (output_.size() >= kBlockSize) {
             WriteBytes(output_);
             output_.clear();

@@ -32,6 +32,12 @@ public:
     // Writes the text and CR LF. Fails on a character the code page lacks, and then
     // writes nothing of the line; after any failed write, Close keeps the old target.
     void WriteLine(std::string_view text);
+    // Appends text and CR LF to bytes as WriteLine writes them in encoding, and fails as
+    // it does, with bytes as they were. It touches no stream, so a writer's threads may
+    // make their lines beforehand; WriteEncodedLines writes them.
+    static void EncodeLine(std::string_view text, TextEncoding encoding, std::string& bytes);
+    // Writes lines EncodeLine made in this stream's encoding, as WriteLine wrote each.
+    void WriteEncodedLines(std::string_view bytes);
     // The next line without its line end; fails when nothing is left to read.
     std::string ReadLine();
     // The same into line, reusing its storage: what a loop over a large file wants.

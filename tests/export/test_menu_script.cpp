@@ -244,6 +244,42 @@ private slots:
         }
     }
 
+    // A large outline's statements are made in batches and on several threads, and come
+    // out in the walk's order all the same, their parents numbered across the batches;
+    // the first line that cannot be written is the one told.
+    void aLargeOutlineComesOutInTheWalksOrder()
+    {
+        constexpr int kRoots = 7000; // 70,000 nodes: more than one batch, many threads
+        TreeControl tree;
+        std::string expected = "var PageID=-1;\r\nvar LastID=-1;\r\n";
+        for (int r = 0; r < kRoots; ++r) {
+            const std::string n = std::to_string(r);
+            const Node root = Root(tree, "R" + n, "u" + n + "_m" + n);
+            expected += "PageID = theMenu.addEntry(-1, \"Folder\", \"R" + n + "\", \"u" + n + "\", \"m" + n + "\");\r\n";
+            for (int c = 1; c < 10; ++c) {
+                const std::string m = n + "." + std::to_string(c);
+                Child(tree, root, "C" + m, "u" + m + "_m" + m);
+                expected += "PageID = theMenu.addChild(" + std::to_string(r * 10) + ", \"Document\", \"C" + m +
+                            "\", \"u" + m + "\", \"m" + m + "\");\r\n";
+            }
+        }
+        std::int32_t result = -1;
+        QCOMPARE(Export(tree, &result), expected);
+        QCOMPARE(result, 0);
+
+        tree.Nodes().Item(60'001).SetText("late \xff");
+        tree.Nodes().Item(40'001).SetText("early \xff");
+        for (const MenuEncoding encoding : {MenuEncoding::CodePage, MenuEncoding::Utf8}) {
+            std::string target = "previous export";
+            auto stream = MemoryWriter(target);
+            FileError error;
+            QVERIFY(WriteMenuScript(tree, *stream, &error, encoding) != 0);
+            QCOMPARE(error.line, 40'003);
+            QVERIFY(Fichiers::CloseTextStream(*stream) != 0);
+            QCOMPARE(target, std::string("previous export"));
+        }
+    }
+
     // A field that is no UTF-8 cannot be written in either encoding.
     void aLineThatCannotBeWrittenFailsTheExport_data()
     {
