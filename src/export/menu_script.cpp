@@ -23,9 +23,9 @@ namespace ramure {
 namespace {
 
 // A batch of the walk: its statements are some megabytes, made again in the same room.
-constexpr std::size_t kBatchNodes = std::size_t{1} << 16;
+constexpr std::size_t kBatchNodes = std::size_t{1} << 17;
 // The nodes a thread must have to pay for its start.
-constexpr std::size_t kLeastNodesOfThread = 4096;
+constexpr std::size_t kLeastNodesOfThread = 12000;
 
 constexpr std::string_view kHeader[] = {"var PageID=-1;", "var LastID=-1;"};
 constexpr std::string_view kRootHead = "PageID = theMenu.addEntry(-1, \"Folder\", \"";

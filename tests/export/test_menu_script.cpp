@@ -249,7 +249,7 @@ private slots:
     // the first line that cannot be written is the one told.
     void aLargeOutlineComesOutInTheWalksOrder()
     {
-        constexpr int kRoots = 7000; // 70,000 nodes: more than one batch, many threads
+        constexpr int kRoots = 14'000; // 140,000 nodes: more than one batch, many threads
         TreeControl tree;
         std::string expected = "var PageID=-1;\r\nvar LastID=-1;\r\n";
         for (int r = 0; r < kRoots; ++r) {
@@ -267,14 +267,14 @@ private slots:
         QCOMPARE(Export(tree, &result), expected);
         QCOMPARE(result, 0);
 
-        tree.Nodes().Item(60'001).SetText("late \xff");
-        tree.Nodes().Item(40'001).SetText("early \xff");
+        tree.Nodes().Item(135'001).SetText("late \xff");
+        tree.Nodes().Item(80'001).SetText("early \xff");
         for (const MenuEncoding encoding : {MenuEncoding::CodePage, MenuEncoding::Utf8}) {
             std::string target = "previous export";
             auto stream = MemoryWriter(target);
             FileError error;
             QVERIFY(WriteMenuScript(tree, *stream, &error, encoding) != 0);
-            QCOMPARE(error.line, 40'003);
+            QCOMPARE(error.line, 80'003);
             QVERIFY(Fichiers::CloseTextStream(*stream) != 0);
             QCOMPARE(target, std::string("previous export"));
         }
