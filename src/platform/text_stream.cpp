@@ -191,6 +191,14 @@ void TextStream::EncodeLine(std::string_view text, TextEncoding encoding, std::s
     bytes += "\r\n";
 }
 
+void TextStream::WriteFullBlock()
+{
+    if (output_.size() >= kBlockSize) {
+        WriteBytes(output_);
+        output_.clear();
+    }
+}
+
 void TextStream::WriteEncodedLines(std::string_view bytes)
 {
     RequireOpen(StreamMode::Write);
@@ -200,10 +208,7 @@ void TextStream::WriteEncodedLines(std::string_view bytes)
             return;
         }
         output_.append(bytes);
-        if (output_.size() >= kBlockSize) {
-            WriteBytes(output_);
-            output_.clear();
-        }
+        WriteFullBlock();
     } catch (...) {
         writeFailed_ = true;
         throw;
@@ -216,10 +221,7 @@ void TextStream::WriteLine(std::string_view text)
     // Any failure here, lack of memory included, spoils the file: no half line is kept.
     try {
         EncodeLine(text, encoding_, output_);
-        if (output_.size() >= kBlockSize) {
-            WriteBytes(output_);
-            output_.clear();
-        }
+        WriteFullBlock();
     } catch (...) {
         writeFailed_ = true;
         throw;
@@ -248,10 +250,7 @@ void TextStream::WriteBytesAsLines(std::string_view bytes)
             } else {
                 bytes = {};
             }
-            if (output_.size() >= kBlockSize) {
-                WriteBytes(output_);
-                output_.clear();
-            }
+            WriteFullBlock();
         }
     } catch (...) {
         writeFailed_ = true;

@@ -98,6 +98,8 @@ private:
     void RequireOpen(StreamMode wanted) const;
     bool FillBuffer();
     void FlushBuffer();
+    // Passes the bytes waiting on once they make a block.
+    void WriteFullBlock();
 
     StreamMode mode_;
     TextEncoding encoding_ = TextEncoding::CodePage;
