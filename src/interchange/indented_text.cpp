@@ -1,5 +1,6 @@
 #include "interchange/indented_text.h"
 
+#include "platform/fresh_memory.h"
 #include "platform/parallel_chunks.h"
 
 #include <cstdint>
@@ -139,8 +140,10 @@ Outline ReadIndentedText(std::string_view bytes)
         items[chunk] += items[chunk - 1];
         lines[chunk] += lines[chunk - 1];
     }
-    Outline outline(items[chunks]);
-    std::vector<Indent> indents(items[chunks]);
+    Outline outline;
+    MakeItems(outline, items[chunks]);
+    std::vector<Indent> indents;
+    MakeItems(indents, items[chunks]);
     RunInChunks(chunks, 1, [&](std::size_t, std::size_t chunk, std::size_t) {
         std::size_t at = items[chunk];
         std::int32_t lineNumber = lines[chunk];

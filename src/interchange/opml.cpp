@@ -1,6 +1,7 @@
 #include "interchange/opml.h"
 
 #include "platform/code_page.h"
+#include "platform/fresh_memory.h"
 #include "platform/parallel_chunks.h"
 #include "platform/utf8.h"
 
@@ -26,6 +27,9 @@ constexpr const char* kOurPrefix = "ramure";
 constexpr std::size_t kBytesForTwoThreads = 1'000'000;
 // Items a thread reads, at the least, for its start to pay.
 constexpr std::size_t kItemsPerThread = 20'000;
+// The children of roots whose subtrees a thread walks, at the least: a large outline has
+// hundreds of them, a small one too few for threads to pay.
+constexpr std::size_t kTopsPerThread = 8;
 
 // The prefix the file gives our namespace, with the ':' after it; empty when it has none.
 std::string OurPrefix(const pugi::xml_node& opml)
@@ -274,6 +278,46 @@ pugi::xml_node NextOutline(pugi::xml_node node, const pugi::xml_node& body, std:
     return {};
 }
 
+// The outline elements inside top in pre-order, each with its depth below top's (depth).
+void AddElementsBelow(pugi::xml_node top, std::int32_t depth,
+                      std::vector<std::pair<pugi::xml_node, std::int32_t>>& elements)
+{
+    for (pugi::xml_node node = NextOutline(top, top, depth); node; node = NextOutline(node, top, depth))
+        elements.emplace_back(node, depth);
+}
+
+// The outline elements of body in pre-order, with their depths, 0 for a root. The roots
+// and their children are found here; the subtrees below those children, where the most
+// of a large outline is, are walked on every core, each into a list of its own.
+std::vector<std::pair<pugi::xml_node, std::int32_t>> OutlineElements(const pugi::xml_node& body)
+{
+    std::vector<std::pair<pugi::xml_node, std::int32_t>> tops;
+    for (pugi::xml_node root = body.first_child(); root; root = root.next_sibling()) {
+        if (!IsOutline(root))
+            continue;
+        tops.emplace_back(root, 0);
+        for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling())
+            if (IsOutline(child))
+                tops.emplace_back(child, 1);
+    }
+    std::vector<std::vector<std::pair<pugi::xml_node, std::int32_t>>> below(tops.size());
+    RunInChunks(tops.size(), kTopsPerThread, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t at = begin; at < end; ++at)
+            if (tops[at].second == 1)
+                AddElementsBelow(tops[at].first, 1, below[at]);
+    });
+    std::size_t count = tops.size();
+    for (const auto& subtree : below)
+        count += subtree.size();
+    std::vector<std::pair<pugi::xml_node, std::int32_t>> elements;
+    elements.reserve(count);
+    for (std::size_t at = 0; at < tops.size(); ++at) {
+        elements.push_back(tops[at]);
+        elements.insert(elements.end(), below[at].begin(), below[at].end());
+    }
+    return elements;
+}
+
 } // namespace
 
 namespace {
@@ -332,13 +376,10 @@ Outline ReadOpmlOf(std::string_view file, std::string* owned)
                opml ? "no body element in the opml element" : "no opml element");
     }
     const ItemNames names(OurPrefix(opml));
-    // A walk finds the items, starting from body itself at the depth just above the roots;
-    // they are read on every core, a run of them each.
-    std::vector<std::pair<pugi::xml_node, std::int32_t>> elements;
-    std::int32_t depth = -1;
-    for (pugi::xml_node node = NextOutline(body, body, depth); node; node = NextOutline(node, body, depth))
-        elements.emplace_back(node, depth);
-    Outline outline(elements.size());
+    const std::vector<std::pair<pugi::xml_node, std::int32_t>> elements = OutlineElements(body);
+    // The items are read on every core, a run of them each.
+    Outline outline;
+    MakeItems(outline, elements.size());
     RunInChunks(elements.size(), kItemsPerThread, [&](std::size_t, std::size_t begin, std::size_t end) {
         for (std::size_t at = begin; at < end; ++at)
             ReadItem(elements[at].first, names, elements[at].second, *lines, outline[at]);

@@ -273,11 +273,19 @@ void FitItem(OutlineItem& item, bool lossy, OutlineReport* report)
 
 void FitOutline(Outline& outline, bool lossy, OutlineReport* report)
 {
-    // Nearly every item fits as it is, which a look at its bytes tells; a strict read fails
-    // at the first misfit before any field is replaced.
-    for (OutlineItem& item : outline)
-        if (MayMisfit(item))
-            FitItem(item, lossy, report);
+    // Nearly every item fits as it is, which a look at its bytes tells, taken on every
+    // core; the few that may not are fitted in their order, so a strict read fails at the
+    // first misfit before any field is replaced, and a lossy one tells them in order.
+    constexpr std::size_t kItemsLookedAtByAThread = 50'000;
+    std::vector<std::vector<std::size_t>> misfits(ThreadsFor(outline.size(), kItemsLookedAtByAThread));
+    RunInChunks(outline.size(), kItemsLookedAtByAThread, [&](std::size_t chunk, std::size_t begin, std::size_t end) {
+        for (std::size_t at = begin; at < end; ++at)
+            if (MayMisfit(outline[at]))
+                misfits[chunk].push_back(at);
+    });
+    for (const std::vector<std::size_t>& chunk : misfits)
+        for (const std::size_t at : chunk)
+            FitItem(outline[at], lossy, report);
 }
 
 namespace {

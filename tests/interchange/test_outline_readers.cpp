@@ -544,6 +544,33 @@ private slots:
         QVERIFY2(report[3].starts_with("3: ") && report[3].find("URL") != std::string::npos, report[3].c_str());
     }
 
+    // A large outline is looked over on several threads, and still fitted in its order: a
+    // strict fit fails at the first misfit, changing nothing, and a lossy one tells them
+    // in the order of their lines.
+    void aLargeOutlineIsFittedInOrder()
+    {
+        Outline outline(250'000, OutlineItem{0, 0, "Page", "page.html", "", {}, false, 0, {}});
+        for (std::size_t at = 0; at < outline.size(); ++at)
+            outline[at].line = static_cast<std::int32_t>(at + 1);
+        outline[240'000].message = "late\tTAB";
+        outline[130'000].text = "early\nbreak";
+        Outline strict = outline;
+        try {
+            FitOutline(strict, false);
+            QFAIL("a line break was kept");
+        } catch (const OutlineFailure& failure) {
+            QCOMPARE(failure.Line(), 130'001);
+        }
+        QCOMPARE(strict[240'000].message, std::string("late\tTAB"));
+        OutlineReport report;
+        FitOutline(outline, true, &report);
+        QCOMPARE(report.size(), std::size_t{2});
+        QVERIFY2(report[0].starts_with("130001: "), report[0].c_str());
+        QVERIFY2(report[1].starts_with("240001: "), report[1].c_str());
+        QCOMPARE(outline[130'000].text, std::string("early break"));
+        QCOMPARE(outline[240'000].message, std::string("late TAB"));
+    }
+
     // A read builds nothing until it is whole, and a build that fails leaves the tree as it was.
     void failedBuildAddsNothing()
     {
