@@ -345,8 +345,12 @@ std::vector<Node> BuildIntoEmptyTree(TreeControl& tree, const Outline& outline)
         NodeLoader loader(nodes);
         // A large outline's room is made at once, sparing the key table its growths; for
         // a small one the fresh blocks cost more in page faults than the growths do.
-        if (outline.size() >= kReservedFrom)
-            loader.Expect(outline.size());
+        if (outline.size() >= kReservedFrom) {
+            std::size_t bytes = 0;
+            for (const OutlineItem& item : outline)
+                bytes += item.text.size() + (item.key ? item.key->size() : item.url.size() + item.message.size() + 2);
+            loader.Expect(outline.size(), bytes);
+        }
         // As in BuildOutline: the spaces of the last key each base led to, once more than one.
         std::unordered_map<std::string, std::int32_t> lastSpaces;
         std::string key;

@@ -19,6 +19,15 @@ StringArena::Stored StringArena::Store(std::string_view text)
     return StoreInRoom(text);
 }
 
+std::span<char> StringArena::MakeRoom(std::size_t bytes)
+{
+    if (blocks_.empty() || blocks_.back().size - filled_ < bytes)
+        Reserve(bytes);
+    if (blocks_.empty())
+        return {};
+    return {blocks_.back().data + filled_, blocks_.back().size - filled_};
+}
+
 void StringArena::Reserve(std::size_t bytes)
 {
     if (bytes == 0)

@@ -8,6 +8,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstring>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +30,10 @@ public:
 
     // A copy of text in the arena; text may lie in the arena itself. Fails with std::bad_alloc.
     Stored Store(std::string_view text);
+    // Makes room for bytes more in one block now, unless the current block has it, and
+    // gives the room not yet written, whose pages a loader may have populated ahead.
+    // Fails with std::bad_alloc.
+    std::span<char> MakeRoom(std::size_t bytes);
     // Marks a string the owner no longer uses as dead.
     void Drop(const Stored& stored) noexcept { live_ -= stored.size; }
 

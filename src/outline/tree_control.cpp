@@ -5,6 +5,7 @@
 #include "outline/node_key.h"
 #include "outline/string_arena.h"
 #include "platform/failures.h"
+#include "platform/fresh_memory.h"
 
 #include <algorithm>
 #include <bit>
@@ -28,6 +29,10 @@ bool WrittenAlike(std::string_view a, std::string_view b) noexcept
 }
 
 constexpr std::uint32_t kNoSlot = std::numeric_limits<std::uint32_t>::max();
+
+// The threads that populate the room of an outline's build ahead of it: two kept ahead
+// of the build of 1,000,000 nodes as well as four, and eight fell behind both.
+constexpr unsigned kPopulatingThreads = 2;
 }
 
 struct NodeData {
@@ -68,12 +73,28 @@ public:
     {
         const std::uint64_t place = std::uint64_t{size_} + kFirst;
         const auto block = static_cast<std::size_t>(std::bit_width(place)) - 1 - kFirstShift;
-        if (block == blocks_.size()) {
-            blocks_.reserve(kMaxBlocks);
-            blocks_.push_back(static_cast<NodeData*>(AllocateLarge(BlockBytes(block))));
-        }
+        if (block == blocks_.size())
+            AddBlock();
         new (blocks_[block] + (place - (std::uint64_t{kFirst} << block))) NodeData();
         return size_++;
+    }
+
+    // Makes the blocks for count slots in all now, and gives the room of the slots not
+    // yet handed out, block by block, for their pages to be populated ahead.
+    std::vector<PagePopulation::Range> Reserve(std::uint32_t count)
+    {
+        std::vector<PagePopulation::Range> room;
+        for (std::uint32_t slot = size_; slot < count;) {
+            const std::uint64_t place = std::uint64_t{slot} + kFirst;
+            const auto block = static_cast<std::size_t>(std::bit_width(place)) - 1 - kFirstShift;
+            while (block >= blocks_.size())
+                AddBlock();
+            const std::uint64_t first = place - (std::uint64_t{kFirst} << block);
+            const std::uint64_t taken = std::min<std::uint64_t>((std::uint64_t{kFirst} << block) - first, count - slot);
+            room.push_back({blocks_[block] + first, static_cast<std::size_t>(taken) * sizeof(NodeData)});
+            slot += static_cast<std::uint32_t>(taken);
+        }
+        return room;
     }
 
 private:
@@ -82,6 +103,12 @@ private:
     static constexpr std::size_t kMaxBlocks = 33 - kFirstShift;
 
     static std::size_t BlockBytes(std::size_t block) { return (std::size_t{kFirst} << block) * sizeof(NodeData); }
+
+    void AddBlock()
+    {
+        blocks_.reserve(kMaxBlocks);
+        blocks_.push_back(static_cast<NodeData*>(AllocateLarge(BlockBytes(blocks_.size()))));
+    }
 
     NodeData* At(std::uint32_t slot) const noexcept
     {
@@ -854,15 +881,31 @@ NodeLoader::NodeLoader(NodeCollection& nodes)
     ++store_.bulkDepth;
 }
 
-void NodeLoader::Expect(std::size_t nodes)
+void NodeLoader::Expect(std::size_t nodes, std::size_t stringBytes)
 {
     try {
-        const std::size_t total = store_.byIndex.size() + nodes;
-        store_.byKey.Reserve(total);
-        store_.byIndex.reserve(total);
-        store_.indexOf.reserve(std::max<std::size_t>(store_.slots.size(), total));
+        TreeStore& store = store_;
+        const std::size_t total = store.byIndex.size() + nodes;
+        store.byKey.Reserve(total);
+        store.byIndex.reserve(total);
+        const std::size_t slots = std::max<std::size_t>(store.slots.size(), total);
+        store.indexOf.reserve(slots);
         if (counting_)
-            levels_.reserve(std::max<std::size_t>(store_.slots.size(), total) + 1);
+            levels_.reserve(slots + 1);
+        if (stringBytes == 0 || population_ || slots > std::numeric_limits<std::uint32_t>::max())
+            return;
+        std::vector<PagePopulation::Range> room = store.slots.Reserve(static_cast<std::uint32_t>(slots));
+        const auto spare = [&room](auto& vector) {
+            room.push_back({vector.data() + vector.size(), (vector.capacity() - vector.size()) * sizeof(vector[0])});
+        };
+        const std::span<char> strings = store.strings.MakeRoom(stringBytes);
+        room.push_back({strings.data(), std::min(strings.size(), stringBytes)});
+        spare(store.byIndex);
+        spare(store.indexOf);
+        if (counting_)
+            spare(levels_);
+        population_ = std::make_unique<PagePopulation>();
+        population_->Start(std::move(room), kPopulatingThreads);
     } catch (const std::bad_alloc&) {
         // The room comes node by node then.
     }
