@@ -571,6 +571,31 @@ private slots:
         QCOMPARE(outline[240'000].message, std::string("late TAB"));
     }
 
+    // A large outline goes into an empty tree the way a load adds its nodes, its room
+    // made at once and populated beside the build, and comes out as a small one would.
+    void aLargeOutlineIsBuiltWhole()
+    {
+        Outline outline;
+        for (int i = 0; i < 150'000; ++i) {
+            const std::string n = std::to_string(i);
+            outline.push_back({i % 10 == 0 ? 0 : 2 - i % 2, i + 1, "T" + n, "u" + n + ".html", "m" + n, {}, false, 0, {}});
+        }
+        TreeControl tree;
+        const std::vector<Node> roots = BuildOutline(tree, {}, outline);
+        QCOMPARE(roots.size(), std::size_t{15'000});
+        QCOMPARE(tree.Nodes().Count(), 150'000);
+        QCOMPARE(tree.Nodes().Depth(), 3);
+        Node node = tree.Nodes().First();
+        std::int32_t depth = 0;
+        for (const OutlineItem& item : outline) {
+            QVERIFY(!node.IsEmpty());
+            if (node.Text() != item.text || depth != item.depth || node.Key() != item.url + "_" + item.message + " ")
+                QFAIL(("item " + std::to_string(item.line) + " came out as " + node.Text() + " " + node.Key()).c_str());
+            node = NextInPreOrder(node, depth);
+        }
+        QVERIFY(node.IsEmpty());
+    }
+
     // A read builds nothing until it is whole, and a build that fails leaves the tree as it was.
     void failedBuildAddsNothing()
     {
