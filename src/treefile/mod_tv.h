@@ -43,9 +43,9 @@ std::int32_t SaveTreeTo(TreeControl& tree, TextStream& stream, FileError* error 
 std::int32_t LoadTreeFrom(TreeControl& tree, TextStream& stream, FileError* error = nullptr);
 
 // How the loads from now on share their lines out between threads (tree_file_lines.h).
-// The default takes a thread for every few megabytes, up to one a core; the tree, the
-// failures and their lines are the same with any sharing, which the tests check by
-// loading small files on many threads.
+// The default takes a thread for every few megabytes of a window, up to one a core; the
+// tree, the failures and their lines are the same with any sharing, which the tests
+// check by loading small files on many threads.
 void SetLoadSharing(const LoadSharing& sharing) noexcept;
 
 } // namespace ramure::MOD_tv

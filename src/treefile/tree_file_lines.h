@@ -22,9 +22,11 @@ inline constexpr std::size_t kFieldShown = 60;
 struct LoadSharing {
     // Threads at most; 0 for one a core of the machine.
     unsigned threads = 0;
-    // A thread more for every so many bytes of the file: below it threads took off no
-    // more than the noise of a shared machine (a file of 1 MB, 10,000 nodes: 4 to 8 %),
-    // so a smaller file is taken apart on the calling thread alone.
+    // A thread more for every so many bytes of a window (so four for the windows of a
+    // large file): below it threads took off no more than the noise of a shared machine
+    // (a file of 1 MB, 10,000 nodes: 4 to 8 %), so a smaller file is taken apart on the
+    // calling thread alone. A thread a core for the whole file was slower (299 against
+    // 209 ms at 1,000,000 nodes): the linking on one thread sets the pace.
     std::size_t bytesPerThread = std::size_t{2} << 20;
     // The bytes of a run: a run is the share one thread takes at a time.
     std::size_t runBytes = std::size_t{512} << 10;
