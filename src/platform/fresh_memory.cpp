@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -47,7 +48,9 @@ bool PopulatePages(void* memory, std::size_t bytes) noexcept
 
 void MakePagesReady(void* memory, std::size_t bytes) noexcept
 {
-    const auto [start, size] = WholePages(memory, bytes);
+    const std::pair<std::uintptr_t, std::size_t> pages = WholePages(memory, bytes);
+    const std::uintptr_t start = pages.first;
+    const std::size_t size = pages.second;
     if (size < 2 * kSliceBytes)
         return;
     try {
