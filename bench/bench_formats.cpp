@@ -201,33 +201,29 @@ void SaveTreeBytes(benchmark::State& state)
     Figures(state, size);
 }
 
+// Registers run for format under prefix and name, at every size.
+void RegisterFor(const std::string& prefix, const char* name, OutlineFormat format,
+                 void (*run)(benchmark::State&, OutlineFormat))
+{
+    benchmark::RegisterBenchmark((prefix + name).c_str(), [run, format](benchmark::State& state) { run(state, format); })
+        ->Apply(AllSizes);
+}
+
 const bool kRegistered = [] {
     const std::pair<const char*, OutlineFormat> formats[] = {{"Opml", OutlineFormat::Opml},
                                                              {"Json", OutlineFormat::Json},
                                                              {"JsonTree", OutlineFormat::JsonTree},
                                                              {"Text", OutlineFormat::Text}};
     for (const auto& [name, format] : formats) {
-        const OutlineFormat each = format;
-        benchmark::RegisterBenchmark((std::string("Read") + name).c_str(),
-                                     [each](benchmark::State& state) { Read(state, each); })
-            ->Apply(AllSizes);
-        benchmark::RegisterBenchmark((std::string("Import") + name).c_str(),
-                                     [each](benchmark::State& state) { Import(state, each); })
-            ->Apply(AllSizes);
-        benchmark::RegisterBenchmark((std::string("Write") + name).c_str(),
-                                     [each](benchmark::State& state) { Write(state, each); })
-            ->Apply(AllSizes);
+        RegisterFor("Read", name, format, Read);
+        RegisterFor("Import", name, format, Import);
+        RegisterFor("Write", name, format, Write);
     }
     benchmark::RegisterBenchmark("ParseOpml", ParseOpml)->Apply(AllSizes);
     benchmark::RegisterBenchmark("SaveOpml", SaveOpml)->Apply(AllSizes);
     for (const auto& [name, format] : {std::pair{"Json", OutlineFormat::Json}, {"JsonTree", OutlineFormat::JsonTree}}) {
-        const OutlineFormat each = format;
-        benchmark::RegisterBenchmark((std::string("Parse") + name).c_str(),
-                                     [each](benchmark::State& state) { ParseJson(state, each); })
-            ->Apply(AllSizes);
-        benchmark::RegisterBenchmark((std::string("Save") + name).c_str(),
-                                     [each](benchmark::State& state) { DumpJson(state, each); })
-            ->Apply(AllSizes);
+        RegisterFor("Parse", name, format, ParseJson);
+        RegisterFor("Save", name, format, DumpJson);
     }
     benchmark::RegisterBenchmark("ParseText", LoadTreeBytes)->Apply(AllSizes);
     benchmark::RegisterBenchmark("SaveText", SaveTreeBytes)->Apply(AllSizes);

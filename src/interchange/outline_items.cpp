@@ -314,6 +314,44 @@ void ImagesOf(const Outline& outline, std::size_t at, bool underRoot, std::optio
            "more than " + std::to_string(MaxCopySpaces) + " share " + shared);
 }
 
+// The key of an item's copy, free in the tree, made by free(); fails as FailRepeated where
+// that would take more than MaxCopySpaces spaces.
+template <typename Free>
+auto FreeKeyOfCopy(const OutlineItem& item, bool ownKey, const Free& free)
+{
+    try {
+        return free();
+    } catch (const Failure& failure) {
+        if (failure.Number() != static_cast<std::int32_t>(FailureCode::KeyRepeatedTooOften))
+            throw;
+        FailRepeated(item, ownKey);
+    }
+}
+
+// The spaces of the last key each base key led to, once it led to more than one: the
+// next copy looks for a free key from there, so many equal items cost no more than
+// distinct ones. The key of a copy is the first free one from a single space on, and
+// keys are only ever taken by the build: so a base that is not filed starts from one space.
+class CopySpaces {
+public:
+    // The spaces the next copy of base starts from.
+    std::int32_t From(const std::string& base) const
+    {
+        const auto filed = last_.empty() ? last_.end() : last_.find(base);
+        return filed == last_.end() ? 1 : filed->second + 1;
+    }
+    // Files key, a copy's: its first baseSize bytes are its base, the rest its spaces.
+    void Took(const std::string& key, std::size_t baseSize)
+    {
+        const auto spaces = static_cast<std::int32_t>(key.size() - baseSize);
+        if (spaces > 1)
+            last_.insert_or_assign(key.substr(0, baseSize), spaces);
+    }
+
+private:
+    std::unordered_map<std::string, std::int32_t> last_;
+};
+
 // BuildOutline as the roots of an empty tree that no observer hears node by node: what a
 // conversion and an import into a new document do. The nodes go in as a load adds them,
 // without a handle each, and each key is hashed once where it is free, as nearly all are.
@@ -351,8 +389,7 @@ std::vector<Node> BuildIntoEmptyTree(TreeControl& tree, const Outline& outline)
                 bytes += item.text.size() + (item.key ? item.key->size() : item.url.size() + item.message.size() + 2);
             loader.Expect(outline.size(), bytes);
         }
-        // As in BuildOutline: the spaces of the last key each base led to, once more than one.
-        std::unordered_map<std::string, std::int32_t> lastSpaces;
+        CopySpaces copySpaces;
         std::string key;
         for (std::size_t at = 0; at < outline.size(); ++at) {
             if (at + kFetchAhead < outline.size())
@@ -379,19 +416,9 @@ std::vector<Node> BuildIntoEmptyTree(TreeControl& tree, const Outline& outline)
             const std::size_t baseSize = key.size() - 1;
             if (loader.KeyTakenInFile(key, hash)) {
                 key.resize(baseSize);
-                const auto filed = lastSpaces.empty() ? lastSpaces.end() : lastSpaces.find(key);
-                try {
-                    hash = loader.FreeKey(key, filed == lastSpaces.end() ? 2 : filed->second + 1);
-                } catch (const Failure& failure) {
-                    if (failure.Number() != static_cast<std::int32_t>(FailureCode::KeyRepeatedTooOften))
-                        throw;
-                    FailRepeated(item, ownKey);
-                }
-                const auto spaces = static_cast<std::int32_t>(key.size() - baseSize);
-                if (filed != lastSpaces.end())
-                    filed->second = spaces;
-                else
-                    lastSpaces.emplace(key.substr(0, baseSize), spaces);
+                const std::int32_t from = std::max(copySpaces.From(key), 2);
+                hash = FreeKeyOfCopy(item, ownKey, [&] { return loader.FreeKey(key, from); });
+                copySpaces.Took(key, baseSize);
             }
             loader.AddInOrder(item.depth, key, hash, item.text, *image, selectedImage);
         }
@@ -420,11 +447,7 @@ std::vector<Node> BuildOutline(TreeControl& tree, const Node& parent, const Outl
         return BuildIntoEmptyTree(tree, outline);
     std::vector<Node> tops;
     std::vector<Node> path; // the last node added at each depth
-    // The spaces of the last key each base key led to, once it led to more than one: the
-    // next copy looks for a free key from there, so many equal items cost no more than
-    // distinct ones. The key of a copy is the first free one from a single space on, and
-    // keys are only ever taken here: so a base that is not filed starts from one space.
-    std::unordered_map<std::string, std::int32_t> lastSpaces;
+    CopySpaces copySpaces;
 
     try {
         for (std::size_t at = 0; at < outline.size(); ++at) {
@@ -450,22 +473,11 @@ std::vector<Node> BuildOutline(TreeControl& tree, const Node& parent, const Outl
             }
             if (added.IsEmpty()) {
                 std::string base = ownKey ? *item.key : EncodeKey(item.url, item.message, 0);
-                const auto filed = lastSpaces.empty() ? lastSpaces.end() : lastSpaces.find(base);
-                const std::int32_t from = filed == lastSpaces.end() ? 1 : filed->second + 1;
+                const std::int32_t from = copySpaces.From(base);
                 const std::size_t baseSize = base.size();
-                std::string key;
-                try {
-                    key = nodes.FreeKey(filed == lastSpaces.end() ? std::move(base) : base, from);
-                } catch (const Failure& failure) {
-                    if (failure.Number() != static_cast<std::int32_t>(FailureCode::KeyRepeatedTooOften))
-                        throw;
-                    FailRepeated(item, ownKey);
-                }
-                const auto spaces = static_cast<std::int32_t>(key.size() - baseSize);
-                if (filed != lastSpaces.end())
-                    filed->second = spaces;
-                else if (spaces > 1)
-                    lastSpaces.emplace(key.substr(0, baseSize), spaces);
+                const std::string key =
+                    FreeKeyOfCopy(item, ownKey, [&] { return nodes.FreeKey(std::move(base), from); });
+                copySpaces.Took(key, baseSize);
                 added = add(key);
             }
             if (item.depth == 0)

@@ -71,11 +71,10 @@ public:
 
     std::uint32_t Append()
     {
-        const std::uint64_t place = std::uint64_t{size_} + kFirst;
-        const auto block = static_cast<std::size_t>(std::bit_width(place)) - 1 - kFirstShift;
-        if (block == blocks_.size())
+        const Place place = PlaceOf(size_);
+        if (place.block == blocks_.size())
             AddBlock();
-        new (blocks_[block] + (place - (std::uint64_t{kFirst} << block))) NodeData();
+        new (blocks_[place.block] + place.offset) NodeData();
         return size_++;
     }
 
@@ -85,13 +84,12 @@ public:
     {
         std::vector<PagePopulation::Range> room;
         for (std::uint32_t slot = size_; slot < count;) {
-            const std::uint64_t place = std::uint64_t{slot} + kFirst;
-            const auto block = static_cast<std::size_t>(std::bit_width(place)) - 1 - kFirstShift;
-            while (block >= blocks_.size())
+            const Place place = PlaceOf(slot);
+            while (place.block >= blocks_.size())
                 AddBlock();
-            const std::uint64_t first = place - (std::uint64_t{kFirst} << block);
-            const std::uint64_t taken = std::min<std::uint64_t>((std::uint64_t{kFirst} << block) - first, count - slot);
-            room.push_back({blocks_[block] + first, static_cast<std::size_t>(taken) * sizeof(NodeData)});
+            const std::uint64_t taken =
+                std::min<std::uint64_t>((std::uint64_t{kFirst} << place.block) - place.offset, count - slot);
+            room.push_back({blocks_[place.block] + place.offset, static_cast<std::size_t>(taken) * sizeof(NodeData)});
             slot += static_cast<std::uint32_t>(taken);
         }
         return room;
@@ -110,11 +108,22 @@ private:
         blocks_.push_back(static_cast<NodeData*>(AllocateLarge(BlockBytes(blocks_.size()))));
     }
 
-    NodeData* At(std::uint32_t slot) const noexcept
+    // Where a slot's data lies: its block, and its place in the block.
+    struct Place {
+        std::size_t block;
+        std::uint64_t offset;
+    };
+    static Place PlaceOf(std::uint32_t slot) noexcept
     {
         const std::uint64_t place = std::uint64_t{slot} + kFirst;
         const auto block = static_cast<std::size_t>(std::bit_width(place)) - 1 - kFirstShift;
-        return blocks_[block] + (place - (std::uint64_t{kFirst} << block));
+        return {block, place - (std::uint64_t{kFirst} << block)};
+    }
+
+    NodeData* At(std::uint32_t slot) const noexcept
+    {
+        const Place place = PlaceOf(slot);
+        return blocks_[place.block] + place.offset;
     }
 
     std::vector<NodeData*> blocks_;

@@ -99,13 +99,13 @@ void PagePopulation::Work() noexcept
         const std::size_t unit = next_.fetch_add(1, std::memory_order_relaxed);
         if (unit >= units_)
             return;
-        const Range& range = ranges_[unit % ranges_.size()];
-        const std::size_t offset = unit / ranges_.size() * slices_[unit % ranges_.size()];
+        const std::size_t which = unit % ranges_.size();
+        const Range& range = ranges_[which];
+        const std::size_t offset = unit / ranges_.size() * slices_[which];
         if (offset >= range.bytes)
             continue;
         // A system that cannot populate, or a failure: the rest is left to the writer.
-        if (!PopulatePages(static_cast<char*>(range.memory) + offset,
-                           std::min(slices_[unit % ranges_.size()], range.bytes - offset)))
+        if (!PopulatePages(static_cast<char*>(range.memory) + offset, std::min(slices_[which], range.bytes - offset)))
             stopped_.store(true, std::memory_order_relaxed);
     }
 }

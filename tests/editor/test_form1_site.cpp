@@ -39,6 +39,26 @@ struct SiteFixture {
     }
 };
 
+// The window with the site's tree, its links checked against the site.
+struct CheckedSite {
+    SiteFixture site;
+    Form1Fixture f;
+    PublishTools& tools = ToolsOf(*f.form);
+
+    // Opens the tree and checks it, the node of text selected first (with none given, the
+    // selection the load left); true once the Problems panel shows.
+    bool OpenAndCheck(const std::string& selected = {})
+    {
+        if (!f.form->LoadDocumentFrom(site.tree.toStdString()))
+            return false;
+        tools.AskSiteFolder = [this](const QString&, const QString&) { return site.site; };
+        if (!selected.empty())
+            f.form->TV->SetSelectedItem(f.NodeNamed(selected));
+        tools.CheckLinks();
+        return QTest::qWaitForWindowExposed(tools.Panel);
+    }
+};
+
 // The row of the list whose text holds part; -1 for none.
 int RowOf(const QTreeWidget& list, const QString& part)
 {
@@ -65,14 +85,10 @@ private slots:
     // entry under the selected node, which stays closed, as one undo step, and its row goes.
     void addsAnEntryForAPageNoEntryLeadsTo()
     {
-        SiteFixture site;
-        Form1Fixture f;
-        QVERIFY(f.form->LoadDocumentFrom(site.tree.toStdString()));
-        PublishTools& tools = ToolsOf(*f.form);
-        tools.AskSiteFolder = [&](const QString&, const QString&) { return site.site; };
-        f.form->TV->SetSelectedItem(f.NodeNamed("News"));
-        tools.CheckLinks();
-        QVERIFY(QTest::qWaitForWindowExposed(tools.Panel));
+        CheckedSite checked;
+        QVERIFY(checked.OpenAndCheck("News"));
+        Form1Fixture& f = checked.f;
+        PublishTools& tools = checked.tools;
         QCOMPARE(tools.Panel->Rows(), QStringList({" warning draft.html: no menu entry leads here",
                                                    " warning news/old page.html: no menu entry leads here"}));
         QCOMPARE(tools.Panel->Summary->text(), "0 errors, 2 warnings");
@@ -111,13 +127,10 @@ private slots:
     // reason on the status bar, no step, and the row stays.
     void refusesAPageWhoseKeyIsInUse()
     {
-        SiteFixture site;
-        Form1Fixture f;
-        QVERIFY(f.form->LoadDocumentFrom(site.tree.toStdString()));
-        PublishTools& tools = ToolsOf(*f.form);
-        tools.AskSiteFolder = [&](const QString&, const QString&) { return site.site; };
-        tools.CheckLinks();
-        QVERIFY(QTest::qWaitForWindowExposed(tools.Panel));
+        CheckedSite checked;
+        QVERIFY(checked.OpenAndCheck());
+        Form1Fixture& f = checked.f;
+        PublishTools& tools = checked.tools;
         f.form->TV->SetSelectedItem(Node());
         f.Fields("Draft", "draft.html", "");
         f.ClickAdd();
@@ -138,14 +151,11 @@ private slots:
     {
         if (ReadPageTexts("<title>Title</title>").text.empty())
             QSKIP("this build reads no texts from pages");
-        SiteFixture site;
-        Form1Fixture f;
-        QVERIFY(f.form->LoadDocumentFrom(site.tree.toStdString()));
-        PublishTools& tools = ToolsOf(*f.form);
-        tools.AskSiteFolder = [&](const QString&, const QString&) { return site.site; };
-        f.form->TV->SetSelectedItem(f.NodeNamed("News"));
-        tools.CheckLinks();
-        QVERIFY(QTest::qWaitForWindowExposed(tools.Panel));
+        CheckedSite checked;
+        QVERIFY(checked.OpenAndCheck("News"));
+        SiteFixture& site = checked.site;
+        Form1Fixture& f = checked.f;
+        PublishTools& tools = checked.tools;
         DoubleClickRow(*tools.Panel->List, RowOf(*tools.Panel->List, "old page.html"));
         QCOMPARE(f.Text(), std::string("Home(News(Old news))"));
         QCOMPARE(f.NodeNamed("Old news").Key(), std::string("news/old%20page.html_What was new "));
