@@ -197,8 +197,13 @@ struct Statements {
 };
 
 void MakeStatements(std::span<const WalkedNode> nodes, std::span<const std::int32_t> parents,
-                    MenuEncoding encoding, Statements& made)
+                    MenuEncoding encoding, Statements& share)
 {
+    // Made in a statements of this thread's own, its room taken from the share's and
+    // given back at the end: the shares lie side by side, and a thread writing to its
+    // share on every line would pass the cache line it shares with the next share
+    // from core to core.
+    Statements made = std::move(share);
     const TextEncoding bytes = encoding == MenuEncoding::Utf8 ? TextEncoding::Utf8 : TextEncoding::CodePage;
     made.bytes.clear();
     made.lines = 0;
@@ -219,6 +224,7 @@ void MakeStatements(std::span<const WalkedNode> nodes, std::span<const std::int3
             made.failed.push_back({made.bytes.size(), made.lines, line, {}});
         }
     }
+    share = std::move(made);
 }
 
 } // namespace

@@ -131,10 +131,16 @@ Outline ReadIndentedText(std::string_view bytes)
     std::vector<std::size_t> items(chunks + 1, 0);  // the first item of each chunk
     std::vector<std::int32_t> lines(chunks + 1, 0); // the lines before each chunk
     RunInChunks(chunks, 1, [&](std::size_t, std::size_t chunk, std::size_t) {
+        // Counted here and stored once: neighbouring counts share a cache line, which
+        // every thread writing on each line would pass from core to core.
+        std::int32_t lineCount = 0;
+        std::size_t itemCount = 0;
         EachLine(bytes, starts[chunk], starts[chunk + 1], [&](std::string_view line) {
-            ++lines[chunk + 1];
-            items[chunk + 1] += !IsBlank(line);
+            ++lineCount;
+            itemCount += !IsBlank(line);
         });
+        lines[chunk + 1] = lineCount;
+        items[chunk + 1] = itemCount;
     });
     for (std::size_t chunk = 1; chunk <= chunks; ++chunk) {
         items[chunk] += items[chunk - 1];

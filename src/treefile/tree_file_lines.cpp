@@ -95,9 +95,14 @@ struct Run {
 // keeps a CR it ends with, as the text streams do.
 void TakeRunApart(Run& run, TextEncoding encoding) noexcept
 {
+    // The fields and decoded lines go to vectors of this thread's own, and to the run at
+    // the end: the runs lie side by side, and a thread writing to its run on every line
+    // would pass the cache line it shares with the next run from core to core.
+    std::vector<LineFields> lines;
+    std::vector<std::string> decoded;
     try {
         std::string_view rest = run.bytes;
-        run.lines.reserve(static_cast<std::size_t>(std::count(rest.begin(), rest.end(), '\n')) + 1);
+        lines.reserve(static_cast<std::size_t>(std::count(rest.begin(), rest.end(), '\n')) + 1);
         while (!rest.empty()) {
             const auto* end = static_cast<const char*>(std::memchr(rest.data(), '\n', rest.size()));
             std::string_view line = rest.substr(0, end ? static_cast<std::size_t>(end - rest.data()) : rest.size());
@@ -111,20 +116,22 @@ void TakeRunApart(Run& run, TextEncoding encoding) noexcept
                 // A block has room for the line at its widest, three bytes a byte, so it
                 // never moves and the views of the lines before stay valid.
                 constexpr std::size_t kDecodedBlock = std::size_t{64} << 10;
-                if (run.decoded.empty() || run.decoded.back().capacity() - run.decoded.back().size() < line.size() * 3) {
-                    run.decoded.emplace_back();
-                    run.decoded.back().reserve(std::max(kDecodedBlock, line.size() * 3));
+                if (decoded.empty() || decoded.back().capacity() - decoded.back().size() < line.size() * 3) {
+                    decoded.emplace_back();
+                    decoded.back().reserve(std::max(kDecodedBlock, line.size() * 3));
                 }
-                std::string& block = run.decoded.back();
+                std::string& block = decoded.back();
                 const std::size_t start = block.size();
                 AppendFromCodePage(line, block);
                 line = std::string_view(block).substr(start);
             }
-            run.lines.push_back(FieldsOf(line));
+            lines.push_back(FieldsOf(line));
         }
     } catch (...) {
         run.failure = std::current_exception();
     }
+    run.lines = std::move(lines);
+    run.decoded = std::move(decoded);
 }
 
 // The runs of bytes: whole lines, about runBytes each.
