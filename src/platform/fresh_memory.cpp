@@ -53,14 +53,6 @@ void MakePagesReady(void* memory, std::size_t bytes) noexcept
     const std::size_t size = pages.second;
     if (size < 2 * kSliceBytes)
         return;
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    // Offered for huge pages first: a fault then clears 2 MiB at once, where pages of
-    // 4 KiB cost a fault each (a million outline items: 23 to 50 against 72 to 89 ms).
-    const std::uintptr_t hugeStart = RoundedUp(start, kHugePage);
-    const std::uintptr_t hugeEnd = (start + size) & ~(kHugePage - 1);
-    if (hugeEnd > hugeStart)
-        madvise(reinterpret_cast<void*>(hugeStart), hugeEnd - hugeStart, MADV_HUGEPAGE);
-#endif
     try {
         RunInChunks(size / kPage, kSliceBytes / kPage, [start](std::size_t, std::size_t first, std::size_t last) {
             // A failure leaves the rest to the writer.
