@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <random>
 #include <system_error>
 #include <utility>
@@ -122,7 +123,10 @@ std::size_t TextStream::ReadSome(std::string& bytes, std::size_t most)
     const std::size_t step = hint > 0 ? hint + 1 : kBlockSize;
     while (bytes.size() - start < most) {
         const std::size_t before = bytes.size();
-        bytes.resize(before + std::min(most - (before - start), step));
+        // Where the size was told, into the room made for it: the byte more then finds the
+        // end, where a whole step more would have grown the string, copying it, for nothing.
+        const std::size_t wanted = hint > 0 ? std::min(step, std::max<std::size_t>(bytes.capacity() - before, 1)) : step;
+        bytes.resize(before + std::min(most - (before - start), wanted));
         std::size_t count = 0;
         try {
             count = ReadBytes(bytes.data() + before, bytes.size() - before);
@@ -230,10 +234,10 @@ void TextStream::WriteLine(std::string_view text)
 
 void TextStream::ReadRemainingBytes(std::string& bytes)
 {
-    RequireOpen(StreamMode::Read);
-    for (bool more = blockStart_ != blockEnd_ || FillBuffer(); more; more = FillBuffer())
-        bytes.append(block_.get() + blockStart_, blockEnd_ - blockStart_);
-    blockStart_ = blockEnd_;
+    // Straight into bytes, whose room is made once where the source tells its size: block
+    // after block, the string grew by doubling and copied itself each time (a file of
+    // 72 MB read a third of its import's time that way).
+    ReadSome(bytes, std::numeric_limits<std::size_t>::max() - bytes.size());
 }
 
 void TextStream::WriteBytesAsLines(std::string_view bytes)
