@@ -282,6 +282,7 @@ std::int32_t WriteMenuScript(const TreeControl& tree, TextStream& stream, FileEr
     try {
         PreOrderWalk walk(tree.Nodes());
         std::vector<WalkedNode> batch;
+        batch.reserve(std::min(static_cast<std::size_t>(tree.Nodes().Count()), kBatchNodes));
         std::vector<std::int32_t> parents;
         std::vector<Statements> shares;
         // The statement numbers of the folders on the walk's path.

@@ -538,7 +538,8 @@ bool PreOrderWalk::Next(std::vector<WalkedNode>& batch, std::size_t most)
     batch.clear();
     for (std::size_t taken = 0; slot_ != kNoSlot && taken < std::max<std::size_t>(most, 1); ++taken) {
         const NodeData& data = store_.slots[slot_];
-        batch.push_back({data.text.View(), data.key.View(), depth_, static_cast<std::int32_t>(data.children.size())});
+        batch.push_back({data.text.View(), data.key.View(), depth_, static_cast<std::int32_t>(data.children.size()),
+                         data.image, data.selectedImage});
         slot_ = store_.NextInPreOrder(slot_, depth_);
     }
     return !batch.empty();

@@ -107,6 +107,8 @@ struct WalkedNode {
     std::string_view key;
     std::int32_t depth = 0;    // 0 for a root
     std::int32_t children = 0; // the number of children
+    std::int32_t image = 0;
+    std::optional<std::int32_t> selectedImage;
 };
 
 // What a relative of Add may be: nothing, a node, or a node key.

@@ -14,8 +14,11 @@ namespace ramure {
 // The threads for count units of work, of which a thread must have at least least to pay.
 inline std::size_t ThreadsFor(std::size_t count, std::size_t least) noexcept
 {
+    const std::size_t paying = count / std::max<std::size_t>(least, 1);
+    if (paying <= 1)
+        return 1; // without asking the machine, which reads a file for it
     const std::size_t cores = std::max<std::size_t>(1, std::thread::hardware_concurrency());
-    return std::clamp<std::size_t>(count / std::max<std::size_t>(least, 1), 1, cores);
+    return std::min(paying, cores);
 }
 
 // Runs work(chunk, begin, end) over [0, count) cut into chunks, each [begin, end), chunk

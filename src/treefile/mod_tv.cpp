@@ -1,15 +1,20 @@
 #include "treefile/mod_tv.h"
 
 #include "files/fichiers.h"
+#include "outline/depth_path.h"
 #include "platform/code_page.h"
 #include "platform/failures.h"
+#include "platform/parallel_chunks.h"
 #include "treefile/tree_file_lines.h"
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <limits>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,20 +36,26 @@ LoadSharing CurrentLoadSharing() noexcept
     return {sharedThreads.load(), sharedBytesPerThread.load(), sharedRunBytes.load(), sharedWindowBytes.load()};
 }
 
-// The line of a node, "\" written as "/" so that parent keys still match keys.
-void BuildLine(std::string_view text, std::string_view parentKey, std::string_view key, const Node& node,
-               std::string& line)
+void AppendNumber(std::int32_t number, std::string& line)
 {
-    line = text;
+    char digits[12];
+    const auto [end, failed] = std::to_chars(std::begin(digits), std::end(digits), number);
+    line.append(digits, static_cast<std::size_t>(end - digits));
+}
+
+// The line of a node, "\" written as "/" so that parent keys still match keys.
+void BuildLine(const WalkedNode& node, std::string_view parentKey, std::string& line)
+{
+    line = node.text;
     line += '\t';
     line += parentKey;
     line += '\t';
-    line += key;
+    line += node.key;
     line += '\t';
-    line += std::to_string(node.Image());
+    AppendNumber(node.image, line);
     line += '\t';
-    if (const auto selected = node.SelectedImage())
-        line += std::to_string(*selected);
+    if (node.selectedImage)
+        AppendNumber(*node.selectedImage, line);
     // Found by memchr: backslashes are rare, and a byte-by-byte pass was a fifth of the save.
     char* const end = line.data() + line.size();
     for (char* at = line.data(); (at = static_cast<char*>(std::memchr(at, '\\', static_cast<std::size_t>(end - at))));)
@@ -163,19 +174,135 @@ std::int32_t CloseAndPassOn(TextStream& stream, FileError* error)
     return PassOn(error, closed);
 }
 
-// Writes the line of every node in pre-order, in the stream's encoding; lineNumber counts them.
+// The walk of a save takes so many nodes at a time, whose lines are made on the cores the
+// machine has, a share of at least so many nodes a thread (as the menu script's).
+// A tree too small for threads is walked in small batches, which stay in the cache and in
+// memory the allocator hands out again.
+constexpr std::size_t kBatchNodes = std::size_t{1} << 17;
+constexpr std::size_t kBatchNodesAlone = 1024;
+constexpr std::size_t kLeastNodesOfThread = 12000;
+
+// The lines of a share of a batch in the file's bytes. A line is held back, to be written
+// in its turn by the calling thread, when its key holds "\" (which must meet no other key
+// in the file) or its line could not be made or encoded.
+struct FileLines {
+    struct Held {
+        std::size_t offset = 0;      // in bytes, where the line would have gone
+        std::size_t linesBefore = 0; // the lines of bytes before it
+        std::size_t node = 0;        // in the batch
+        std::string line;            // the line, when it was made
+        std::exception_ptr failure;  // the failure of making it, else none
+    };
+    std::string bytes;
+    std::size_t lines = 0;
+    std::vector<Held> held;
+};
+
+void MakeFileLines(std::span<const WalkedNode> nodes, std::span<const std::string_view> parentKeys,
+                   std::size_t first, TextEncoding encoding, FileLines& share)
+{
+    // In lines of this thread's own, their room taken from the share's and given back:
+    // the shares lie side by side, and writing to one on every line would pass the cache
+    // line it shares with the next from core to core.
+    FileLines made = std::move(share);
+    made.bytes.clear();
+    made.lines = 0;
+    made.held.clear();
+    std::string line;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        // A line that fails stops the save there, so the share stops there too: a tree
+        // beyond the code page, whose save fails on its first line and starts over in
+        // UTF-8, would otherwise fail every line of its first batch.
+        try {
+            BuildLine(nodes[i], parentKeys[i], line);
+        } catch (...) {
+            made.held.push_back({made.bytes.size(), made.lines, first + i, {}, std::current_exception()});
+            break;
+        }
+        if (nodes[i].key.find('\\') != std::string_view::npos) {
+            made.held.push_back({made.bytes.size(), made.lines, first + i, line, {}});
+            continue;
+        }
+        try {
+            TextStream::EncodeLine(line, encoding, made.bytes);
+            ++made.lines;
+        } catch (...) {
+            made.held.push_back({made.bytes.size(), made.lines, first + i, line, {}});
+            break;
+        }
+    }
+    share = std::move(made);
+}
+
+// Writes the line of every node in pre-order, in the stream's encoding; lineNumber counts
+// them. The walk goes a batch at a time, whose lines are made on every core and written
+// here in order; a line held back is written in its turn through WriteLine, which fails
+// as it always did, so the first failure stops the save at its line.
 void WriteLines(TreeControl& tree, TextStream& stream, std::int32_t& lineNumber)
 {
-    std::string line;
-    for (Node current = tree.Nodes().First(); !current.IsEmpty();) {
+    const auto written = [&](std::string_view bytes, std::size_t lines) {
+        lineNumber += static_cast<std::int32_t>(lines);
+        stream.WriteEncodedLines(bytes);
+    };
+    // A line in its turn, through the stream's own encoding, after the check of its key.
+    const auto writeLine = [&](std::string_view key, const std::string& line) {
         ++lineNumber;
-        const std::string_view key = current.KeyView();
-        RequireNoFileTwin(tree, current, key, lineNumber);
-        const Node parent = current.Parent();
-        BuildLine(current.TextView(), parent.IsEmpty() ? std::string_view() : parent.KeyView(), key, current, line);
+        if (key.find('\\') != std::string_view::npos)
+            RequireNoFileTwin(tree, tree.Nodes().Item(std::string(key)), key, lineNumber);
         stream.WriteLine(line);
-        std::int32_t depth = 0;
-        current = NextInPreOrder(current, depth);
+    };
+    const TextEncoding encoding = stream.Encoding();
+    PreOrderWalk walk(tree.Nodes());
+    std::vector<WalkedNode> batch;
+    std::vector<std::string_view> parentKeys;
+    std::vector<FileLines> shares;
+    DepthPath<std::string_view> path; // the keys of the nodes on the walk's path
+    std::int32_t depth = 0;
+    const auto count = static_cast<std::size_t>(tree.Nodes().Count());
+    const std::size_t batchNodes = count < 2 * kLeastNodesOfThread ? kBatchNodesAlone : kBatchNodes;
+    batch.reserve(std::min(count, batchNodes));
+    while (walk.Next(batch, batchNodes)) {
+        parentKeys.resize(batch.size());
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            path.Move(batch[i].depth - depth);
+            depth = batch[i].depth;
+            parentKeys[i] = depth == 0 ? std::string_view() : path.Parent();
+            if (batch[i].children != 0)
+                path.Here() = batch[i].key;
+        }
+        const std::size_t threads = ThreadsFor(batch.size(), kLeastNodesOfThread);
+        if (threads == 1) {
+            // Straight into the stream: the lines of a batch gathered first cost a small
+            // tree more in fresh memory than they save.
+            std::string line;
+            for (std::size_t i = 0; i < batch.size(); ++i) {
+                BuildLine(batch[i], parentKeys[i], line);
+                writeLine(batch[i].key, line);
+            }
+            continue;
+        }
+        shares.resize(std::max(shares.size(), threads));
+        const std::size_t made =
+            RunInChunks(batch.size(), kLeastNodesOfThread, [&](std::size_t share, std::size_t begin, std::size_t end) {
+                MakeFileLines(std::span(batch).subspan(begin, end - begin),
+                              std::span(parentKeys).subspan(begin, end - begin), begin, encoding, shares[share]);
+            });
+        for (std::size_t share = 0; share < made; ++share) {
+            const FileLines& lines = shares[share];
+            std::size_t from = 0;
+            std::size_t linesBefore = 0;
+            for (const FileLines::Held& held : lines.held) {
+                written(std::string_view(lines.bytes).substr(from, held.offset - from), held.linesBefore - linesBefore);
+                from = held.offset;
+                linesBefore = held.linesBefore;
+                if (held.failure) {
+                    ++lineNumber;
+                    std::rethrow_exception(held.failure);
+                }
+                writeLine(batch[held.node].key, held.line);
+            }
+            written(std::string_view(lines.bytes).substr(from), lines.lines - linesBefore);
+        }
     }
 }
 

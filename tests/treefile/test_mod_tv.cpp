@@ -13,7 +13,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -365,6 +367,54 @@ private slots:
     }
 
     // A node's index tells when it was added; the file and the script follow the outline.
+    // A large tree's lines are made on several threads, a batch of the walk at a time: the
+    // bytes are those of the tree's lines one after another, and a key that meets another
+    // in the file still stops the save at its own line, past the first batch.
+    void aLargeTreeSavesItsLinesInOrder()
+    {
+        TreeControl tree;
+        NodeCollection& nodes = tree.Nodes();
+        std::vector<Node> path{nodes.Add({}, {}, "root_", "Caf\xC3\xA9", 1, 2)};
+        std::mt19937 random(7);
+        constexpr int kNodes = 150000; // more than a batch of the walk
+        for (int i = 1; i < kNodes; ++i) {
+            const auto deeper = static_cast<std::size_t>(random() % 3);
+            if (deeper == 0 && path.size() > 1)
+                path.pop_back();
+            const std::string key = (i % 997 == 0 ? "c:\\page" : "page") + std::to_string(i) + "_";
+            const Node added = i % 50000 == 0
+                                   ? nodes.Add({}, {}, key, "Top " + std::to_string(i), 1, 2)
+                                   : nodes.Add(path.back(), RelationshipChild, key, "Item " + std::to_string(i),
+                                               static_cast<std::int32_t>(i % 4),
+                                               i % 3 == 0 ? std::optional<std::int32_t>(-i) : std::nullopt);
+            if (deeper != 1 || added.Parent().IsEmpty())
+                path = {added};
+            else
+                path.push_back(added);
+        }
+        // Each node's line by its handle, in pre-order.
+        std::string expected;
+        std::int32_t depth = 0;
+        for (Node node = nodes.First(); !node.IsEmpty(); node = MOD_tv::NextNode(node, depth)) {
+            std::string line = std::string(node.TextView()) + "\t"
+                               + (node.Parent().IsEmpty() ? std::string() : std::string(node.Parent().KeyView()))
+                               + "\t" + std::string(node.KeyView()) + "\t" + std::to_string(node.Image()) + "\t"
+                               + (node.SelectedImage() ? std::to_string(*node.SelectedImage()) : std::string());
+            std::replace(line.begin(), line.end(), '\\', '/');
+            TextStream::EncodeLine(line, TextEncoding::CodePage, expected);
+        }
+        QCOMPARE(Saved(tree), QByteArray::fromStdString(expected));
+
+        // "c:\page139580_" meets "c:/page139580_" in the file: the later line is refused.
+        nodes.Add({}, {}, "c:/page139580_", "Twin", 1, 2);
+        FileError error;
+        std::string bytes;
+        auto writer = MemoryWriter(bytes);
+        QCOMPARE(MOD_tv::SaveTreeTo(tree, *writer, &error), Code(FailureCode::KeysMeetInFile));
+        QCOMPARE(error.line, kNodes + 1);
+        QVERIFY2(QString::fromStdString(error.description).contains("at line "), error.description.c_str());
+    }
+
     void aSaveAndAnExportStartAtTheFirstRootWhateverTheIndexes()
     {
         QTemporaryDir dir;
