@@ -8,6 +8,7 @@
 #include "platform/text_stream.h"
 #include "platform/utf8.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -272,12 +273,17 @@ std::int32_t WriteMenuScript(const TreeControl& tree, TextStream& stream, FileEr
     // also one whose line failed: the export has failed then, and the stream keeps its
     // target as it was.
     const auto written = [&](std::string_view bytes, std::size_t lines) {
-        lineNumber += static_cast<std::int32_t>(lines);
+        std::size_t failedThrough = 0;
         try {
-            stream.WriteEncodedLines(bytes);
+            stream.WriteEncodedLines(bytes, &failedThrough);
         } catch (...) {
+            // Told at the line whose write failed, as a line written alone would be.
+            const std::int32_t before = lineNumber;
+            lineNumber += static_cast<std::int32_t>(std::count(bytes.begin(), bytes.begin() + failedThrough, '\n'));
             remember();
+            lineNumber = before;
         }
+        lineNumber += static_cast<std::int32_t>(lines);
     };
     try {
         PreOrderWalk walk(tree.Nodes());

@@ -203,18 +203,32 @@ void TextStream::WriteFullBlock()
     }
 }
 
-void TextStream::WriteEncodedLines(std::string_view bytes)
+void TextStream::WriteEncodedLines(std::string_view bytes, std::size_t* failedThrough)
 {
     RequireOpen(StreamMode::Write);
+    std::size_t at = 0;
+    std::size_t end = 0;
     try {
-        if (output_.empty() && bytes.size() >= kBlockSize) {
-            WriteBytes(bytes);
-            return;
+        // A block is passed on at the end of the line that fills it, as WriteLine passes
+        // it on, so a failure comes at the same line; a whole block of bytes goes on
+        // without a copy.
+        while (output_.size() + (bytes.size() - at) >= kBlockSize) {
+            const std::size_t lineEnd = bytes.find('\n', at + (kBlockSize - output_.size()) - 1);
+            end = lineEnd == std::string_view::npos ? bytes.size() : lineEnd + 1;
+            if (output_.empty()) {
+                WriteBytes(bytes.substr(at, end - at));
+            } else {
+                output_.append(bytes.substr(at, end - at));
+                WriteBytes(output_);
+                output_.clear();
+            }
+            at = end;
         }
-        output_.append(bytes);
-        WriteFullBlock();
+        output_.append(bytes.substr(at));
     } catch (...) {
         writeFailed_ = true;
+        if (failedThrough)
+            *failedThrough = end;
         throw;
     }
 }

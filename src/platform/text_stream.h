@@ -36,8 +36,10 @@ public:
     // it does, with bytes as they were. It touches no stream, so a writer's threads may
     // make their lines beforehand; WriteEncodedLines writes them.
     static void EncodeLine(std::string_view text, TextEncoding encoding, std::string& bytes);
-    // Writes lines EncodeLine made in this stream's encoding, as WriteLine wrote each.
-    void WriteEncodedLines(std::string_view bytes);
+    // Writes lines EncodeLine made in this stream's encoding, as WriteLine wrote each: the
+    // blocks passed on end at the same lines. A failure sets failedThrough, when given, to
+    // the end in bytes of the line whose write failed, the line WriteLine would fail at.
+    void WriteEncodedLines(std::string_view bytes, std::size_t* failedThrough = nullptr);
     // The next line without its line end; fails when nothing is left to read.
     std::string ReadLine();
     // The same into line, reusing its storage: what a loop over a large file wants.

@@ -241,8 +241,14 @@ void MakeFileLines(std::span<const WalkedNode> nodes, std::span<const std::strin
 void WriteLines(TreeControl& tree, TextStream& stream, std::int32_t& lineNumber)
 {
     const auto written = [&](std::string_view bytes, std::size_t lines) {
+        std::size_t failedThrough = 0;
+        try {
+            stream.WriteEncodedLines(bytes, &failedThrough);
+        } catch (...) {
+            lineNumber += static_cast<std::int32_t>(std::count(bytes.begin(), bytes.begin() + failedThrough, '\n'));
+            throw;
+        }
         lineNumber += static_cast<std::int32_t>(lines);
-        stream.WriteEncodedLines(bytes);
     };
     // A line in its turn, through the stream's own encoding, after the check of its key.
     const auto writeLine = [&](std::string_view key, const std::string& line) {

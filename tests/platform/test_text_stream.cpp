@@ -14,9 +14,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <random>
+#include <vector>
 
 using namespace ramure;
 using namespace ramure::testing;
@@ -66,11 +69,81 @@ protected:
     void Abandon() noexcept override { abandoned = true; }
 };
 
+// A writer that keeps each block passed on to it and fails the write of block failAt
+// (counting from 1; 0 for none).
+class BlockRecorder : public TextStream {
+public:
+    explicit BlockRecorder(std::size_t failAt = 0) : TextStream(StreamMode::Write), failAt_(failAt) {}
+    ~BlockRecorder() override { AbandonIfOpen(); }
+    std::vector<std::string> blocks;
+
+protected:
+    std::size_t ReadBytes(char*, std::size_t) override { return 0; }
+    void WriteBytes(std::string_view bytes) override
+    {
+        if (blocks.size() + 1 == failAt_)
+            Fail(FailureCode::CannotWrite, "device full");
+        blocks.emplace_back(bytes);
+    }
+    void Commit() override {}
+    void Abandon() noexcept override {}
+
+private:
+    std::size_t failAt_;
+};
+
 } // namespace
 
 class TestTextStream : public QObject {
     Q_OBJECT
 private slots:
+    // Lines made beforehand and written a share at a time pass on the very blocks their
+    // lines written one by one do, and a failed block fails at the same line.
+    void encodedLinesGoOnInTheBlocksOfTheirLines()
+    {
+        std::mt19937 random(3);
+        std::vector<std::string> lines;
+        for (std::size_t bytes = 0; bytes < (std::size_t{7} << 20);) {
+            // Mostly short lines, and now and then one longer than a block.
+            const std::size_t length = random() % 100 == 0 ? (std::size_t{3} << 19) + random() % 5000 : random() % 300;
+            lines.push_back(std::string(length, static_cast<char>('a' + random() % 26)));
+            bytes += length + 2;
+        }
+        for (const std::size_t failAt : {std::size_t{0}, std::size_t{1}, std::size_t{3}}) {
+            BlockRecorder oneByOne(failAt);
+            std::size_t failedLine = 0;
+            for (std::size_t i = 0; i < lines.size() && failedLine == 0; ++i) {
+                try {
+                    oneByOne.WriteLine(lines[i]);
+                } catch (const Failure&) {
+                    failedLine = i + 1;
+                }
+            }
+
+            BlockRecorder inShares(failAt);
+            std::size_t written = 0;
+            std::size_t sharedFailedLine = 0;
+            while (written < lines.size() && sharedFailedLine == 0) {
+                const std::size_t count = std::min<std::size_t>(1 + random() % 5000, lines.size() - written);
+                std::string bytes;
+                for (std::size_t i = written; i < written + count; ++i)
+                    TextStream::EncodeLine(lines[i], TextEncoding::CodePage, bytes);
+                std::size_t failedThrough = 0;
+                try {
+                    inShares.WriteEncodedLines(bytes, &failedThrough);
+                } catch (const Failure&) {
+                    sharedFailedLine =
+                        written + static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + failedThrough, '\n'));
+                }
+                written += count;
+            }
+            QCOMPARE(sharedFailedLine, failedLine);
+            QVERIFY(inShares.blocks == oneByOne.blocks);
+            QCOMPARE(failedLine != 0, failAt != 0);
+            QVERIFY(failAt == 0 ? oneByOne.blocks.size() >= 3 : oneByOne.blocks.size() == failAt - 1);
+        }
+    }
+
     void readerSplitsLinesAtCrLfOrLf_data()
     {
         QTest::addColumn<QByteArray>("bytes");

@@ -48,6 +48,26 @@ private:
     QList<QByteArray> pieces_;
 };
 
+// A target that takes its first blocks and fails to write the third.
+class TargetThatBreaks : public TextStream {
+public:
+    TargetThatBreaks() : TextStream(StreamMode::Write) {}
+    ~TargetThatBreaks() override { AbandonIfOpen(); }
+
+protected:
+    std::size_t ReadBytes(char*, std::size_t) override { return 0; }
+    void WriteBytes(std::string_view) override
+    {
+        if (++writes_ == 3)
+            Fail(FailureCode::CannotWrite, "the disk is full");
+    }
+    void Commit() override {}
+    void Abandon() noexcept override {}
+
+private:
+    int writes_ = 0;
+};
+
 // Index of a node, 0 for an empty one.
 int IndexOf(const Node& node) { return node.IsEmpty() ? 0 : node.Index(); }
 
@@ -392,8 +412,11 @@ private slots:
             else
                 path.push_back(added);
         }
-        // Each node's line by its handle, in pre-order.
+        // Each node's line by its handle, in pre-order, and the line at which a target
+        // that breaks fails when they are written one by one.
         std::string expected;
+        TargetThatBreaks lineByLine;
+        std::int32_t failingLine = 0;
         std::int32_t depth = 0;
         for (Node node = nodes.First(); !node.IsEmpty(); node = MOD_tv::NextNode(node, depth)) {
             std::string line = std::string(node.TextView()) + "\t"
@@ -402,8 +425,23 @@ private slots:
                                + (node.SelectedImage() ? std::to_string(*node.SelectedImage()) : std::string());
             std::replace(line.begin(), line.end(), '\\', '/');
             TextStream::EncodeLine(line, TextEncoding::CodePage, expected);
+            if (failingLine <= 0) {
+                --failingLine;
+                try {
+                    lineByLine.WriteLine(line);
+                } catch (const Failure&) {
+                    failingLine = -failingLine;
+                }
+            }
         }
         QCOMPARE(Saved(tree), QByteArray::fromStdString(expected));
+        QVERIFY(failingLine > 0);
+        {
+            TargetThatBreaks target;
+            FileError error;
+            QCOMPARE(MOD_tv::SaveTreeTo(tree, target, &error), Code(FailureCode::CannotWrite));
+            QCOMPARE(error.line, failingLine);
+        }
 
         // "c:\page139580_" meets "c:/page139580_" in the file: the later line is refused.
         nodes.Add({}, {}, "c:/page139580_", "Twin", 1, 2);
