@@ -288,11 +288,16 @@ void AppendEscaped(std::string_view text, std::string_view special, std::string&
 
 } // namespace
 
-Outline ReadMarkdownList(std::string_view bytes)
+namespace {
+
+// Reads the list of file, which owned holds when it is the reader's to let go of (or null).
+Outline ReadMarkdownListOf(std::string_view bytes, std::string* owned)
 {
     const std::size_t mostItems = CheckBrackets(bytes);
     ParseArena arena;
     cmark_node* const document = ParseInto(arena, bytes);
+    if (owned)
+        std::string().swap(*owned);
     if (!document)
         FailAt(0, FailureCode::OutlineNotReadable);
     Outline outline;
@@ -308,6 +313,16 @@ Outline ReadMarkdownList(std::string_view bytes)
         FailAt(0, FailureCode::OutlineHoldsNoList, "no list in the document");
     ShrinkWhereOverReserved(outline);
     return outline;
+}
+
+} // namespace
+
+Outline ReadMarkdownList(std::string_view bytes) { return ReadMarkdownListOf(bytes, nullptr); }
+
+Outline ReadMarkdownList(std::string&& bytes)
+{
+    std::string owned = std::move(bytes);
+    return ReadMarkdownListOf(owned, &owned);
 }
 
 std::string WriteMarkdownList(const Outline& outline)

@@ -17,6 +17,9 @@ namespace ramure {
 // whose open image brackets would cost the parser more than 64 steps a byte (see
 // CheckBrackets), so the read stays linear in the text.
 Outline ReadMarkdownList(std::string_view bytes);
+// The same, taking the bytes, which it lets go of once they are parsed: the parser holds
+// its own copy of every text.
+Outline ReadMarkdownList(std::string&& bytes);
 // Nested by two spaces a level; texts, URLs and titles escaped where Markdown would
 // read them otherwise.
 std::string WriteMarkdownList(const Outline& outline);

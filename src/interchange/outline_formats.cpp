@@ -120,7 +120,9 @@ std::int32_t ReadOutlineOf(OutlineFormat format, std::string_view bytes, std::st
         case OutlineFormat::Html:
         case OutlineFormat::Nav: read = ReadHtmlList(bytes, options.selectId); break;
         case OutlineFormat::Text: read = ReadIndentedText(bytes); break;
-        case OutlineFormat::Markdown: read = ReadMarkdownList(bytes); break;
+        case OutlineFormat::Markdown:
+            read = owned ? ReadMarkdownList(std::move(*owned)) : ReadMarkdownList(bytes);
+            break;
         case OutlineFormat::MkDocs: read = ReadMkDocsNav(bytes, notes); break;
         case OutlineFormat::Jekyll: read = ReadJekyllNav(bytes, notes); break;
         case OutlineFormat::Hugo: read = ReadHugoMenu(bytes, HugoSyntax::Toml, &replaced); break;
