@@ -5,6 +5,7 @@
 #include "platform/code_page.h"
 #include "platform/failures.h"
 #include "platform/parallel_chunks.h"
+#include "platform/line_shares.h"
 #include "platform/text_stream.h"
 #include "platform/utf8.h"
 
@@ -183,19 +184,17 @@ void AppendStatement(std::string_view text, std::string_view key, std::int32_t p
     line += kTail;
 }
 
-// The statements of a share of a batch of the walk, in the stream's bytes, made on a
-// thread of its own; the lines that could not be made are kept aside, to be told in turn.
-struct Statements {
-    struct Failed {
-        std::size_t offset = 0;      // in bytes, where the line would have gone
-        std::size_t linesBefore = 0; // the lines of bytes before it
-        std::string statement;       // a line the encoding refused, else empty
-        std::exception_ptr failure;  // the failure of making the statement, else none
-    };
-    std::string bytes;
-    std::size_t lines = 0;
-    std::vector<Failed> failed;
+// A statement of a share kept aside, to be told in turn.
+struct FailedStatement {
+    std::size_t offset = 0;      // in bytes, where the line would have gone
+    std::size_t linesBefore = 0; // the lines of bytes before it
+    std::string statement;       // a line the encoding refused, else empty
+    std::exception_ptr failure;  // the failure of making the statement, else none
 };
+
+// The statements of a share of a batch of the walk, in the stream's bytes, made on a
+// thread of its own; the lines that could not be made are held.
+using Statements = LineShare<FailedStatement>;
 
 void MakeStatements(std::span<const WalkedNode> nodes, std::span<const std::int32_t> parents,
                     MenuEncoding encoding, Statements& share)
@@ -206,23 +205,21 @@ void MakeStatements(std::span<const WalkedNode> nodes, std::span<const std::int3
     // from core to core.
     Statements made = std::move(share);
     const TextEncoding bytes = encoding == MenuEncoding::Utf8 ? TextEncoding::Utf8 : TextEncoding::CodePage;
-    made.bytes.clear();
-    made.lines = 0;
-    made.failed.clear();
+    made.Clear();
     std::string line;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         try {
             line.clear();
             AppendStatement(nodes[i].text, nodes[i].key, parents[i], nodes[i].children != 0, encoding, line);
         } catch (...) {
-            made.failed.push_back({made.bytes.size(), made.lines, {}, std::current_exception()});
+            made.held.push_back({made.bytes.size(), made.lines, {}, std::current_exception()});
             continue;
         }
         try {
             TextStream::EncodeLine(line, bytes, made.bytes);
             ++made.lines;
         } catch (...) {
-            made.failed.push_back({made.bytes.size(), made.lines, line, {}});
+            made.held.push_back({made.bytes.size(), made.lines, line, {}});
         }
     }
     share = std::move(made);
@@ -273,13 +270,13 @@ std::int32_t WriteMenuScript(const TreeControl& tree, TextStream& stream, FileEr
     // also one whose line failed: the export has failed then, and the stream keeps its
     // target as it was.
     const auto written = [&](std::string_view bytes, std::size_t lines) {
-        std::size_t failedThrough = 0;
+        std::size_t failedLine = 0;
         try {
-            stream.WriteEncodedLines(bytes, &failedThrough);
+            stream.WriteEncodedLines(bytes, &failedLine);
         } catch (...) {
             // Told at the line whose write failed, as a line written alone would be.
             const std::int32_t before = lineNumber;
-            lineNumber += static_cast<std::int32_t>(std::count(bytes.begin(), bytes.begin() + failedThrough, '\n'));
+            lineNumber += static_cast<std::int32_t>(failedLine);
             remember();
             lineNumber = before;
         }
@@ -311,14 +308,7 @@ std::int32_t WriteMenuScript(const TreeControl& tree, TextStream& stream, FileEr
                                std::span(parents).subspan(begin, end - begin), encoding, shares[share]);
             });
             for (std::size_t share = 0; share < made; ++share) {
-                const Statements& statements = shares[share];
-                std::size_t from = 0;
-                std::size_t linesBefore = 0;
-                for (const Statements::Failed& failed : statements.failed) {
-                    written(std::string_view(statements.bytes).substr(from, failed.offset - from),
-                            failed.linesBefore - linesBefore);
-                    from = failed.offset;
-                    linesBefore = failed.linesBefore;
+                HandOver(shares[share], written, [&](const FailedStatement& failed) {
                     if (failed.failure) {
                         try {
                             std::rethrow_exception(failed.failure);
@@ -328,8 +318,7 @@ std::int32_t WriteMenuScript(const TreeControl& tree, TextStream& stream, FileEr
                     } else {
                         write(failed.statement); // fails as it did, and so spoils the stream
                     }
-                }
-                written(std::string_view(statements.bytes).substr(from), statements.lines - linesBefore);
+                });
             }
         }
     } catch (...) {

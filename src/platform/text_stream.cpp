@@ -203,7 +203,7 @@ void TextStream::WriteFullBlock()
     }
 }
 
-void TextStream::WriteEncodedLines(std::string_view bytes, std::size_t* failedThrough)
+void TextStream::WriteEncodedLines(std::string_view bytes, std::size_t* failedLine)
 {
     RequireOpen(StreamMode::Write);
     std::size_t at = 0;
@@ -227,8 +227,8 @@ void TextStream::WriteEncodedLines(std::string_view bytes, std::size_t* failedTh
         output_.append(bytes.substr(at));
     } catch (...) {
         writeFailed_ = true;
-        if (failedThrough)
-            *failedThrough = end;
+        if (failedLine)
+            *failedLine = static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + end, '\n'));
         throw;
     }
 }

@@ -37,9 +37,9 @@ public:
     // make their lines beforehand; WriteEncodedLines writes them.
     static void EncodeLine(std::string_view text, TextEncoding encoding, std::string& bytes);
     // Writes lines EncodeLine made in this stream's encoding, as WriteLine wrote each: the
-    // blocks passed on end at the same lines. A failure sets failedThrough, when given, to
-    // the end in bytes of the line whose write failed, the line WriteLine would fail at.
-    void WriteEncodedLines(std::string_view bytes, std::size_t* failedThrough = nullptr);
+    // blocks passed on end at the same lines. A failure sets failedLine, when given, to
+    // the line of bytes (from 1) whose write failed, the line WriteLine would fail at.
+    void WriteEncodedLines(std::string_view bytes, std::size_t* failedLine = nullptr);
     // The next line without its line end; fails when nothing is left to read.
     std::string ReadLine();
     // The same into line, reusing its storage: what a loop over a large file wants.

@@ -4,6 +4,7 @@
 #include "outline/depth_path.h"
 #include "platform/code_page.h"
 #include "platform/failures.h"
+#include "platform/line_shares.h"
 #include "platform/parallel_chunks.h"
 #include "treefile/tree_file_lines.h"
 
@@ -182,21 +183,19 @@ constexpr std::size_t kBatchNodes = std::size_t{1} << 17;
 constexpr std::size_t kBatchNodesAlone = 1024;
 constexpr std::size_t kLeastNodesOfThread = 12000;
 
-// The lines of a share of a batch in the file's bytes. A line is held back, to be written
-// in its turn by the calling thread, when its key holds "\" (which must meet no other key
-// in the file) or its line could not be made or encoded.
-struct FileLines {
-    struct Held {
-        std::size_t offset = 0;      // in bytes, where the line would have gone
-        std::size_t linesBefore = 0; // the lines of bytes before it
-        std::size_t node = 0;        // in the batch
-        std::string line;            // the line, when it was made
-        std::exception_ptr failure;  // the failure of making it, else none
-    };
-    std::string bytes;
-    std::size_t lines = 0;
-    std::vector<Held> held;
+// A line of a share held back, to be written in its turn by the calling thread: its key
+// holds "\" (which must meet no other key in the file), or the line could not be made or
+// encoded.
+struct HeldLine {
+    std::size_t offset = 0;      // in bytes, where the line would have gone
+    std::size_t linesBefore = 0; // the lines of bytes before it
+    std::size_t node = 0;        // in the batch
+    std::string line;            // the line, when it was made
+    std::exception_ptr failure;  // the failure of making it, else none
 };
+
+// The lines of a share of a batch in the file's bytes, and those held back.
+using FileLines = LineShare<HeldLine>;
 
 void MakeFileLines(std::span<const WalkedNode> nodes, std::span<const std::string_view> parentKeys,
                    std::size_t first, TextEncoding encoding, FileLines& share)
@@ -205,9 +204,7 @@ void MakeFileLines(std::span<const WalkedNode> nodes, std::span<const std::strin
     // the shares lie side by side, and writing to one on every line would pass the cache
     // line it shares with the next from core to core.
     FileLines made = std::move(share);
-    made.bytes.clear();
-    made.lines = 0;
-    made.held.clear();
+    made.Clear();
     std::string line;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         // A line that fails stops the save there, so the share stops there too: a tree
@@ -241,11 +238,11 @@ void MakeFileLines(std::span<const WalkedNode> nodes, std::span<const std::strin
 void WriteLines(TreeControl& tree, TextStream& stream, std::int32_t& lineNumber)
 {
     const auto written = [&](std::string_view bytes, std::size_t lines) {
-        std::size_t failedThrough = 0;
+        std::size_t failedLine = 0;
         try {
-            stream.WriteEncodedLines(bytes, &failedThrough);
+            stream.WriteEncodedLines(bytes, &failedLine);
         } catch (...) {
-            lineNumber += static_cast<std::int32_t>(std::count(bytes.begin(), bytes.begin() + failedThrough, '\n'));
+            lineNumber += static_cast<std::int32_t>(failedLine);
             throw;
         }
         lineNumber += static_cast<std::int32_t>(lines);
@@ -294,20 +291,13 @@ void WriteLines(TreeControl& tree, TextStream& stream, std::int32_t& lineNumber)
                               std::span(parentKeys).subspan(begin, end - begin), begin, encoding, shares[share]);
             });
         for (std::size_t share = 0; share < made; ++share) {
-            const FileLines& lines = shares[share];
-            std::size_t from = 0;
-            std::size_t linesBefore = 0;
-            for (const FileLines::Held& held : lines.held) {
-                written(std::string_view(lines.bytes).substr(from, held.offset - from), held.linesBefore - linesBefore);
-                from = held.offset;
-                linesBefore = held.linesBefore;
+            HandOver(shares[share], written, [&](const HeldLine& held) {
                 if (held.failure) {
                     ++lineNumber;
                     std::rethrow_exception(held.failure);
                 }
                 writeLine(batch[held.node].key, held.line);
-            }
-            written(std::string_view(lines.bytes).substr(from), lines.lines - linesBefore);
+            });
         }
     }
 }

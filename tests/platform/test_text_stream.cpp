@@ -128,12 +128,11 @@ private slots:
                 std::string bytes;
                 for (std::size_t i = written; i < written + count; ++i)
                     TextStream::EncodeLine(lines[i], TextEncoding::CodePage, bytes);
-                std::size_t failedThrough = 0;
+                std::size_t failedLine = 0;
                 try {
-                    inShares.WriteEncodedLines(bytes, &failedThrough);
+                    inShares.WriteEncodedLines(bytes, &failedLine);
                 } catch (const Failure&) {
-                    sharedFailedLine =
-                        written + static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + failedThrough, '\n'));
+                    sharedFailedLine = written + failedLine;
                 }
                 written += count;
             }
