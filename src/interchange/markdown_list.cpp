@@ -1,14 +1,17 @@
 #include "interchange/markdown_list.h"
 
 #include "interchange/parse_arena.h"
+#include "platform/parallel_chunks.h"
 
 #include <cmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdint>
-#include <utility>
+#include <optional>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +23,21 @@ namespace {
 // step per byte of the paragraph and a fixed allowance beside, before it is refused.
 constexpr std::uint64_t kBracketStepsPerByte = 64;
 constexpr std::uint64_t kBracketStepsAllowed = 1 << 20;
+
+// The parts a thread must have to pay for starting it.
+constexpr std::size_t kPartsPerThread = 2;
+// The first block of a thread's parse arena, which holds the tree of a part of
+// kMarkdownPartBytes (about 7 times its text) and is kept from part to part.
+constexpr std::size_t kPartArenaBytes = 8 * kMarkdownPartBytes;
+
+// Where the spaces and TABs of line from at end: the place of the next other byte, or the
+// line's size. (A loop of its own: find_first_not_of looks up each byte in its set.)
+std::size_t SkipBlanks(std::string_view line, std::size_t at) noexcept
+{
+    while (at < line.size() && (line[at] == ' ' || line[at] == '\t'))
+        ++at;
+    return at;
+}
 
 // Where a line starts a list item whose text follows on it ("- text"): the column of
 // that text, or 0 when it starts none, or when a TAB makes its columns unsure.
@@ -44,12 +62,9 @@ std::size_t LeadingMarks(std::string_view line, std::size_t& at)
     std::size_t marks = 0;
     at = 0;
     for (;;) {
-        const std::size_t mark = line.find_first_not_of(" \t", at);
-        if (mark == std::string_view::npos) {
-            at = line.size();
+        at = SkipBlanks(line, at);
+        if (at == line.size())
             return marks;
-        }
-        at = mark;
         std::size_t after = at;
         if (line[at] == '>') {
             ++marks;
@@ -65,7 +80,7 @@ std::size_t LeadingMarks(std::string_view line, std::size_t& at)
                 return marks;
             ++after;
         }
-        if (after < line.size() && line[after] != ' ' && line[after] != '\t')
+        if (after < line.size() && line[after] != ' ' && line[after] != '\t' && line[after] != '\r')
             return marks;
         ++marks;
         at = after;
@@ -80,19 +95,95 @@ bool OpensRawBlock(std::string_view line, std::size_t at)
     return rest.starts_with("```") || rest.starts_with("~~~") || rest.starts_with("<");
 }
 
+// Where a document may be cut so that its parts parse as it does whole. A line that opens
+// an item of a list at the top of the document ("- text" from its first column) closes
+// every block but that list, which it goes on (or, with another mark, ends for a new one),
+// so the parse after it starts from where a parse of the rest alone would. Deeper, where
+// every line since such an item is a plain one ("- text", two spaces a level, see
+// PlainItemLevel), a line that opens an item at level n is where a parse of the rest
+// behind a chain of n plain items, one a level, would be: the part is read so.
+struct Cut {
+    std::size_t offset = 0; // of the line's first byte
+    std::int32_t linesBefore = 0;
+    std::size_t marksBefore = 0; // the list marks that open the lines before it
+    std::size_t level = 0;       // of the item the line opens, 0 at the top
+};
+
+// The deepest level a part may start at: its chain costs the square of its level.
+constexpr std::size_t kDeepestCut = 32;
+
+// Whether a line of marks opening it (from LeadingMarks, its text at text) opens an item
+// the plain way: spaces alone before its mark, two a level, one space after the mark, and
+// text on the line that opens no block of its own; its level then in level.
+bool PlainItemLevel(std::string_view line, std::size_t indent, std::size_t marks, std::size_t text,
+                    std::size_t& level)
+{
+    if (marks != 1 || indent % 2 != 0 || text != indent + 2 || ItemTextColumn(line, indent) != text
+        || OpensRawBlock(line, text) || line.substr(0, indent).find('\t') != std::string_view::npos)
+        return false;
+    level = indent / 2;
+    return true;
+}
+
+// What the scan of a document before the parse found.
+struct Scan {
+    std::size_t listMarks = 0; // no count of the document's items exceeds it
+    std::vector<Cut> cuts;     // in order, the parts between at least partBytes long
+};
+
+// Counts the image openers ("![") of a line and its "]", an escaped one as nothing, and
+// tells a "]:", which may end the label of a link definition, by clearing mayCut.
+void CountBrackets(std::string_view line, std::uint64_t& openers, std::uint64_t& closers, bool& mayCut)
+{
+    // Most lines hold no backslash and no "!": there a count of the "]" will do, which the
+    // compiler makes a loop over many bytes at once.
+    if (line.find('\\') == std::string_view::npos && line.find('!') == std::string_view::npos) {
+        closers += static_cast<std::uint64_t>(std::count(line.begin(), line.end(), ']'));
+        if (line.find("]:") != std::string_view::npos)
+            mayCut = false;
+        return;
+    }
+    for (std::size_t at = 0; at < line.size(); ++at) {
+        if (line[at] == '\\')
+            ++at;
+        else if (line[at] == '!' && at + 1 < line.size() && line[at + 1] == '[')
+            ++openers, ++at;
+        else if (line[at] == ']') {
+            ++closers;
+            if (at + 1 < line.size() && line[at + 1] == ':')
+                mayCut = false;
+        }
+    }
+}
+
+// Whether every CR of bytes ends a line, before its LF or at the end.
+bool CrOnlyBeforeLf(std::string_view bytes)
+{
+    for (std::size_t at = bytes.find('\r'); at != std::string_view::npos; at = bytes.find('\r', at + 1))
+        if (at + 1 < bytes.size() && bytes[at + 1] != '\n')
+            return false;
+    return true;
+}
+
+// The scan of a document before the parser sees it.
+//
 // The parser walks back over the image openers ("![") still open in a paragraph each
 // time a "]" closes a link, so a paragraph of n openers and m brackets closed costs it up
-// to n times m steps. Counted from above, before the parser sees the text, over each run
-// of lines that may be one paragraph: a run ends at a blank line, and at a line that
-// surely starts a list item, one indented less than four columns past the text of an item
-// still open (an item's lines are indented to its text). Once a code fence or an HTML
-// block may be open, items are no longer followed. An escaped "!", "[" or "]" counts for
+// to n times m steps. Counted from above, over each run of lines that may be one
+// paragraph: a run ends at a blank line, and at a line that surely starts a list item, one
+// indented less than four columns past the text of an item still open (an item's lines
+// are indented to its text). Once a code fence or an HTML block may be open, items are no
+// longer followed, and the document is cut no more. An escaped "!", "[" or "]" counts for
 // nothing. Fails with OutlineTooDeep at the first line of the run that asks too much, or
-// at a line that opens more blocks than an outline may have levels. Gives the number of
-// list marks that open lines, which no count of the document's items exceeds.
-std::size_t CheckBrackets(std::string_view bytes)
+// at a line that opens more blocks than an outline may have levels.
+//
+// A document is not cut at all where a part might read otherwise alone: where a link may
+// name a definition ("]:") in another part, and where a CR alone breaks a line the scan,
+// going by LF, does not see.
+Scan ScanDocument(std::string_view bytes, std::size_t partBytes)
 {
-    std::size_t listMarks = 0;
+    Scan scan;
+    bool mayCut = CrOnlyBeforeLf(bytes);
     std::int32_t runLine = 1;
     std::size_t runStart = 0;
     std::uint64_t openers = 0;
@@ -109,6 +200,9 @@ std::size_t CheckBrackets(std::string_view bytes)
     };
     std::vector<std::size_t> items; // the text columns of the list items surely open
     bool followItems = true;
+    // The level of the last item while every line since the last item at the top is a
+    // plain one; else none.
+    std::optional<std::size_t> plainLevel;
     std::int32_t lineNumber = 0;
     for (std::size_t start = 0; start < bytes.size();) {
         std::size_t end = bytes.find('\n', start);
@@ -116,7 +210,7 @@ std::size_t CheckBrackets(std::string_view bytes)
             end = bytes.size();
         const std::string_view line = bytes.substr(start, end - start);
         ++lineNumber;
-        const std::size_t indent = std::min(line.find_first_not_of(" \t"), line.size());
+        const std::size_t indent = SkipBlanks(line, 0);
         if (TrimWhitespace(line).empty()) {
             endRun(start, end + 1, lineNumber + 1);
             start = end + 1;
@@ -133,7 +227,6 @@ std::size_t CheckBrackets(std::string_view bytes)
         if (marks > static_cast<std::size_t>(kMaxOutlineLevels))
             FailAt(lineNumber, FailureCode::OutlineTooDeep,
                    "more than " + std::to_string(kMaxOutlineLevels) + " levels");
-        listMarks += marks;
         if (OpensRawBlock(line, text))
             followItems = false;
         const bool spacesOnly = line.substr(0, indent).find('\t') == std::string_view::npos;
@@ -143,18 +236,29 @@ std::size_t CheckBrackets(std::string_view bytes)
             if (followItems)
                 items.push_back(column);
         }
-        for (std::size_t at = 0; at < line.size(); ++at) {
-            if (line[at] == '\\')
-                ++at;
-            else if (line[at] == '!' && at + 1 < line.size() && line[at + 1] == '[')
-                ++openers, ++at;
-            else if (line[at] == ']')
-                ++closers;
-        }
+        std::size_t level = 0;
+        const bool plain = followItems && PlainItemLevel(line, indent, marks, text, level);
+        // A plain item goes on the run of plain lines at most a level below the item before;
+        // an item at the top starts the run anew, plain or not.
+        const bool topItem = followItems && column != 0 && indent == 0;
+        const bool goesOn = plain && (topItem || (plainLevel && level <= *plainLevel + 1));
+        std::optional<std::size_t> cutLevel;
+        if (topItem)
+            cutLevel = 0;
+        else if (goesOn && level <= kDeepestCut)
+            cutLevel = level;
+        plainLevel = goesOn ? std::optional(level) : std::nullopt;
+        const std::size_t partStart = scan.cuts.empty() ? 0 : scan.cuts.back().offset;
+        if (cutLevel && start - partStart >= partBytes)
+            scan.cuts.push_back({start, lineNumber - 1, scan.listMarks, *cutLevel});
+        scan.listMarks += marks;
+        CountBrackets(line, openers, closers, mayCut);
         start = end + 1;
     }
     endRun(bytes.size(), bytes.size(), lineNumber);
-    return listMarks;
+    if (!mayCut)
+        scan.cuts.clear();
+    return scan;
 }
 
 // The parser's memory while a read runs on this thread: cmark's allocator takes no
@@ -290,18 +394,19 @@ void AppendEscaped(std::string_view text, std::string_view special, std::string&
 
 namespace {
 
-// Reads the list of file, which owned holds when it is the reader's to let go of (or null).
-Outline ReadMarkdownListOf(std::string_view bytes, std::string* owned)
+// Parses a document, or a part of one whose first line is linesBefore + 1, and appends
+// the items of every list at its top to outline; true when it had one. owned, when given,
+// holds the bytes, which go once the parse is done: cmark holds its own copy of every text.
+// The parser's tree lives in arena, which the caller resets or drops.
+bool ReadPart(ParseArena& arena, std::string_view bytes, std::int32_t linesBefore, Outline& outline,
+              std::string* owned = nullptr)
 {
-    const std::size_t mostItems = CheckBrackets(bytes);
-    ParseArena arena;
     cmark_node* const document = ParseInto(arena, bytes);
     if (owned)
         std::string().swap(*owned);
     if (!document)
         FailAt(0, FailureCode::OutlineNotReadable);
-    Outline outline;
-    outline.reserve(mostItems);
+    const std::size_t first = outline.size();
     bool sawList = false;
     for (cmark_node* block = cmark_node_first_child(document); block; block = cmark_node_next(block)) {
         if (cmark_node_get_type(block) != CMARK_NODE_LIST)
@@ -309,7 +414,88 @@ Outline ReadMarkdownListOf(std::string_view bytes, std::string* owned)
         sawList = true;
         ReadList(block, 0, outline);
     }
-    if (!sawList)
+    if (linesBefore != 0)
+        for (std::size_t at = first; at < outline.size(); ++at)
+            outline[at].line += linesBefore;
+    return sawList;
+}
+
+// The parts of a document parsed on every core, a run of parts each, one part's tree at a
+// time, so the parser's trees take a few parts' room instead of the whole document's. A
+// part that starts at a level below the top is parsed behind its chain of plain items,
+// which are then passed over.
+// Each part's items go to the outline at the place of its first list mark, and move up
+// to close the gaps once all are read. Empty where a part held more items than its list
+// marks: then the document is to be read whole.
+std::optional<Outline> ReadInParts(std::string_view bytes, const Scan& scan)
+{
+    const std::size_t parts = scan.cuts.size() + 1;
+    const auto startOf = [&](std::size_t part) { return part == 0 ? Cut{} : scan.cuts[part - 1]; };
+    const auto endOf = [&](std::size_t part) {
+        return part + 1 < parts ? scan.cuts[part] : Cut{bytes.size(), 0, scan.listMarks, 0};
+    };
+    Outline outline(scan.listMarks);
+    std::vector<std::size_t> read(parts);
+    std::vector<char> sawList(parts);
+    std::atomic<bool> overflowed = false;
+    RunInChunks(parts, kPartsPerThread, [&](std::size_t, std::size_t begin, std::size_t end) {
+        Outline items;
+        std::string chained;
+        ParseArena arena(kPartArenaBytes);
+        for (std::size_t part = begin; part < end && !overflowed; ++part) {
+            const Cut start = startOf(part);
+            const Cut next = endOf(part);
+            std::string_view text = bytes.substr(start.offset, next.offset - start.offset);
+            if (start.level != 0) {
+                chained.clear();
+                for (std::size_t level = 0; level < start.level; ++level)
+                    chained.append(2 * level, ' ').append("- x\n");
+                chained += text;
+                text = chained;
+            }
+            const auto chain = static_cast<std::int32_t>(start.level);
+            items.clear();
+            arena.Reset();
+            sawList[part] = ReadPart(arena, text, start.linesBefore - chain, items);
+            if (items.size() < start.level || items.size() - start.level > next.marksBefore - start.marksBefore) {
+                overflowed = true;
+                return;
+            }
+            std::move(items.begin() + chain, items.end(),
+                      outline.begin() + static_cast<std::ptrdiff_t>(start.marksBefore));
+            read[part] = items.size() - start.level;
+        }
+    });
+    if (overflowed)
+        return std::nullopt;
+    if (std::find(sawList.begin(), sawList.end(), 1) == sawList.end())
+        FailAt(0, FailureCode::OutlineHoldsNoList, "no list in the document");
+    std::size_t filled = 0;
+    for (std::size_t part = 0; part < parts; ++part) {
+        const std::size_t from = startOf(part).marksBefore;
+        if (from != filled)
+            std::move(outline.begin() + static_cast<std::ptrdiff_t>(from),
+                      outline.begin() + static_cast<std::ptrdiff_t>(from + read[part]),
+                      outline.begin() + static_cast<std::ptrdiff_t>(filled));
+        filled += read[part];
+    }
+    outline.resize(filled);
+    ShrinkWhereOverReserved(outline);
+    return outline;
+}
+
+// Reads the list of file, which owned holds when it is the reader's to let go of (or
+// null), in parts of about partBytes where they parse as the whole does.
+Outline ReadMarkdownListOf(std::string_view bytes, std::string* owned, std::size_t partBytes)
+{
+    const Scan scan = ScanDocument(bytes, partBytes);
+    if (!scan.cuts.empty())
+        if (std::optional<Outline> outline = ReadInParts(bytes, scan))
+            return std::move(*outline);
+    Outline outline;
+    outline.reserve(scan.listMarks);
+    ParseArena arena;
+    if (!ReadPart(arena, bytes, 0, outline, owned))
         FailAt(0, FailureCode::OutlineHoldsNoList, "no list in the document");
     ShrinkWhereOverReserved(outline);
     return outline;
@@ -317,12 +503,17 @@ Outline ReadMarkdownListOf(std::string_view bytes, std::string* owned)
 
 } // namespace
 
-Outline ReadMarkdownList(std::string_view bytes) { return ReadMarkdownListOf(bytes, nullptr); }
+Outline ReadMarkdownList(std::string_view bytes) { return ReadMarkdownListOf(bytes, nullptr, kMarkdownPartBytes); }
 
 Outline ReadMarkdownList(std::string&& bytes)
 {
     std::string owned = std::move(bytes);
-    return ReadMarkdownListOf(owned, &owned);
+    return ReadMarkdownListOf(owned, &owned, kMarkdownPartBytes);
+}
+
+Outline ReadMarkdownListInParts(std::string_view bytes, std::size_t partBytes)
+{
+    return ReadMarkdownListOf(bytes, nullptr, partBytes);
 }
 
 std::string WriteMarkdownList(const Outline& outline)

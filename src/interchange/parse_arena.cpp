@@ -1,5 +1,7 @@
 #include "interchange/parse_arena.h"
 
+#include "outline/large_memory.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -23,10 +25,26 @@ std::size_t& HeaderOf(void* block) noexcept
 
 } // namespace
 
+ParseArena::ParseArena(std::size_t firstBlock)
+    : first_(AllocateLarge(firstBlock)), firstSize_(firstBlock), small_(first_, firstSize_)
+{
+}
+
 ParseArena::~ParseArena()
+{
+    Reset();
+    // The first block goes after the resource has let go of its own blocks, none of it.
+    if (first_)
+        FreeLarge(first_, firstSize_);
+}
+
+void ParseArena::Reset() noexcept
 {
     for (void* header : large_)
         std::free(header);
+    large_.clear();
+    freed_.fill(nullptr);
+    small_.release();
 }
 
 void* ParseArena::Allocate(std::size_t size)

@@ -1,6 +1,7 @@
 // The readers on files as other tools write them, on bad input (each failure naming its
 // line, with nothing read), and the writers' text for a small outline.
 
+#include "interchange/markdown_list.h"
 #include "interchange/outline_formats.h"
 #include "interchange/outline_items.h"
 #include "outline/tree_control.h"
@@ -59,6 +60,20 @@ std::string ChainText(OutlineFormat format, std::int32_t levels)
     if (format == OutlineFormat::Markdown)
         return "# Menu\n\n" + Repeated("- ", levels - 1) + "- [Deepest](page.html)\n";
     return WriteOutline(format, Chain(levels));
+}
+
+// A Markdown document read with parts of at least partBytes, item by item, or its failure.
+std::string ReadInParts(const std::string& bytes, std::size_t partBytes)
+{
+    try {
+        std::string read;
+        for (const OutlineItem& item : ReadMarkdownListInParts(bytes, partBytes))
+            read += std::to_string(item.line) + " " + std::to_string(item.depth) + " [" + item.text + "](" + item.url
+                    + " \"" + item.message + "\")\n";
+        return read;
+    } catch (const OutlineFailure& failure) {
+        return std::to_string(failure.Line()) + ": " + failure.what();
+    }
 }
 
 std::string Fixture(const char* name)
@@ -515,6 +530,39 @@ private slots:
         QVERIFY2(ReadOutline(OutlineFormat::Markdown, bytes, {}, outline, &error) == 0,
                  (std::to_string(error.line) + ": " + error.description).c_str());
         QCOMPARE(outline.size(), items);
+    }
+
+    // A large Markdown document is parsed in parts, cut where the parts read as the whole
+    // does: the same items on the same lines, or the same failure, however small the parts.
+    void markdownPartsReadAsTheWhole_data()
+    {
+        QTest::addColumn<std::string>("bytes");
+        QTest::newRow("nested lists") << std::string("# Menu\n\n- [A](a.html \"Open A\")\n  - [B](b.html)\n    * [C](c.html)\n- [D](d)\n"
+                                         "  1. [E](e)\n- F\n");
+        QTest::newRow("lists between blocks")
+            << std::string("Intro\n- a\n\n- b\n\n# Heading\n\n+ c\n+ d\ntext\n\n* e\n---\n- f\n* * *\n- g\n");
+        QTest::newRow("lazy and loose lines")
+            << std::string("- a\nlazy\n- b\n  more\n\n  para\n\n    code\n- c\n> quote\n- d\n> - e\n- f\n");
+        QTest::newRow("plain levels") << std::string("- a\n  - b\n\n    - c\n  - d\n\n\n- e\n  * f\n    + g\n  - h\n");
+        QTest::newRow("a level skipped") << std::string("- a\n    - b\n  - c\n    - d\n");
+        QTest::newRow("an item not plain") << std::string("- a\n  -   b\n    - c\n    - d\n  - e\n    - f\n");
+        QTest::newRow("CRLF and empty items") << std::string("- a\r\n-\r\n- b\r\n  -\r\n-\r\n");
+        QTest::newRow("TABs") << std::string("-\ta\n\t- b\n- c\n  \t- d\n-\te\n");
+        QTest::newRow("fence at the top") << std::string("- a\n```\n- not\n- items\n```\n- b\n- c\n");
+        QTest::newRow("fence in an item") << std::string("- a\n  ~~~\n- b\n  ~~~\n- c\n");
+        QTest::newRow("HTML block") << std::string("- a\n<div>\n- not\n</div>\n\n- b\n- c\n");
+        QTest::newRow("link definitions") << std::string("- [a][r]\n- [b][r]\n- c\n\n[r]: r.html \"R\"\n");
+        QTest::newRow("CR alone") << std::string("- a\r  more\n- b\n- c\r```\n- d\n- e\n");
+        QTest::newRow("no list") << std::string("# Title\n\ntext\n");
+        QTest::newRow("too many images") << "- a\n- " + Repeated("![[]()", 20000) + "\n- b\n";
+        QTest::newRow("generated") << WriteOutline(OutlineFormat::Markdown, Chain(40)) + Repeated("- [x](x.html)\n", 50);
+    }
+    void markdownPartsReadAsTheWhole()
+    {
+        QFETCH(std::string, bytes);
+        const std::string whole = ReadInParts(bytes, static_cast<std::size_t>(-1));
+        for (const std::size_t partBytes : {std::size_t{1}, std::size_t{20}})
+            QCOMPARE(ReadInParts(bytes, partBytes), whole);
     }
 
     // With lossy, what a tree file cannot hold is replaced, and each change is told with its

@@ -61,6 +61,24 @@ private slots:
         arena.Free(grown);
         arena.Free(nullptr);
     }
+
+    // Reset for the next parse, an arena with a first block hands out its memory again from
+    // the start, and nothing freed before the reset comes back on top of a live block.
+    void resetStartsAgainInTheFirstBlock()
+    {
+        ParseArena arena(std::size_t{1} << 16);
+        void* freed = arena.Allocate(32);
+        arena.Free(freed);
+        void* large = arena.Allocate(100000);
+        std::memset(large, 1, 100000);
+        arena.Reset();
+        void* live = arena.Allocate(48);
+        QCOMPARE(live, freed);
+        QVERIFY(arena.Allocate(32) != live);
+        // More than the first block holds goes on to blocks of its own.
+        for (int i = 0; i < 4000; ++i)
+            std::memset(arena.Allocate(64), 2, 64);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestParseArena)
