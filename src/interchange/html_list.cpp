@@ -1,5 +1,6 @@
 #include "interchange/html_list.h"
 
+#include "interchange/outline_parts.h"
 #include "interchange/parse_arena.h"
 
 #include <gumbo.h>
@@ -8,7 +9,9 @@
 #include <cctype>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace ramure {
@@ -43,47 +46,61 @@ bool IsOneOf(std::string_view name, std::initializer_list<std::string_view> name
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-bool IsVoid(std::string_view name)
+// What the scan asks of an element's name, found once a call by one lookup instead of a
+// comparison with each name of each list.
+enum NameTrait : std::uint8_t {
+    kVoid = 1,
+    kFormatting = 2,
+    kSpecial = 4,         // an end tag for another element does not close past it
+    kBoundsScope = 8,     // an end tag finds no element of its name behind it
+    kClosesParagraph = 16, // its start closes an open <p>
+};
+
+std::uint8_t TraitsOf(std::string_view name)
 {
-    return IsOneOf(name, {"area", "base", "basefont", "bgsound", "br", "col", "embed", "frame", "hr", "img",
-                          "input", "keygen", "link", "meta", "param", "source", "track", "wbr"});
+    static const std::unordered_map<std::string_view, std::uint8_t> traits = [] {
+        std::unordered_map<std::string_view, std::uint8_t> made;
+        const auto mark = [&made](std::uint8_t trait, std::initializer_list<std::string_view> names) {
+            for (const std::string_view name : names)
+                made[name] |= trait;
+        };
+        mark(kVoid | kSpecial, {"area", "base", "basefont", "bgsound", "br", "col", "embed", "frame", "hr", "img",
+                                "input", "keygen", "link", "meta", "param", "source", "track", "wbr"});
+        mark(kFormatting,
+             {"a", "b", "big", "code", "em", "font", "i", "nobr", "s", "small", "strike", "strong", "tt", "u"});
+        mark(kSpecial, {"address", "applet", "article", "aside", "blockquote", "body", "button", "caption",
+                        "center", "colgroup", "dd", "desc", "details", "dir", "div", "dl", "dt", "fieldset",
+                        "figcaption", "figure", "footer", "foreignobject", "form", "frameset", "h1", "h2", "h3",
+                        "h4", "h5", "h6", "head", "header", "hgroup", "html", "iframe", "li", "listing", "main",
+                        "marquee", "menu", "nav", "noembed", "noframes", "noscript", "object", "ol", "p",
+                        "plaintext", "pre", "script", "section", "select", "style", "summary", "table", "tbody",
+                        "td", "template", "textarea", "tfoot", "th", "thead", "title", "tr", "ul", "xmp"});
+        mark(kBoundsScope, {"applet", "caption", "html", "table", "td", "th", "marquee", "object", "template",
+                            "foreignobject", "desc", "title"});
+        mark(kClosesParagraph,
+             {"address", "article", "aside", "blockquote", "center", "details", "dialog", "dir", "div", "dl",
+              "fieldset", "figcaption", "figure", "footer", "header", "hgroup", "main", "menu", "nav", "ol", "p",
+              "section", "summary", "ul", "h1", "h2", "h3", "h4", "h5", "h6", "pre", "listing", "form", "table",
+              "hr", "xmp", "plaintext", "li", "dd", "dt"});
+        return made;
+    }();
+    const auto found = traits.find(name);
+    return found == traits.end() ? 0 : found->second;
 }
 
-bool IsFormatting(std::string_view name)
-{
-    return IsOneOf(name, {"a", "b", "big", "code", "em", "font", "i", "nobr", "s", "small", "strike", "strong",
-                          "tt", "u"});
-}
+bool IsVoid(std::string_view name) { return (TraitsOf(name) & kVoid) != 0; }
 
-// The elements an end tag for another element does not close past.
-bool IsSpecial(std::string_view name)
-{
-    return IsVoid(name)
-        || IsOneOf(name, {"address", "applet", "article", "aside", "blockquote", "body", "button", "caption",
-                          "center", "colgroup", "dd", "desc", "details", "dir", "div", "dl", "dt", "fieldset",
-                          "figcaption", "figure", "footer", "foreignobject", "form", "frameset", "h1", "h2", "h3",
-                          "h4", "h5", "h6", "head", "header", "hgroup", "html", "iframe", "li", "listing", "main",
-                          "marquee", "menu", "nav", "noembed", "noframes", "noscript", "object", "ol", "p",
-                          "plaintext", "pre", "script", "section", "select", "style", "summary", "table", "tbody",
-                          "td", "template", "textarea", "tfoot", "th", "thead", "title", "tr", "ul", "xmp"});
-}
+bool IsFormatting(std::string_view name) { return (TraitsOf(name) & kFormatting) != 0; }
 
-// The elements that bound a scope: an end tag finds no element of its name behind them.
+bool IsSpecial(std::string_view name) { return (TraitsOf(name) & kSpecial) != 0; }
+
 bool BoundsScope(std::string_view name, bool listItem, bool button)
 {
-    return IsOneOf(name, {"applet", "caption", "html", "table", "td", "th", "marquee", "object", "template",
-                          "foreignobject", "desc", "title"})
-        || (listItem && (name == "ul" || name == "ol")) || (button && name == "button");
+    return (TraitsOf(name) & kBoundsScope) != 0 || (listItem && (name == "ul" || name == "ol"))
+        || (button && name == "button");
 }
 
-// Elements whose start closes an open <p>.
-bool ClosesParagraph(std::string_view name)
-{
-    return IsOneOf(name, {"address", "article", "aside", "blockquote", "center", "details", "dialog", "dir", "div",
-                          "dl", "fieldset", "figcaption", "figure", "footer", "header", "hgroup", "main", "menu",
-                          "nav", "ol", "p", "section", "summary", "ul", "h1", "h2", "h3", "h4", "h5", "h6", "pre",
-                          "listing", "form", "table", "hr", "xmp", "plaintext", "li", "dd", "dt"});
-}
+bool ClosesParagraph(std::string_view name) { return (TraitsOf(name) & kClosesParagraph) != 0; }
 
 // What an HTML5 parser keeps open while it reads a page, followed closely enough to tell
 // from above how deeply the page nests, in one pass and before the parser sees it: the
@@ -112,6 +129,14 @@ public:
         return listItems_;
     }
 
+    // The offset of the first <ul> or <ol> start tag, or npos when the page has none.
+    std::size_t FirstList() const noexcept { return firstList_; }
+    // Whether the parser, at that tag, is where it would be at the same tag of a page that
+    // has only the bytes before it: in the body (or before it), inside no element but <div>,
+    // <nav>, <section>, <main>, <header>, <footer>, <aside>, <article> and <p>, in no foreign
+    // content, with no formatting element left to open again.
+    bool PlainAroundFirstList() const noexcept { return plainAround_; }
+
 private:
     struct Element {
         std::string name;
@@ -121,7 +146,7 @@ private:
     // as long as its own end tag has not come.
     struct Formatting {
         std::string name;
-        std::string attributes;
+        std::string_view attributes; // in the page
         std::uint64_t id; // the open element that is its copy now, or 0 when none is
     };
 
@@ -217,12 +242,12 @@ private:
                                [](const Element& element) { return element.name == "svg" || element.name == "math"; });
     }
 
-    void Push(const std::string& name)
+    void Push(std::string_view name)
     {
         if (open_.size() >= kMaxHtmlNesting)
             FailAt(LineAt(line_), FailureCode::OutlineTooDeep,
                    "more than " + std::to_string(kMaxHtmlNesting) + " elements open at once");
-        open_.push_back({name, ++lastId_});
+        open_.push_back({std::string(name), ++lastId_});
         if (name == "svg" || name == "math")
             foreign_ = true;
     }
@@ -250,8 +275,16 @@ private:
         }
     }
 
-    void Start(const std::string& name, std::string_view attributes, bool selfClosing)
+    void Start(std::string_view name, std::string_view attributes, bool selfClosing)
     {
+        if ((name == "ul" || name == "ol") && firstList_ == std::string_view::npos) {
+            firstList_ = line_;
+            plainAround_ = formatting_.empty() && !foreign_
+                && std::all_of(open_.begin(), open_.end(), [](const Element& open) {
+                       return IsOneOf(open.name, {"div", "nav", "section", "main", "header", "footer", "aside",
+                                                  "article", "p"});
+                   });
+        }
         if (name == "html" || name == "head" || name == "body")
             return;
         if (name == "li")
@@ -259,7 +292,7 @@ private:
         if (name == "a" || name == "nobr")
             EndFormatting(name);
         if (name == "li" || name == "dd" || name == "dt") {
-            const auto stop = [](const std::string& open) {
+            const auto stop = [](std::string_view open) {
                 return IsSpecial(open) && open != "address" && open != "div" && open != "p";
             };
             if (name == "li")
@@ -268,9 +301,9 @@ private:
                 PopFrom(std::min(Find("dd", stop), Find("dt", stop)));
         }
         if (ClosesParagraph(name))
-            PopFrom(Find("p", [](const std::string& open) { return BoundsScope(open, false, true); }));
-        const std::string top = open_.empty() ? std::string() : open_.back().name;
-        const auto inTable = [](const std::string& open) { return open == "table" || open == "template"; };
+            PopFrom(Find("p", [](std::string_view open) { return BoundsScope(open, false, true); }));
+        const std::string_view top = open_.empty() ? std::string_view() : std::string_view(open_.back().name);
+        const auto inTable = [](std::string_view open) { return open == "table" || open == "template"; };
         if (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6' && top.size() == 2
             && top[0] == 'h' && top[1] >= '1' && top[1] <= '6')
             PopFrom(open_.size() - 1);
@@ -305,12 +338,12 @@ private:
             }
         if (alike >= 3)
             formatting_.erase(formatting_.begin() + static_cast<std::ptrdiff_t>(oldest));
-        formatting_.push_back({name, std::string(attributes), lastId_});
+        formatting_.push_back({std::string(name), attributes, lastId_});
     }
 
     // The end of a formatting element: it closes it and the formatting elements inside it,
     // or, past another element, moves a copy inside that element instead.
-    void EndFormatting(const std::string& name)
+    void EndFormatting(std::string_view name)
     {
         std::size_t entry = formatting_.size();
         while (entry > 0 && formatting_[entry - 1].name != name)
@@ -336,7 +369,7 @@ private:
         Push(name);
     }
 
-    void End(const std::string& name)
+    void End(std::string_view name)
     {
         if (name == "html" || name == "head" || name == "body" || name == "br")
             return;
@@ -346,16 +379,16 @@ private:
         }
         if (IsOneOf(name, {"table", "tbody", "thead", "tfoot", "tr"})) {
             // A table's parts close past its cells, not past another table.
-            PopFrom(Find(name, [](const std::string& open) { return open == "table" || open == "template"; }));
+            PopFrom(Find(name, [](std::string_view open) { return open == "table" || open == "template"; }));
             return;
         }
         if (IsSpecial(name)) {
             const bool listItem = name == "li";
             const bool button = name == "p";
-            PopFrom(Find(name, [&](const std::string& open) { return BoundsScope(open, listItem, button); }));
+            PopFrom(Find(name, [&](std::string_view open) { return BoundsScope(open, listItem, button); }));
             return;
         }
-        PopFrom(Find(name, [](const std::string& open) { return IsSpecial(open); }));
+        PopFrom(Find(name, [](std::string_view open) { return IsSpecial(open); }));
     }
 
     std::string_view bytes_;
@@ -365,6 +398,8 @@ private:
     std::uint64_t lastId_ = 0;
     std::size_t listItems_ = 0;
     bool foreign_ = false; // inside <svg> or <math>, where "/>" closes any element
+    std::size_t firstList_ = std::string_view::npos;
+    bool plainAround_ = false;
 };
 
 bool IsElement(const GumboNode* node, GumboTag tag)
@@ -529,13 +564,258 @@ void ReadList(const GumboNode* top, Outline& outline)
 }
 
 
+// Where a page may be cut so that its parts parse as the whole does. Where its first list
+// is written in plain lines (see PlainLine) from its start tag to its end tag or to the
+// end of the page, the parser holds open, at each of them, what the page before the list
+// left open, then a list and an item a level. A line that opens an item inside n lists is where a parse of the page before the
+// list, a chain of n lists of the same kinds (<ul>, <ol>) with an item in each but the
+// last, and the rest would be: every part but the first is read so.
+struct HtmlCut {
+    std::size_t offset = 0; // of the line's first byte
+    std::int32_t linesBefore = 0;
+    std::size_t itemsBefore = 0; // the items of the plain lines before it
+    std::size_t level = 0;       // the lists open around its item
+    std::uint64_t ordered = 0;   // bit n set when the list on level n + 1 is an <ol>
+};
+
+struct HtmlParts {
+    std::string_view head; // the page before the line of its first list
+    std::int32_t headLines = 0;
+    std::vector<HtmlCut> cuts;
+};
+
+// The most bytes of the page before its first list that each part is parsed behind, and
+// the deepest level a part may start at.
+constexpr std::size_t kMostHeadBytes = std::size_t{64} << 10;
+constexpr std::size_t kDeepestHtmlCut = 32; // at most 64, the bits of HtmlCut::ordered
+
+// The attributes of a plain tag from at, in the line: each a space, a name and a value in
+// double quotes or none; gives the offset after the tag's ">", or npos.
+std::size_t PlainTagEnd(std::string_view line, std::size_t at)
+{
+    for (;;) {
+        if (at < line.size() && line[at] == '>')
+            return at + 1;
+        if (at >= line.size() || line[at] != ' ')
+            return std::string_view::npos;
+        while (at < line.size() && line[at] == ' ')
+            ++at;
+        if (at < line.size() && line[at] == '>')
+            return at + 1;
+        const std::size_t name = at;
+        while (at < line.size()
+               && (std::isalnum(static_cast<unsigned char>(line[at])) || line[at] == '-' || line[at] == '_'))
+            ++at;
+        if (at == name)
+            return std::string_view::npos;
+        if (at < line.size() && line[at] == '=') {
+            const std::size_t close = at + 1 < line.size() && line[at + 1] == '"' ? line.find('"', at + 2)
+                                                                                 : std::string_view::npos;
+            if (close == std::string_view::npos)
+                return std::string_view::npos;
+            at = close + 1;
+        }
+    }
+}
+
+// Whether text starts with the plain tag named name: "<name", its attributes, ">".
+std::size_t PlainTagAt(std::string_view text, std::string_view name)
+{
+    if (text.size() <= name.size() || text[0] != '<' || text.substr(1, name.size()) != name)
+        return std::string_view::npos;
+    return PlainTagEnd(text, name.size() + 1);
+}
+
+// The plain lines of a list, as the writer writes them and most pages do, without their
+// indent: a list opened or closed ("<ul>", "<ol class=\"menu\">", "</ul>"), an item closed
+// ("</li>"), and an item opened with its text or a link with its text, on the line, and
+// its end tag or none ("<li><a href=\"URL\" title=\"MESSAGE\">TEXT</a></li>"), where
+// no text holds a "<". Tags in lower case, attributes in double quotes.
+enum class PlainLine { None, OpensList, ClosesUl, ClosesOl, ClosesItem, OpensItem, HoldsItem };
+
+PlainLine PlainLineOf(std::string_view line, bool& ordered)
+{
+    if (line == "</li>")
+        return PlainLine::ClosesItem;
+    if (line == "</ul>")
+        return PlainLine::ClosesUl;
+    if (line == "</ol>")
+        return PlainLine::ClosesOl;
+    for (const bool ol : {false, true})
+        if (PlainTagAt(line, ol ? "ol" : "ul") == line.size()) {
+            ordered = ol;
+            return PlainLine::OpensList;
+        }
+    const std::size_t item = PlainTagAt(line, "li");
+    if (item == std::string_view::npos)
+        return PlainLine::None;
+    std::string_view rest = line.substr(item);
+    const std::size_t link = PlainTagAt(rest, "a");
+    if (link != std::string_view::npos) {
+        rest.remove_prefix(link);
+        const std::size_t textEnd = rest.find('<');
+        if (textEnd == std::string_view::npos || rest.substr(textEnd, 4) != "</a>")
+            return PlainLine::None;
+        rest.remove_prefix(textEnd + 4);
+    } else {
+        rest.remove_prefix(std::min(rest.find('<'), rest.size()));
+    }
+    if (rest.empty())
+        return PlainLine::OpensItem;
+    return rest == "</li>" ? PlainLine::HoldsItem : PlainLine::None;
+}
+
+// Finds the cuts of a page whose first list starts at firstList, the parts between them at
+// least partBytes long; none where the page is not plain enough around its list.
+HtmlParts FindHtmlParts(std::string_view bytes, std::size_t firstList, bool plainAround, std::size_t partBytes)
+{
+    HtmlParts found;
+    if (firstList == std::string_view::npos || !plainAround)
+        return found;
+    const std::size_t lineStart = bytes.rfind('\n', firstList) + 1; // 0 when there is no LF before
+    const std::string_view head = bytes.substr(0, lineStart);
+    const auto namesList = [](std::string_view text) {
+        for (std::size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1)) {
+            const char first = static_cast<char>(std::tolower(static_cast<unsigned char>(at + 1 < text.size() ? text[at + 1] : 0)));
+            const char second = static_cast<char>(std::tolower(static_cast<unsigned char>(at + 2 < text.size() ? text[at + 2] : 0)));
+            if ((first == 'u' || first == 'o') && second == 'l')
+                return true;
+        }
+        return false;
+    };
+    // A CR alone breaks a line for the parser that the lines here, going by LF, do not see.
+    const auto crAlone = [&] {
+        for (std::size_t at = bytes.find('\r'); at != std::string_view::npos; at = bytes.find('\r', at + 1))
+            if (at + 1 < bytes.size() && bytes[at + 1] != '\n')
+                return true;
+        return false;
+    };
+    if (head.size() > kMostHeadBytes || namesList(head) || crAlone())
+        return found;
+    found.head = head;
+    found.headLines = static_cast<std::int32_t>(std::count(head.begin(), head.end(), '\n'));
+    // The lists open, each with whether it is an <ol> and whether an item is open in it.
+    struct OpenList {
+        bool ordered;
+        bool itemOpen;
+    };
+    std::vector<OpenList> lists;
+    std::size_t items = 0;
+    // An item open at a cut may take more of its text and links after it, which the part
+    // it is read in does not hold: the whole list must be plain.
+    const auto notPlain = [&found] {
+        found.cuts.clear();
+        return found;
+    };
+    std::int32_t lineNumber = found.headLines;
+    for (std::size_t start = lineStart; start < bytes.size();) {
+        std::size_t end = bytes.find('\n', start);
+        if (end == std::string_view::npos)
+            end = bytes.size();
+        ++lineNumber;
+        std::string_view line = bytes.substr(start, end - start);
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
+            line.remove_suffix(1);
+        bool ordered = false;
+        const PlainLine plain = line.empty() ? PlainLine::None : PlainLineOf(line, ordered);
+        if (line.empty()) {
+            // Whitespace between the tags: text the parser adds and the reader passes over.
+        } else if (plain == PlainLine::OpensList) {
+            // Inside an item, or the first list; a list straight in a list is not plain.
+            if (!lists.empty() && !lists.back().itemOpen)
+                return notPlain();
+            lists.push_back({ordered, false});
+        } else if (plain == PlainLine::ClosesUl || plain == PlainLine::ClosesOl) {
+            if (lists.empty() || lists.back().ordered != (plain == PlainLine::ClosesOl))
+                return notPlain();
+            lists.pop_back();
+            if (lists.empty())
+                return found; // the first list is over: the rest is the last part's
+        } else if (plain == PlainLine::ClosesItem) {
+            if (lists.empty() || !lists.back().itemOpen)
+                return notPlain();
+            lists.back().itemOpen = false;
+        } else if (plain == PlainLine::OpensItem || plain == PlainLine::HoldsItem) {
+            if (lists.empty())
+                return notPlain();
+            const std::size_t partStart = found.cuts.empty() ? 0 : found.cuts.back().offset;
+            if (lists.size() <= kDeepestHtmlCut && start - partStart >= partBytes) {
+                std::uint64_t ordered = 0;
+                for (std::size_t level = 0; level < lists.size(); ++level)
+                    ordered |= std::uint64_t{lists[level].ordered} << level;
+                found.cuts.push_back({start, lineNumber - 1, items, lists.size(), ordered});
+            }
+            ++items;
+            lists.back().itemOpen = plain == PlainLine::OpensItem;
+        } else {
+            return notPlain();
+        }
+        start = end + 1;
+    }
+    return found;
+}
+
+// The first list of a page's tree, or null.
+const GumboNode* FirstListIn(const GumboOutput* output)
+{
+    return FindFirst(output->document, IsList, [](const GumboNode*) { return false; });
+}
+
+// The page's parts parsed as ReadOutlineInParts does, every part but the first behind the
+// page before the list and its chain of lists, whose items are then passed over.
+std::optional<Outline> ReadHtmlInParts(std::string_view bytes, const HtmlParts& parts, std::size_t mostItems)
+{
+    std::vector<std::size_t> first{0};
+    for (const HtmlCut& cut : parts.cuts)
+        first.push_back(cut.itemsBefore);
+    first.push_back(mostItems);
+    return ReadOutlineInParts(first, [&](ParseArena& arena, std::size_t part, Outline& items) -> std::size_t {
+        const HtmlCut start = part == 0 ? HtmlCut{} : parts.cuts[part - 1];
+        const std::size_t end = part < parts.cuts.size() ? parts.cuts[part].offset : bytes.size();
+        std::string text;
+        if (part != 0) {
+            text.reserve(parts.head.size() + 8 * start.level + end - start.offset);
+            text += parts.head;
+            for (std::size_t level = 0; level < start.level; ++level) {
+                text += (start.ordered >> level & 1) != 0 ? "<ol>" : "<ul>";
+                if (level + 1 < start.level)
+                    text += "<li>";
+            }
+        }
+        text += bytes.substr(start.offset, end - start.offset);
+        const GumboOptions options = OptionsWith(arena);
+        const GumboOutput* const output = gumbo_parse_with_options(&options, text.data(), text.size());
+        if (!output)
+            FailAt(0, FailureCode::OutlineNotReadable);
+        const GumboNode* list = FirstListIn(output);
+        if (!list)
+            return 1; // none: a part with no room passes for one that held too much
+        ReadList(list, items);
+        if (part != 0)
+            for (OutlineItem& item : items)
+                item.line += start.linesBefore - parts.headLines;
+        return part == 0 ? 0 : start.level - 1;
+    });
+}
+
 std::string Indent(std::int32_t level) { return std::string(2 * static_cast<std::size_t>(std::min(level, 40)), ' '); }
 
 } // namespace
 
-Outline ReadHtmlList(std::string_view bytes, const std::string& selectId)
+namespace {
+
+Outline ReadHtmlListOf(std::string_view bytes, const std::string& selectId, std::size_t partBytes)
 {
-    const std::size_t mostItems = NestingScan(bytes).Run();
+    NestingScan scan(bytes);
+    const std::size_t mostItems = scan.Run();
+    if (selectId.empty()) {
+        const HtmlParts parts = FindHtmlParts(bytes, scan.FirstList(), scan.PlainAroundFirstList(), partBytes);
+        if (!parts.cuts.empty())
+            if (std::optional<Outline> outline = ReadHtmlInParts(bytes, parts, mostItems))
+                return std::move(*outline);
+    }
     ParseArena arena;
     const GumboOptions options = OptionsWith(arena);
     const GumboOutput* const output = gumbo_parse_with_options(&options, bytes.data(), bytes.size());
@@ -543,7 +823,7 @@ Outline ReadHtmlList(std::string_view bytes, const std::string& selectId)
         FailAt(0, FailureCode::OutlineNotReadable);
     const GumboNode* list = nullptr;
     if (selectId.empty()) {
-        list = FindFirst(output->document, IsList, [](const GumboNode*) { return false; });
+        list = FirstListIn(output);
         if (!list)
             FailAt(0, FailureCode::OutlineHoldsNoList, "no <ul> or <ol> in the page");
     } else {
@@ -565,6 +845,18 @@ Outline ReadHtmlList(std::string_view bytes, const std::string& selectId)
     ReadList(list, outline);
     ShrinkWhereOverReserved(outline);
     return outline;
+}
+
+} // namespace
+
+Outline ReadHtmlList(std::string_view bytes, const std::string& selectId)
+{
+    return ReadHtmlListOf(bytes, selectId, kOutlinePartBytes);
+}
+
+Outline ReadHtmlListInParts(std::string_view bytes, std::size_t partBytes)
+{
+    return ReadHtmlListOf(bytes, {}, partBytes);
 }
 
 std::string WriteHtmlList(const Outline& outline, bool page)

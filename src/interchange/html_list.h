@@ -6,6 +6,7 @@
 
 #include "interchange/outline_items.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -19,8 +20,13 @@ namespace ramure {
 // OutlineHoldsNoList when no list is there. Before the parser sees the page, a scan that
 // follows its stack of open elements refuses a page holding more than 2,100 at once
 // (OutlineTooDeep, at the line of the tag past them): the parser's work on each tag grows
-// with that stack, so the read stays linear in the page.
+// with that stack, so the read stays linear in the page. A large page whose list is
+// written plainly, a tag or an item a line, is parsed in parts on every core, cut where
+// they read as the whole does (outline_parts.h).
 Outline ReadHtmlList(std::string_view bytes, const std::string& selectId = {});
+// ReadHtmlList of the first list with parts of at least partBytes where the page can be
+// cut, which gives the same outline and the same failures whatever partBytes is.
+Outline ReadHtmlListInParts(std::string_view bytes, std::size_t partBytes);
 // The list, escaped for HTML; with page, inside a whole UTF-8 page a browser opens.
 std::string WriteHtmlList(const Outline& outline, bool page = true);
 

@@ -1,12 +1,11 @@
 #include "interchange/markdown_list.h"
 
+#include "interchange/outline_parts.h"
 #include "interchange/parse_arena.h"
-#include "platform/parallel_chunks.h"
 
 #include <cmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cstdint>
 #include <optional>
@@ -24,11 +23,6 @@ namespace {
 constexpr std::uint64_t kBracketStepsPerByte = 64;
 constexpr std::uint64_t kBracketStepsAllowed = 1 << 20;
 
-// The parts a thread must have to pay for starting it.
-constexpr std::size_t kPartsPerThread = 2;
-// The first block of a thread's parse arena, which holds the tree of a part of
-// kMarkdownPartBytes (about 7 times its text) and is kept from part to part.
-constexpr std::size_t kPartArenaBytes = 8 * kMarkdownPartBytes;
 
 // Where the spaces and TABs of line from at end: the place of the next other byte, or the
 // line's size. (A loop of its own: find_first_not_of looks up each byte in its set.)
@@ -420,67 +414,35 @@ bool ReadPart(ParseArena& arena, std::string_view bytes, std::int32_t linesBefor
     return sawList;
 }
 
-// The parts of a document parsed on every core, a run of parts each, one part's tree at a
-// time, so the parser's trees take a few parts' room instead of the whole document's. A
-// part that starts at a level below the top is parsed behind its chain of plain items,
-// which are then passed over.
-// Each part's items go to the outline at the place of its first list mark, and move up
-// to close the gaps once all are read. Empty where a part held more items than its list
-// marks: then the document is to be read whole.
+// The parts of a document parsed as ReadOutlineInParts does; a part that starts at a level
+// below the top is parsed behind its chain of plain items, one a level, which are then
+// passed over.
 std::optional<Outline> ReadInParts(std::string_view bytes, const Scan& scan)
 {
     const std::size_t parts = scan.cuts.size() + 1;
-    const auto startOf = [&](std::size_t part) { return part == 0 ? Cut{} : scan.cuts[part - 1]; };
-    const auto endOf = [&](std::size_t part) {
-        return part + 1 < parts ? scan.cuts[part] : Cut{bytes.size(), 0, scan.listMarks, 0};
-    };
-    Outline outline(scan.listMarks);
-    std::vector<std::size_t> read(parts);
+    std::vector<std::size_t> first{0};
+    for (const Cut& cut : scan.cuts)
+        first.push_back(cut.marksBefore);
+    first.push_back(scan.listMarks);
     std::vector<char> sawList(parts);
-    std::atomic<bool> overflowed = false;
-    RunInChunks(parts, kPartsPerThread, [&](std::size_t, std::size_t begin, std::size_t end) {
-        Outline items;
-        std::string chained;
-        ParseArena arena(kPartArenaBytes);
-        for (std::size_t part = begin; part < end && !overflowed; ++part) {
-            const Cut start = startOf(part);
-            const Cut next = endOf(part);
-            std::string_view text = bytes.substr(start.offset, next.offset - start.offset);
+    std::optional<Outline> outline =
+        ReadOutlineInParts(first, [&](ParseArena& arena, std::size_t part, Outline& items) {
+            const Cut start = part == 0 ? Cut{} : scan.cuts[part - 1];
+            const std::size_t end = part + 1 < parts ? scan.cuts[part].offset : bytes.size();
+            std::string_view text = bytes.substr(start.offset, end - start.offset);
+            std::string chained;
             if (start.level != 0) {
-                chained.clear();
                 for (std::size_t level = 0; level < start.level; ++level)
                     chained.append(2 * level, ' ').append("- x\n");
                 chained += text;
                 text = chained;
             }
             const auto chain = static_cast<std::int32_t>(start.level);
-            items.clear();
-            arena.Reset();
             sawList[part] = ReadPart(arena, text, start.linesBefore - chain, items);
-            if (items.size() < start.level || items.size() - start.level > next.marksBefore - start.marksBefore) {
-                overflowed = true;
-                return;
-            }
-            std::move(items.begin() + chain, items.end(),
-                      outline.begin() + static_cast<std::ptrdiff_t>(start.marksBefore));
-            read[part] = items.size() - start.level;
-        }
-    });
-    if (overflowed)
-        return std::nullopt;
-    if (std::find(sawList.begin(), sawList.end(), 1) == sawList.end())
+            return start.level;
+        });
+    if (outline && std::find(sawList.begin(), sawList.end(), 1) == sawList.end())
         FailAt(0, FailureCode::OutlineHoldsNoList, "no list in the document");
-    std::size_t filled = 0;
-    for (std::size_t part = 0; part < parts; ++part) {
-        const std::size_t from = startOf(part).marksBefore;
-        if (from != filled)
-            std::move(outline.begin() + static_cast<std::ptrdiff_t>(from),
-                      outline.begin() + static_cast<std::ptrdiff_t>(from + read[part]),
-                      outline.begin() + static_cast<std::ptrdiff_t>(filled));
-        filled += read[part];
-    }
-    outline.resize(filled);
-    ShrinkWhereOverReserved(outline);
     return outline;
 }
 
@@ -503,12 +465,12 @@ Outline ReadMarkdownListOf(std::string_view bytes, std::string* owned, std::size
 
 } // namespace
 
-Outline ReadMarkdownList(std::string_view bytes) { return ReadMarkdownListOf(bytes, nullptr, kMarkdownPartBytes); }
+Outline ReadMarkdownList(std::string_view bytes) { return ReadMarkdownListOf(bytes, nullptr, kOutlinePartBytes); }
 
 Outline ReadMarkdownList(std::string&& bytes)
 {
     std::string owned = std::move(bytes);
-    return ReadMarkdownListOf(owned, &owned, kMarkdownPartBytes);
+    return ReadMarkdownListOf(owned, &owned, kOutlinePartBytes);
 }
 
 Outline ReadMarkdownListInParts(std::string_view bytes, std::size_t partBytes)

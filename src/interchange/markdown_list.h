@@ -17,15 +17,12 @@ namespace ramure {
 // line, a line that opens more than kMaxOutlineLevels lists or quotes and a paragraph
 // whose open image brackets would cost the parser more than 64 steps a byte (see
 // ScanDocument), so the read stays linear in the text. A large document is parsed in
-// parts on every core, cut where they read as the whole does (ReadMarkdownListInParts).
+// parts on every core, cut where they read as the whole does (ReadMarkdownListInParts,
+// outline_parts.h).
 Outline ReadMarkdownList(std::string_view bytes);
 // The same, taking the bytes, which it lets go of once they are parsed: the parser holds
 // its own copy of every text.
 Outline ReadMarkdownList(std::string&& bytes);
-// The parts a large document is parsed in: each part's tree lives only while its items
-// are read, so the parser's trees take a few parts' room instead of the document's (cmark's
-// tree is about 7 times its text).
-inline constexpr std::size_t kMarkdownPartBytes = std::size_t{256} << 10;
 // ReadMarkdownList with parts of at least partBytes where the document can be cut, which
 // gives the same outline and the same failures whatever partBytes is.
 Outline ReadMarkdownListInParts(std::string_view bytes, std::size_t partBytes);

@@ -1,6 +1,7 @@
 // The readers on files as other tools write them, on bad input (each failure naming its
 // line, with nothing read), and the writers' text for a small outline.
 
+#include "interchange/html_list.h"
 #include "interchange/markdown_list.h"
 #include "interchange/outline_formats.h"
 #include "interchange/outline_items.h"
@@ -62,15 +63,16 @@ std::string ChainText(OutlineFormat format, std::int32_t levels)
     return WriteOutline(format, Chain(levels));
 }
 
-// A Markdown document read with parts of at least partBytes, item by item, or its failure.
-std::string ReadInParts(const std::string& bytes, std::size_t partBytes)
+// A document read in parts of at least partBytes by read, item by item, or its failure.
+std::string ReadInParts(Outline (*read)(std::string_view, std::size_t), const std::string& bytes,
+                        std::size_t partBytes)
 {
     try {
-        std::string read;
-        for (const OutlineItem& item : ReadMarkdownListInParts(bytes, partBytes))
-            read += std::to_string(item.line) + " " + std::to_string(item.depth) + " [" + item.text + "](" + item.url
-                    + " \"" + item.message + "\")\n";
-        return read;
+        std::string items;
+        for (const OutlineItem& item : read(bytes, partBytes))
+            items += std::to_string(item.line) + " " + std::to_string(item.depth) + " [" + item.text + "](" + item.url
+                     + " \"" + item.message + "\")\n";
+        return items;
     } catch (const OutlineFailure& failure) {
         return std::to_string(failure.Line()) + ": " + failure.what();
     }
@@ -560,9 +562,50 @@ private slots:
     void markdownPartsReadAsTheWhole()
     {
         QFETCH(std::string, bytes);
-        const std::string whole = ReadInParts(bytes, static_cast<std::size_t>(-1));
+        const std::string whole = ReadInParts(ReadMarkdownListInParts, bytes, static_cast<std::size_t>(-1));
         for (const std::size_t partBytes : {std::size_t{1}, std::size_t{20}})
-            QCOMPARE(ReadInParts(bytes, partBytes), whole);
+            QCOMPARE(ReadInParts(ReadMarkdownListInParts, bytes, partBytes), whole);
+    }
+
+    // A large page whose list is written a tag or an item a line is parsed in parts too,
+    // each behind the page before the list and a chain of lists: the same items on the same
+    // lines, or the same failure, however small the parts.
+    void htmlPartsReadAsTheWhole_data()
+    {
+        QTest::addColumn<std::string>("bytes");
+        const std::string page = "<!DOCTYPE html>\n<html>\n<head><title>Menu</title></head>\n<body>\n";
+        QTest::newRow("as written") << WriteOutline(OutlineFormat::Html, Chain(40))
+                                    + Repeated("<ul>\n<li><a href=\"x.html\">X</a></li>\n</ul>\n", 3);
+        QTest::newRow("lists of every plain line")
+            << page + "<div id=\"menu\">\n<ol class=\"top\">\n  <li title=\"T\"><a href=\"a.html\" title=\"A > B\">A &amp; B</a>\n"
+                      "    <ul>\n\n      <li >Text of b\n      <li><a href=\"c.html\">C</a></li>\n    </ul>\n  </li>\n"
+                      "  <li><a>D</a>\n  <li>E</li>\n</ol>\n<ul><li>Footer</li></ul>\n</div>\n</body>\n</html>\n";
+        QTest::newRow("a list straight in a list")
+            << page + "<ul>\n<li>A</li>\n<ul>\n<li>B</li>\n</ul>\n<li>C</li>\n<li>D</li>\n</ul>\n";
+        QTest::newRow("a list straight in a list first")
+            << page + "<ul>\n<ul>\n<li>A</li>\n<li>B</li>\n</ul>\n<li>C</li>\n</ul>\n";
+        QTest::newRow("an item's text after its list")
+            << page + "<ul>\n<li>A\n<ul>\n<li>B</li>\n<li>C</li>\n</ul>\nmore of A <a href=\"a.html\">a</a>\n</li>\n</ul>\n";
+        QTest::newRow("a line not plain")
+            << page + "<ul>\n<li>A</li>\n<li><b>B</li>\n<li>C</li>\n<li><a>D</a></li>\n</ul>\n";
+        QTest::newRow("a link open before the list")
+            << page + "<a href=\"x.html\">\n<ul>\n<li><a href=\"a.html\">A</a></li>\n<li>B</li>\n<li>C</li>\n</ul>\n";
+        QTest::newRow("a table around the list")
+            << page + "<table>\n<ul>\n<li>A</li>\n<li>B</li>\n<li>C</li>\n</ul>\n</table>\n";
+        QTest::newRow("a list in a comment before") << page + "<!--><ul><li>Hidden</li></ul>-->\n<ul>\n<li>A</li>\n<li>B</li>\n</ul>\n";
+        QTest::newRow("a frameset before") << std::string("<frameset>\n<ul>\n<li>A</li>\n<li>B</li>\n</ul>\n");
+        QTest::newRow("CR alone") << page + "<ul>\n<li>A\rmore</li>\n<li>B</li>\n<li>C</li>\n</ul>\n";
+        QTest::newRow("closed by the other list's tag")
+            << page + "<ul>\n<li>A\n<ol>\n<li>B\n</ul>\n<li>C</li>\n</ol>\n<li>D</li>\n</ul>\n";
+        QTest::newRow("no list") << page + "<p>Hello</p>\n";
+        QTest::newRow("too deep") << page + "<ul>\n<li>A</li>\n" + Repeated("<li>\n<ul>\n", 1100) + "<li>B</li>\n";
+    }
+    void htmlPartsReadAsTheWhole()
+    {
+        QFETCH(std::string, bytes);
+        const std::string whole = ReadInParts(ReadHtmlListInParts, bytes, static_cast<std::size_t>(-1));
+        for (const std::size_t partBytes : {std::size_t{1}, std::size_t{30}})
+            QCOMPARE(ReadInParts(ReadHtmlListInParts, bytes, partBytes), whole);
     }
 
     // With lossy, what a tree file cannot hold is replaced, and each change is told with its

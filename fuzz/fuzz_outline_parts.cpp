@@ -1,8 +1,9 @@
-// Any bytes as a Markdown document, read whole and read in parts as small as the first
-// byte asks (1 to 64 bytes at the least): both give the same items on the same lines,
-// or fail alike, at the same line.
+// Any bytes as a Markdown document or an HTML page, as the first byte chooses, read whole
+// and read in parts as small as that byte asks (1 to 64 bytes at the least): both give
+// the same items on the same lines, or fail alike, at the same line.
 
 #include "fuzz_checks.h"
+#include "interchange/html_list.h"
 #include "interchange/markdown_list.h"
 #include "interchange/outline_items.h"
 
@@ -23,11 +24,11 @@ struct Read {
     std::int32_t line = 0;
 };
 
-Read ReadWith(std::string_view bytes, std::size_t partBytes)
+Read ReadWith(Outline (*reader)(std::string_view, std::size_t), std::string_view bytes, std::size_t partBytes)
 {
     Read read;
     try {
-        read.outline = ReadMarkdownListInParts(bytes, partBytes);
+        read.outline = reader(bytes, partBytes);
     } catch (const OutlineFailure& failure) {
         read.number = failure.Number();
         read.description = failure.Description();
@@ -47,10 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size == 0)
         return 0;
-    const std::size_t partBytes = 1 + data[0] % 64;
+    const auto reader = data[0] % 2 == 0 ? ReadMarkdownListInParts : ReadHtmlListInParts;
+    const std::size_t partBytes = 1 + data[0] / 2 % 64;
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-    const Read whole = ReadWith(bytes, static_cast<std::size_t>(-1));
-    const Read parts = ReadWith(bytes, partBytes);
+    const Read whole = ReadWith(reader, bytes, static_cast<std::size_t>(-1));
+    const Read parts = ReadWith(reader, bytes, partBytes);
     RAMURE_REQUIRE(whole.number == parts.number);
     RAMURE_REQUIRE(whole.description == parts.description);
     RAMURE_REQUIRE(whole.line == parts.line);
