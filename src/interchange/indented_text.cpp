@@ -38,6 +38,16 @@ void TakeField(std::string_view field, bool escaped, std::string& into)
     }
 }
 
+// The place of the next "|" or "\" in content from at, or npos. A loop of its own:
+// find_first_of calls memchr over its set for each byte.
+std::size_t NextMark(std::string_view content, std::size_t at) noexcept
+{
+    for (; at < content.size(); ++at)
+        if (content[at] == '|' || content[at] == '\\')
+            return at;
+    return std::string_view::npos;
+}
+
 // Fills the text, URL and message of item from a line's content, split at the first two
 // "|" that no "\" escapes.
 void TakeFields(std::string_view content, OutlineItem& item)
@@ -46,8 +56,8 @@ void TakeFields(std::string_view content, OutlineItem& item)
     std::size_t field = 0;
     std::size_t start = 0;
     bool escaped = false;
-    for (std::size_t at = content.find_first_of("|\\"); at != std::string_view::npos && field < 2;
-         at = content.find_first_of("|\\", at + 1)) {
+    for (std::size_t at = NextMark(content, 0); at != std::string_view::npos && field < 2;
+         at = NextMark(content, at + 1)) {
         if (content[at] == '\\') {
             if (at + 1 < content.size() && (content[at + 1] == '|' || content[at + 1] == '\\')) {
                 escaped = true;
@@ -122,12 +132,7 @@ Outline ReadIndentedText(std::string_view bytes)
     // are settled in order: the file's first indentation rules every line after it. A
     // first pass counts the items of each chunk, so each fills its own part of the outline.
     const std::size_t chunks = ThreadsFor(bytes.size(), kBytesPerThread);
-    std::vector<std::size_t> starts(chunks + 1, bytes.size());
-    starts[0] = 0;
-    for (std::size_t chunk = 1; chunk < chunks; ++chunk) {
-        const std::size_t stop = bytes.find('\n', std::max(starts[chunk - 1], bytes.size() * chunk / chunks));
-        starts[chunk] = stop == std::string_view::npos ? bytes.size() : stop + 1;
-    }
+    const std::vector<std::size_t> starts = LineChunkStarts(bytes, chunks);
     std::vector<std::size_t> items(chunks + 1, 0);  // the first item of each chunk
     std::vector<std::int32_t> lines(chunks + 1, 0); // the lines before each chunk
     RunInChunks(chunks, 1, [&](std::size_t, std::size_t chunk, std::size_t) {

@@ -7,9 +7,17 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 #include <unordered_map>
 
 namespace ramure {
+
+namespace {
+
+// Bytes a thread checks for UTF-8, at the least, for its start to pay: about 2 ms of work.
+constexpr std::size_t kUtf8BytesPerThread = std::size_t{4} << 20;
+
+} // namespace
 
 void FailAt(std::int32_t line, FailureCode code, const std::string& detail)
 {
@@ -29,9 +37,20 @@ void CheckOutlineDepth(const Outline& outline)
 
 void CheckUtf8(std::string_view bytes)
 {
-    const std::size_t error = Utf8ErrorAt(bytes);
-    if (error == std::string_view::npos)
+    // A large file is checked on every core, a run of whole lines each; the first run
+    // that holds an error names it.
+    const std::vector<std::size_t> starts = LineChunkStarts(bytes, ThreadsFor(bytes.size(), kUtf8BytesPerThread));
+    std::vector<std::size_t> errors(starts.size() - 1, std::string_view::npos);
+    RunInChunks(errors.size(), 1, [&](std::size_t, std::size_t chunk, std::size_t) {
+        const std::size_t error = Utf8ErrorAt(bytes.substr(starts[chunk], starts[chunk + 1] - starts[chunk]));
+        if (error != std::string_view::npos)
+            errors[chunk] = starts[chunk] + error;
+    });
+    const auto first = std::find_if(errors.begin(), errors.end(),
+                                    [](std::size_t error) { return error != std::string_view::npos; });
+    if (first == errors.end())
         return;
+    const std::size_t error = *first;
     static constexpr char kHex[] = "0123456789ABCDEF";
     const auto byte = static_cast<unsigned char>(bytes[error]);
     FailAt(LineCounter(bytes).LineOf(error), FailureCode::TextNotUtf8,

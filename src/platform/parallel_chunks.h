@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <exception>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -51,6 +52,20 @@ std::size_t RunInChunks(std::size_t count, std::size_t least, Work&& work)
         if (failure)
             std::rethrow_exception(failure);
     return chunks;
+}
+
+// Where chunks runs of whole lines of bytes start, each about as long as the others: chunks
+// + 1 offsets, the last the size of bytes. A line break is ASCII, so no UTF-8 character
+// spans two runs.
+inline std::vector<std::size_t> LineChunkStarts(std::string_view bytes, std::size_t chunks)
+{
+    std::vector<std::size_t> starts(chunks + 1, bytes.size());
+    starts[0] = 0;
+    for (std::size_t chunk = 1; chunk < chunks; ++chunk) {
+        const std::size_t stop = bytes.find('\n', std::max(starts[chunk - 1], bytes.size() * chunk / chunks));
+        starts[chunk] = stop == std::string_view::npos ? bytes.size() : stop + 1;
+    }
+    return starts;
 }
 
 } // namespace ramure

@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cstring>
 
 using namespace ramure;
 using namespace ramure::testing;
@@ -363,6 +364,23 @@ private slots:
                     << format << std::string(written).replace(mark, 4, fault) << FailureCode::TextNotUtf8 << line;
             }
         }
+        // A large file is checked a run of lines a core: the first fault is the one told.
+        const std::string lines = Repeated("item\n", 4'000'000);
+        const auto faultsAt = [&](std::initializer_list<std::pair<int, const char*>> faults) {
+            std::string bytes = lines;
+            for (const auto& [line, fault] : faults)
+                bytes.replace(5 * static_cast<std::size_t>(line - 1), std::strlen(fault), fault);
+            return bytes;
+        };
+        QTest::newRow("txt, large: two faults far apart")
+            << OutlineFormat::Text << faultsAt({{3'500'000, "\xff"}, {3'000'000, "\xe2\x82"}})
+            << FailureCode::TextNotUtf8 << 3'000'000;
+        QTest::newRow("txt, large: a fault at the first line and the last")
+            << OutlineFormat::Text << faultsAt({{1, "\xc0\xaf"}, {4'000'000, "\xff"}}) << FailureCode::TextNotUtf8
+            << 1;
+        QTest::newRow("txt, large: a fault at the last line") << OutlineFormat::Text
+                                                              << faultsAt({{4'000'000, "ite\xed"}})
+                                                              << FailureCode::TextNotUtf8 << 4'000'000;
         QTest::newRow("json: high surrogate alone")
             << OutlineFormat::Json << std::string("[\n{\"text\": \"a\"},\n{\"text\": \"b\\ud800\"}]\n")
             << FailureCode::OutlineNotReadable << 3;
