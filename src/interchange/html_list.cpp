@@ -674,23 +674,17 @@ HtmlParts FindHtmlParts(std::string_view bytes, std::size_t firstList, bool plai
         return found;
     const std::size_t lineStart = bytes.rfind('\n', firstList) + 1; // 0 when there is no LF before
     const std::string_view head = bytes.substr(0, lineStart);
+    // A list the scan did not see before the first (in a comment it read otherwise, say).
     const auto namesList = [](std::string_view text) {
-        for (std::size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1)) {
-            const char first = static_cast<char>(std::tolower(static_cast<unsigned char>(at + 1 < text.size() ? text[at + 1] : 0)));
-            const char second = static_cast<char>(std::tolower(static_cast<unsigned char>(at + 2 < text.size() ? text[at + 2] : 0)));
-            if ((first == 'u' || first == 'o') && second == 'l')
-                return true;
-        }
-        return false;
-    };
-    // A CR alone breaks a line for the parser that the lines here, going by LF, do not see.
-    const auto crAlone = [&] {
-        for (std::size_t at = bytes.find('\r'); at != std::string_view::npos; at = bytes.find('\r', at + 1))
-            if (at + 1 < bytes.size() && bytes[at + 1] != '\n')
+        const auto lower = [&](std::size_t at) {
+            return at < text.size() ? std::tolower(static_cast<unsigned char>(text[at])) : 0;
+        };
+        for (std::size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1))
+            if ((lower(at + 1) == 'u' || lower(at + 1) == 'o') && lower(at + 2) == 'l')
                 return true;
         return false;
     };
-    if (head.size() > kMostHeadBytes || namesList(head) || crAlone())
+    if (head.size() > kMostHeadBytes || namesList(head) || !CrOnlyBeforeLf(bytes))
         return found;
     found.head = head;
     found.headLines = static_cast<std::int32_t>(std::count(head.begin(), head.end(), '\n'));

@@ -150,15 +150,6 @@ void CountBrackets(std::string_view line, std::uint64_t& openers, std::uint64_t&
     }
 }
 
-// Whether every CR of bytes ends a line, before its LF or at the end.
-bool CrOnlyBeforeLf(std::string_view bytes)
-{
-    for (std::size_t at = bytes.find('\r'); at != std::string_view::npos; at = bytes.find('\r', at + 1))
-        if (at + 1 < bytes.size() && bytes[at + 1] != '\n')
-            return false;
-    return true;
-}
-
 // The scan of a document before the parser sees it.
 //
 // The parser walks back over the image openers ("![") still open in a paragraph each

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <iterator>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace ramure {
@@ -28,6 +29,16 @@ inline constexpr std::size_t kOutlinePartsPerThread = 2;
 // The first block of a thread's parse arena, kept from part to part: a part's tree is
 // about 7 (cmark) to 9 (gumbo) times its text.
 inline constexpr std::size_t kOutlinePartArenaBytes = 8 * kOutlinePartBytes;
+
+// Whether every CR of bytes ends a line, before its LF or at the end. A CR alone breaks a
+// line for cmark and gumbo, which a reader that cuts at LF would not see.
+inline bool CrOnlyBeforeLf(std::string_view bytes) noexcept
+{
+    for (std::size_t at = bytes.find('\r'); at != std::string_view::npos; at = bytes.find('\r', at + 1))
+        if (at + 1 < bytes.size() && bytes[at + 1] != '\n')
+            return false;
+    return true;
+}
 
 // Reads parts whose items start at first[part] in the outline, first[part + 1] being
 // where the next part's start, so that their difference is the most a part may hold.
