@@ -54,6 +54,7 @@ enum NameTrait : std::uint8_t {
     kSpecial = 4,         // an end tag for another element does not close past it
     kBoundsScope = 8,     // an end tag finds no element of its name behind it
     kClosesParagraph = 16, // its start closes an open <p>
+    kRawText = 32,        // its content is text up to its end tag
 };
 
 std::uint8_t TraitsOf(std::string_view name)
@@ -77,6 +78,7 @@ std::uint8_t TraitsOf(std::string_view name)
                         "td", "template", "textarea", "tfoot", "th", "thead", "title", "tr", "ul", "xmp"});
         mark(kBoundsScope, {"applet", "caption", "html", "table", "td", "th", "marquee", "object", "template",
                             "foreignobject", "desc", "title"});
+        mark(kRawText, {"script", "style", "textarea", "title", "xmp", "iframe", "noembed", "noframes"});
         mark(kClosesParagraph,
              {"address", "article", "aside", "blockquote", "center", "details", "dialog", "dir", "div", "dl",
               "fieldset", "figcaption", "figure", "footer", "header", "hgroup", "main", "menu", "nav", "ol", "p",
@@ -88,19 +90,13 @@ std::uint8_t TraitsOf(std::string_view name)
     return found == traits.end() ? 0 : found->second;
 }
 
-bool IsVoid(std::string_view name) { return (TraitsOf(name) & kVoid) != 0; }
-
-bool IsFormatting(std::string_view name) { return (TraitsOf(name) & kFormatting) != 0; }
-
-bool IsSpecial(std::string_view name) { return (TraitsOf(name) & kSpecial) != 0; }
-
-bool BoundsScope(std::string_view name, bool listItem, bool button)
+// Whether an element of traits (TraitsOf) named name bounds the scope of an end tag, of
+// </li> with listItem and of </p> with button too.
+bool BoundsScope(std::uint8_t traits, std::string_view name, bool listItem, bool button)
 {
-    return (TraitsOf(name) & kBoundsScope) != 0 || (listItem && (name == "ul" || name == "ol"))
+    return (traits & kBoundsScope) != 0 || (listItem && (name == "ul" || name == "ol"))
         || (button && name == "button");
 }
-
-bool ClosesParagraph(std::string_view name) { return (TraitsOf(name) & kClosesParagraph) != 0; }
 
 // What an HTML5 parser keeps open while it reads a page, followed closely enough to tell
 // from above how deeply the page nests, in one pass and before the parser sees it: the
@@ -141,6 +137,7 @@ private:
     struct Element {
         std::string name;
         std::uint64_t id;
+        std::uint8_t traits; // TraitsOf(name)
     };
     // A formatting element that the parser opens again where a later text or tag needs it,
     // as long as its own end tag has not come.
@@ -205,8 +202,7 @@ private:
         // Their content is text up to their end tag, or to the end of the page.
         if (name == "plaintext")
             return bytes_.size();
-        if (IsOneOf(name, {"script", "style", "textarea", "title", "xmp", "iframe", "noembed", "noframes"})
-            && !foreign_) {
+        if ((TraitsOf(name) & kRawText) != 0 && !foreign_) {
             for (std::size_t close = bytes_.find("</", at); close != std::string_view::npos;
                  close = bytes_.find("</", close + 2)) {
                 const std::string_view candidate = bytes_.substr(close + 2, name.size());
@@ -227,7 +223,7 @@ private:
         for (std::size_t at = open_.size(); at-- > 0;) {
             if (open_[at].name == name)
                 return at;
-            if (stop(open_[at].name))
+            if (stop(open_[at]))
                 return std::string::npos;
         }
         return std::string::npos;
@@ -247,7 +243,7 @@ private:
         if (open_.size() >= kMaxHtmlNesting)
             FailAt(LineAt(line_), FailureCode::OutlineTooDeep,
                    "more than " + std::to_string(kMaxHtmlNesting) + " elements open at once");
-        open_.push_back({std::string(name), ++lastId_});
+        open_.push_back({std::string(name), ++lastId_, TraitsOf(name)});
         if (name == "svg" || name == "math")
             foreign_ = true;
     }
@@ -292,18 +288,20 @@ private:
         if (name == "a" || name == "nobr")
             EndFormatting(name);
         if (name == "li" || name == "dd" || name == "dt") {
-            const auto stop = [](std::string_view open) {
-                return IsSpecial(open) && open != "address" && open != "div" && open != "p";
+            const auto stop = [](const Element& open) {
+                return (open.traits & kSpecial) != 0 && open.name != "address" && open.name != "div"
+                    && open.name != "p";
             };
             if (name == "li")
                 PopFrom(Find("li", stop));
             else
                 PopFrom(std::min(Find("dd", stop), Find("dt", stop)));
         }
-        if (ClosesParagraph(name))
-            PopFrom(Find("p", [](std::string_view open) { return BoundsScope(open, false, true); }));
+        const std::uint8_t traits = TraitsOf(name);
+        if ((traits & kClosesParagraph) != 0)
+            PopFrom(Find("p", [](const Element& open) { return BoundsScope(open.traits, open.name, false, true); }));
         const std::string_view top = open_.empty() ? std::string_view() : std::string_view(open_.back().name);
-        const auto inTable = [](std::string_view open) { return open == "table" || open == "template"; };
+        const auto inTable = [](const Element& open) { return open.name == "table" || open.name == "template"; };
         if (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6' && top.size() == 2
             && top[0] == 'h' && top[1] >= '1' && top[1] <= '6')
             PopFrom(open_.size() - 1);
@@ -321,12 +319,12 @@ private:
         if ((name == "td" || name == "th") && !open_.empty() && open_.back().name == "tbody")
             Push("tr");
         // As the parser does, before an inline element: not before a block.
-        if (!IsSpecial(name) || IsVoid(name))
+        if ((traits & kSpecial) == 0 || (traits & kVoid) != 0)
             Reopen(line_);
-        if (IsVoid(name) || (selfClosing && foreign_))
+        if ((traits & kVoid) != 0 || (selfClosing && foreign_))
             return;
         Push(name);
-        if (!IsFormatting(name))
+        if ((traits & kFormatting) == 0)
             return;
         // The parser keeps at most three alike, the oldest leaving first.
         std::size_t alike = 0;
@@ -355,9 +353,9 @@ private:
         std::size_t at = open_.size();
         bool past = false;
         while (at-- > 0 && open_[at].id != id) {
-            if (BoundsScope(open_[at].name, false, false))
+            if (BoundsScope(open_[at].traits, open_[at].name, false, false))
                 return;
-            past = past || !IsFormatting(open_[at].name);
+            past = past || (open_[at].traits & kFormatting) == 0;
         }
         if (at == std::string::npos || at >= open_.size())
             return;
@@ -373,22 +371,23 @@ private:
     {
         if (name == "html" || name == "head" || name == "body" || name == "br")
             return;
-        if (IsFormatting(name)) {
+        const std::uint8_t traits = TraitsOf(name);
+        if ((traits & kFormatting) != 0) {
             EndFormatting(name);
             return;
         }
         if (IsOneOf(name, {"table", "tbody", "thead", "tfoot", "tr"})) {
             // A table's parts close past its cells, not past another table.
-            PopFrom(Find(name, [](std::string_view open) { return open == "table" || open == "template"; }));
+            PopFrom(Find(name, [](const Element& open) { return open.name == "table" || open.name == "template"; }));
             return;
         }
-        if (IsSpecial(name)) {
+        if ((traits & kSpecial) != 0) {
             const bool listItem = name == "li";
             const bool button = name == "p";
-            PopFrom(Find(name, [&](std::string_view open) { return BoundsScope(open, listItem, button); }));
+            PopFrom(Find(name, [&](const Element& open) { return BoundsScope(open.traits, open.name, listItem, button); }));
             return;
         }
-        PopFrom(Find(name, [](std::string_view open) { return IsSpecial(open); }));
+        PopFrom(Find(name, [](const Element& open) { return (open.traits & kSpecial) != 0; }));
     }
 
     std::string_view bytes_;
