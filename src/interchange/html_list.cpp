@@ -767,7 +767,7 @@ std::optional<Outline> ReadHtmlInParts(std::string_view bytes, const HtmlParts& 
     return ReadOutlineInParts(first, [&](ParseArena& arena, std::size_t part, Outline& items) -> std::size_t {
         const HtmlCut start = part == 0 ? HtmlCut{} : parts.cuts[part - 1];
         const std::size_t end = part < parts.cuts.size() ? parts.cuts[part].offset : bytes.size();
-        std::string text;
+        std::string text; // the part, and before it the page before the list and its chain
         if (part != 0) {
             text.reserve(parts.head.size() + 8 * start.level + end - start.offset);
             text += parts.head;
@@ -783,8 +783,10 @@ std::optional<Outline> ReadHtmlInParts(std::string_view bytes, const HtmlParts& 
         if (!output)
             FailAt(0, FailureCode::OutlineNotReadable);
         const GumboNode* list = FirstListIn(output);
+        // No list, which the scan rules out: passing over more items than the part holds
+        // sends the reader back to the whole page.
         if (!list)
-            return 1; // none: a part with no room passes for one that held too much
+            return 1;
         ReadList(list, items);
         if (part != 0)
             for (OutlineItem& item : items)
