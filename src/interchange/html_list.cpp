@@ -194,15 +194,16 @@ private:
             bytes_.substr(attributesStart, std::min(at, bytes_.size()) - attributesStart);
         at = std::min(at + 1, bytes_.size());
         line_ = open;
+        const std::uint8_t traits = TraitsOf(name);
         if (end) {
-            End(name);
+            End(name, traits);
             return at;
         }
-        Start(name, attributes, selfClosing);
+        Start(name, traits, attributes, selfClosing);
         // Their content is text up to their end tag, or to the end of the page.
         if (name == "plaintext")
             return bytes_.size();
-        if ((TraitsOf(name) & kRawText) != 0 && !foreign_) {
+        if ((traits & kRawText) != 0 && !foreign_) {
             for (std::size_t close = bytes_.find("</", at); close != std::string_view::npos;
                  close = bytes_.find("</", close + 2)) {
                 const std::string_view candidate = bytes_.substr(close + 2, name.size());
@@ -238,12 +239,13 @@ private:
                                [](const Element& element) { return element.name == "svg" || element.name == "math"; });
     }
 
-    void Push(std::string_view name)
+    // Opens an element named name, of traits (TraitsOf).
+    void Push(std::string_view name, std::uint8_t traits)
     {
         if (open_.size() >= kMaxHtmlNesting)
             FailAt(LineAt(line_), FailureCode::OutlineTooDeep,
                    "more than " + std::to_string(kMaxHtmlNesting) + " elements open at once");
-        open_.push_back({std::string(name), ++lastId_, TraitsOf(name)});
+        open_.push_back({std::string(name), ++lastId_, traits});
         if (name == "svg" || name == "math")
             foreign_ = true;
     }
@@ -266,12 +268,13 @@ private:
         while (first > 0 && !IsOpen(formatting_[first - 1].id))
             --first;
         for (std::size_t i = first; i < formatting_.size(); ++i) {
-            Push(formatting_[i].name);
+            Push(formatting_[i].name, TraitsOf(formatting_[i].name));
             formatting_[i].id = lastId_;
         }
     }
 
-    void Start(std::string_view name, std::string_view attributes, bool selfClosing)
+    // A start tag of an element named name, of traits (TraitsOf).
+    void Start(std::string_view name, std::uint8_t traits, std::string_view attributes, bool selfClosing)
     {
         if ((name == "ul" || name == "ol") && firstList_ == std::string_view::npos) {
             firstList_ = line_;
@@ -297,7 +300,6 @@ private:
             else
                 PopFrom(std::min(Find("dd", stop), Find("dt", stop)));
         }
-        const std::uint8_t traits = TraitsOf(name);
         if ((traits & kClosesParagraph) != 0)
             PopFrom(Find("p", [](const Element& open) { return BoundsScope(open.traits, open.name, false, true); }));
         const std::string_view top = open_.empty() ? std::string_view() : std::string_view(open_.back().name);
@@ -315,15 +317,15 @@ private:
             PopFrom(std::min({Find("tbody", inTable), Find("thead", inTable), Find("tfoot", inTable)}));
         // A row or a cell straight in a table gets the body, and the row, that it lacks.
         if ((name == "tr" || name == "td" || name == "th") && !open_.empty() && open_.back().name == "table")
-            Push("tbody");
+            Push("tbody", TraitsOf("tbody"));
         if ((name == "td" || name == "th") && !open_.empty() && open_.back().name == "tbody")
-            Push("tr");
+            Push("tr", TraitsOf("tr"));
         // As the parser does, before an inline element: not before a block.
         if ((traits & kSpecial) == 0 || (traits & kVoid) != 0)
             Reopen(line_);
         if ((traits & kVoid) != 0 || (selfClosing && foreign_))
             return;
-        Push(name);
+        Push(name, traits);
         if ((traits & kFormatting) == 0)
             return;
         // The parser keeps at most three alike, the oldest leaving first.
@@ -364,14 +366,14 @@ private:
             return;
         }
         open_.erase(open_.begin() + static_cast<std::ptrdiff_t>(at));
-        Push(name);
+        Push(name, TraitsOf(name));
     }
 
-    void End(std::string_view name)
+    // An end tag of an element named name, of traits (TraitsOf).
+    void End(std::string_view name, std::uint8_t traits)
     {
         if (name == "html" || name == "head" || name == "body" || name == "br")
             return;
-        const std::uint8_t traits = TraitsOf(name);
         if ((traits & kFormatting) != 0) {
             EndFormatting(name);
             return;
@@ -563,18 +565,15 @@ void ReadList(const GumboNode* top, Outline& outline)
 }
 
 
-// Where a page may be cut so that its parts parse as the whole does. Where its first list
-// is written in plain lines (see PlainLine) from its start tag to its end tag or to the
-// end of the page, the parser holds open, at each of them, what the page before the list
-// left open, then a list and an item a level. A line that opens an item inside n lists is where a parse of the page before the
-// list, a chain of n lists of the same kinds (<ul>, <ol>) with an item in each but the
-// last, and the rest would be: every part but the first is read so.
-struct HtmlCut {
-    std::size_t offset = 0; // of the line's first byte
-    std::int32_t linesBefore = 0;
-    std::size_t itemsBefore = 0; // the items of the plain lines before it
-    std::size_t level = 0;       // the lists open around its item
-    std::uint64_t ordered = 0;   // bit n set when the list on level n + 1 is an <ol>
+// Where a page may be cut so that its parts parse as the whole does (an OutlineCut, level
+// the lists open around its item). Where its first list is written in plain lines (see
+// PlainLine) from its start tag to its end tag or to the end of the page, the parser
+// holds open, at each of them, what the page before the list left open, then a list and
+// an item a level. A line that opens an item inside n lists is where a parse of the page
+// before the list, a chain of n lists of the same kinds (<ul>, <ol>) with an item in each
+// but the last, and the rest would be: every part but the first is read so.
+struct HtmlCut : OutlineCut {
+    std::uint64_t ordered = 0; // bit n set when the list on level n + 1 is an <ol>
 };
 
 struct HtmlParts {
@@ -583,10 +582,9 @@ struct HtmlParts {
     std::vector<HtmlCut> cuts;
 };
 
-// The most bytes of the page before its first list that each part is parsed behind, and
-// the deepest level a part may start at.
+// The most bytes of the page before its first list that each part is parsed behind.
 constexpr std::size_t kMostHeadBytes = std::size_t{64} << 10;
-constexpr std::size_t kDeepestHtmlCut = 32; // at most 64, the bits of HtmlCut::ordered
+static_assert(kDeepestCut <= 64, "HtmlCut::ordered holds a bit a level");
 
 // The attributes of a plain tag from at, in the line: each a space, a name and a value in
 // double quotes or none; gives the offset after the tag's ">", or npos.
@@ -617,7 +615,8 @@ std::size_t PlainTagEnd(std::string_view line, std::size_t at)
     }
 }
 
-// Whether text starts with the plain tag named name: "<name", its attributes, ">".
+// Where the plain tag named name that text starts with ("<name", its attributes, ">")
+// ends, or npos when text starts with none.
 std::size_t PlainTagAt(std::string_view text, std::string_view name)
 {
     if (text.size() <= name.size() || text[0] != '<' || text.substr(1, name.size()) != name)
@@ -734,11 +733,11 @@ HtmlParts FindHtmlParts(std::string_view bytes, std::size_t firstList, bool plai
             if (lists.empty())
                 return notPlain();
             const std::size_t partStart = found.cuts.empty() ? 0 : found.cuts.back().offset;
-            if (lists.size() <= kDeepestHtmlCut && start - partStart >= partBytes) {
+            if (lists.size() <= kDeepestCut && start - partStart >= partBytes) {
                 std::uint64_t ordered = 0;
                 for (std::size_t level = 0; level < lists.size(); ++level)
                     ordered |= std::uint64_t{lists[level].ordered} << level;
-                found.cuts.push_back({start, lineNumber - 1, items, lists.size(), ordered});
+                found.cuts.push_back({{start, lineNumber - 1, items, lists.size()}, ordered});
             }
             ++items;
             lists.back().itemOpen = plain == PlainLine::OpensItem;
@@ -760,39 +759,39 @@ const GumboNode* FirstListIn(const GumboOutput* output)
 // page before the list and its chain of lists, whose items are then passed over.
 std::optional<Outline> ReadHtmlInParts(std::string_view bytes, const HtmlParts& parts, std::size_t mostItems)
 {
-    std::vector<std::size_t> first{0};
-    for (const HtmlCut& cut : parts.cuts)
-        first.push_back(cut.itemsBefore);
-    first.push_back(mostItems);
-    return ReadOutlineInParts(first, [&](ParseArena& arena, std::size_t part, Outline& items) -> std::size_t {
-        const HtmlCut start = part == 0 ? HtmlCut{} : parts.cuts[part - 1];
-        const std::size_t end = part < parts.cuts.size() ? parts.cuts[part].offset : bytes.size();
-        std::string text; // the part, and before it the page before the list and its chain
-        if (part != 0) {
-            text.reserve(parts.head.size() + 8 * start.level + end - start.offset);
-            text += parts.head;
-            for (std::size_t level = 0; level < start.level; ++level) {
-                text += (start.ordered >> level & 1) != 0 ? "<ol>" : "<ul>";
-                if (level + 1 < start.level)
-                    text += "<li>";
+    return ReadOutlineInParts(
+        bytes, parts.cuts, mostItems,
+        [&](ParseArena& arena, const HtmlCut& start, std::string_view part, Outline& items) -> std::size_t {
+            // The first part, the only one at level 0, is read as it stands.
+            const bool first = start.level == 0;
+            std::string chained; // the page before the list, its chain of lists, the part
+            if (!first) {
+                chained.reserve(parts.head.size() + 8 * start.level + part.size());
+                chained += parts.head;
+                for (std::size_t level = 0; level < start.level; ++level) {
+                    chained += (start.ordered >> level & 1) != 0 ? "<ol>" : "<ul>";
+                    if (level + 1 < start.level)
+                        chained += "<li>";
+                }
+                chained += part;
+                part = chained;
             }
-        }
-        text += bytes.substr(start.offset, end - start.offset);
-        const GumboOptions options = OptionsWith(arena);
-        const GumboOutput* const output = gumbo_parse_with_options(&options, text.data(), text.size());
-        if (!output)
-            FailAt(0, FailureCode::OutlineNotReadable);
-        const GumboNode* list = FirstListIn(output);
-        // No list, which the scan rules out: passing over more items than the part holds
-        // sends the reader back to the whole page.
-        if (!list)
-            return 1;
-        ReadList(list, items);
-        if (part != 0)
+            const GumboOptions options = OptionsWith(arena);
+            const GumboOutput* const output = gumbo_parse_with_options(&options, part.data(), part.size());
+            if (!output)
+                FailAt(0, FailureCode::OutlineNotReadable);
+            const GumboNode* list = FirstListIn(output);
+            // No list, which the scan rules out: passing over more items than the part holds
+            // sends the reader back to the whole page.
+            if (!list)
+                return 1;
+            ReadList(list, items);
+            if (first)
+                return 0;
             for (OutlineItem& item : items)
                 item.line += start.linesBefore - parts.headLines;
-        return part == 0 ? 0 : start.level - 1;
-    });
+            return start.level - 1;
+        });
 }
 
 std::string Indent(std::int32_t level) { return std::string(2 * static_cast<std::size_t>(std::min(level, 40)), ' '); }

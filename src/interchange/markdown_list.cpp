@@ -6,12 +6,13 @@
 #include <cmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ramure {
@@ -22,7 +23,6 @@ namespace {
 // step per byte of the paragraph and a fixed allowance beside, before it is refused.
 constexpr std::uint64_t kBracketStepsPerByte = 64;
 constexpr std::uint64_t kBracketStepsAllowed = 1 << 20;
-
 
 // Where the spaces and TABs of line from at end: the place of the next other byte, or the
 // line's size. (A loop of its own: find_first_not_of looks up each byte in its set.)
@@ -89,31 +89,24 @@ bool OpensRawBlock(std::string_view line, std::size_t at)
     return rest.starts_with("```") || rest.starts_with("~~~") || rest.starts_with("<");
 }
 
-// Where a document may be cut so that its parts parse as it does whole. A line that opens
+// Where a document may be cut so that its parts parse as it does whole (an OutlineCut,
+// itemsBefore counting the list marks that open the lines before it). A line that opens
 // an item of a list at the top of the document ("- text" from its first column) closes
 // every block but that list, which it goes on (or, with another mark, ends for a new one),
 // so the parse after it starts from where a parse of the rest alone would. Deeper, where
 // every line since such an item is a plain one ("- text", two spaces a level, see
 // PlainItemLevel), a line that opens an item at level n is where a parse of the rest
 // behind a chain of n plain items, one a level, would be: the part is read so.
-struct Cut {
-    std::size_t offset = 0; // of the line's first byte
-    std::int32_t linesBefore = 0;
-    std::size_t marksBefore = 0; // the list marks that open the lines before it
-    std::size_t level = 0;       // of the item the line opens, 0 at the top
-};
+using Cut = OutlineCut;
 
-// The deepest level a part may start at: its chain costs the square of its level.
-constexpr std::size_t kDeepestCut = 32;
-
-// Whether a line of marks opening it (from LeadingMarks, its text at text) opens an item
-// the plain way: spaces alone before its mark, two a level, one space after the mark, and
-// text on the line that opens no block of its own; its level then in level.
-bool PlainItemLevel(std::string_view line, std::size_t indent, std::size_t marks, std::size_t text,
+// Whether a line that opens an item (its text at column, from ItemTextColumn), with marks
+// list marks opening it and the text after them at text (LeadingMarks), opens it the plain
+// way: spaces alone before its one mark, two a level, and one space after the mark; its
+// level then in level. That the text opens no block of its own the caller knows.
+bool PlainItemLevel(std::size_t indent, std::size_t marks, std::size_t text, std::size_t column,
                     std::size_t& level)
 {
-    if (marks != 1 || indent % 2 != 0 || text != indent + 2 || ItemTextColumn(line, indent) != text
-        || OpensRawBlock(line, text) || line.substr(0, indent).find('\t') != std::string_view::npos)
+    if (marks != 1 || indent % 2 != 0 || text != indent + 2 || column != text)
         return false;
     level = indent / 2;
     return true;
@@ -222,7 +215,8 @@ Scan ScanDocument(std::string_view bytes, std::size_t partBytes)
                 items.push_back(column);
         }
         std::size_t level = 0;
-        const bool plain = followItems && PlainItemLevel(line, indent, marks, text, level);
+        // Past a line that opens a code fence or an HTML block, items are followed no more.
+        const bool plain = followItems && PlainItemLevel(indent, marks, text, column, level);
         // A plain item goes on the run of plain lines at most a level below the item before;
         // an item at the top starts the run anew, plain or not.
         const bool topItem = followItems && column != 0 && indent == 0;
@@ -407,20 +401,14 @@ bool ReadPart(ParseArena& arena, std::string_view bytes, std::int32_t linesBefor
 
 // The parts of a document parsed as ReadOutlineInParts does; a part that starts at a level
 // below the top is parsed behind its chain of plain items, one a level, which are then
-// passed over.
+// passed over. (A part may hold no list: a line that seems to open an item can be a rule,
+// "* *\t*".)
 std::optional<Outline> ReadInParts(std::string_view bytes, const Scan& scan)
 {
-    const std::size_t parts = scan.cuts.size() + 1;
-    std::vector<std::size_t> first{0};
-    for (const Cut& cut : scan.cuts)
-        first.push_back(cut.marksBefore);
-    first.push_back(scan.listMarks);
-    std::vector<char> sawList(parts);
-    std::optional<Outline> outline =
-        ReadOutlineInParts(first, [&](ParseArena& arena, std::size_t part, Outline& items) {
-            const Cut start = part == 0 ? Cut{} : scan.cuts[part - 1];
-            const std::size_t end = part + 1 < parts ? scan.cuts[part].offset : bytes.size();
-            std::string_view text = bytes.substr(start.offset, end - start.offset);
+    std::atomic<bool> sawList = false;
+    std::optional<Outline> outline = ReadOutlineInParts(
+        bytes, scan.cuts, scan.listMarks,
+        [&sawList](ParseArena& arena, const Cut& start, std::string_view text, Outline& items) {
             std::string chained;
             if (start.level != 0) {
                 for (std::size_t level = 0; level < start.level; ++level)
@@ -429,10 +417,11 @@ std::optional<Outline> ReadInParts(std::string_view bytes, const Scan& scan)
                 text = chained;
             }
             const auto chain = static_cast<std::int32_t>(start.level);
-            sawList[part] = ReadPart(arena, text, start.linesBefore - chain, items);
+            if (ReadPart(arena, text, start.linesBefore - chain, items))
+                sawList = true;
             return start.level;
         });
-    if (outline && std::find(sawList.begin(), sawList.end(), 1) == sawList.end())
+    if (outline && !sawList)
         FailAt(0, FailureCode::OutlineHoldsNoList, "no list in the document");
     return outline;
 }

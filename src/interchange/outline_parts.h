@@ -40,33 +40,53 @@ inline bool CrOnlyBeforeLf(std::string_view bytes) noexcept
     return true;
 }
 
-// Reads parts whose items start at first[part] in the outline, first[part + 1] being
-// where the next part's start, so that their difference is the most a part may hold.
-// read(arena, part, items) parses the part in arena (reset before each part), appends its
-// items to items and gives the number at their front to pass over (those of a context
-// the part was parsed behind). Gives the outline in the order of the parts, or nothing
-// where a part held more items than its room: the reader then reads the document whole.
-// The first failure of a part, in the order of the parts, is thrown once all have ended.
-template <typename Read>
-std::optional<Outline> ReadOutlineInParts(const std::vector<std::size_t>& first, Read&& read)
+// Where a document is cut: the start of a line, and what a part from there needs to be
+// read as the whole would read it.
+struct OutlineCut {
+    std::size_t offset = 0; // of the line's first byte
+    std::int32_t linesBefore = 0;
+    std::size_t itemsBefore = 0; // the most items the lines before it may hold
+    std::size_t level = 0;       // of the context the part is parsed behind, 0 for none
+};
+
+// The deepest level a part may start at: its context costs about the square of its level.
+inline constexpr std::size_t kDeepestCut = 32;
+
+// Reads the parts of bytes between cuts (in order, each a Cut with the members of an
+// OutlineCut). read(arena, start, text, items) parses the part text, which starts at the
+// cut start (an empty Cut for the first part), in arena (reset before each part), appends
+// its items to items and gives the number at their front to pass over (those of the
+// context the part was parsed behind). The items of a part go to the outline at
+// start.itemsBefore, and the next cut's itemsBefore (mostItems after the last) bounds
+// them. Gives the outline in the order of the parts, or nothing where a part held more
+// items than that: the reader then reads the document whole. The first failure of a part,
+// in the order of the parts, is thrown once all have ended.
+template <typename Cut, typename Read>
+std::optional<Outline> ReadOutlineInParts(std::string_view bytes, const std::vector<Cut>& cuts,
+                                          std::size_t mostItems, Read&& read)
 {
-    const std::size_t parts = first.size() - 1;
-    Outline outline(first.back());
+    const std::size_t parts = cuts.size() + 1;
+    const auto startOf = [&](std::size_t part) { return part == 0 ? Cut{} : cuts[part - 1]; };
+    const auto endOf = [&](std::size_t part) { return part < cuts.size() ? cuts[part].offset : bytes.size(); };
+    const auto roomEnd = [&](std::size_t part) { return part < cuts.size() ? cuts[part].itemsBefore : mostItems; };
+    Outline outline(mostItems);
     std::vector<std::size_t> count(parts);
     std::atomic<bool> overflowed = false;
     RunInChunks(parts, kOutlinePartsPerThread, [&](std::size_t, std::size_t begin, std::size_t end) {
         Outline items;
         ParseArena arena(kOutlinePartArenaBytes);
         for (std::size_t part = begin; part < end && !overflowed; ++part) {
+            const Cut start = startOf(part);
             items.clear();
             arena.Reset();
-            const std::size_t skipped = read(arena, part, items);
-            if (items.size() < skipped || items.size() - skipped > first[part + 1] - first[part]) {
+            const std::size_t skipped =
+                read(arena, start, bytes.substr(start.offset, endOf(part) - start.offset), items);
+            if (items.size() < skipped || items.size() - skipped > roomEnd(part) - start.itemsBefore) {
                 overflowed = true;
                 return;
             }
             const auto from = items.begin() + static_cast<std::ptrdiff_t>(skipped);
-            std::move(from, items.end(), outline.begin() + static_cast<std::ptrdiff_t>(first[part]));
+            std::move(from, items.end(), outline.begin() + static_cast<std::ptrdiff_t>(start.itemsBefore));
             count[part] = items.size() - skipped;
         }
     });
@@ -74,8 +94,9 @@ std::optional<Outline> ReadOutlineInParts(const std::vector<std::size_t>& first,
         return std::nullopt;
     std::size_t filled = 0;
     for (std::size_t part = 0; part < parts; ++part) {
-        const auto from = outline.begin() + static_cast<std::ptrdiff_t>(first[part]);
-        if (first[part] != filled)
+        const std::size_t first = startOf(part).itemsBefore;
+        const auto from = outline.begin() + static_cast<std::ptrdiff_t>(first);
+        if (first != filled)
             std::move(from, from + static_cast<std::ptrdiff_t>(count[part]),
                       outline.begin() + static_cast<std::ptrdiff_t>(filled));
         filled += count[part];

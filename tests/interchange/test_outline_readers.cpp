@@ -574,6 +574,7 @@ private slots:
         QTest::newRow("link definitions") << std::string("- [a][r]\n- [b][r]\n- c\n\n[r]: r.html \"R\"\n");
         QTest::newRow("CR alone") << std::string("- a\r  more\n- b\n- c\r```\n- d\n- e\n");
         QTest::newRow("no list") << std::string("# Title\n\ntext\n");
+        QTest::newRow("no list but a rule like an item") << std::string("Text\n* *\t*\n");
         QTest::newRow("too many images") << "- a\n- " + Repeated("![[]()", 20000) + "\n- b\n";
         QTest::newRow("generated") << WriteOutline(OutlineFormat::Markdown, Chain(40)) + Repeated("- [x](x.html)\n", 50);
     }
